@@ -1,0 +1,217 @@
+#include "batch.h"
+
+#include "netconv/run/converter.h"
+#include "netconv/window/trace.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace netconv {
+
+namespace {
+
+void printError(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    return out + u'"';
+}
+
+QString jsonPathOrNull(const QString &path)
+{
+    return path.isEmpty() ? QStringLiteral("null") : jsonString(path);
+}
+
+// The batch host: message-box texts go to standard error (CR LF as LF), the join question is
+// answered by --join-marks, by the user at a terminal, or not at all.
+class BatchHost : public RecordingHost {
+public:
+    BatchHost(bool keepTrace, std::optional<Answer> joinMarks)
+        : RecordingHost(keepTrace), m_joinMarks(joinMarks)
+    {
+    }
+
+protected:
+    void shown(const QString &text) override
+    {
+        QString plain = text;
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        printError(plain);
+    }
+
+    Answer answer(const QString &) override
+    {
+        if (m_joinMarks)
+            return *m_joinMarks;
+        if (!isatty(STDIN_FILENO))
+            return Answer::Unanswered;
+        for (;;) {
+            std::fputs("[y/n] ", stderr);
+            std::fflush(stderr);
+            std::string reply;
+            if (!std::getline(std::cin, reply))
+                return Answer::Unanswered;
+            const QString r = QString::fromStdString(reply).trimmed().toLower();
+            if (r == u"y" || r == u"yes")
+                return Answer::Yes;
+            if (r == u"n" || r == u"no")
+                return Answer::No;
+        }
+    }
+
+private:
+    std::optional<Answer> m_joinMarks;
+};
+
+int usageError(const QString &text)
+{
+    printError(QStringLiteral("netconv: ") + text);
+    printError(QStringLiteral("Try 'netconv --help' for more information."));
+    return BatchUsage;
+}
+
+QString formatNames()
+{
+    QStringList names;
+    for (const TargetFormat &format : targetFormats())
+        names.append(format.displayName);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+int runBatch(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Converts netlist files to the netlist format of a PCB layout system.\n"
+                       "The output is written beside each source, and the problem log "
+                       "ext_veldrix_log.txt when nets or pins repeat."));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("Target format: %1 (any case). Default: chosen by the program's name.")
+            .arg(formatNames()),
+        QStringLiteral("NAME"));
+    const QCommandLineOption joinOption(
+        QStringLiteral("join-marks"),
+        QStringLiteral("Answer to the question whether nets with unconnected-net marks (&) are "
+                       "joined: yes or no."),
+        QStringLiteral("yes|no"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("Print one JSON object per FILE."));
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"), QStringLiteral("Write what the window would have shown to FILE."),
+        QStringLiteral("FILE"));
+    parser.addOptions({formatOption, joinOption, jsonOption, traceOption});
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source netlist files."),
+                                 QStringLiteral("FILE..."));
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(BatchOk);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+
+    const TargetFormat *format = &formatForProgram(programNameOf(arguments.value(0)));
+    if (parser.isSet(formatOption)) {
+        format = formatByDisplayName(parser.value(formatOption));
+        if (!format)
+            return usageError(QStringLiteral("unknown format '%1' (one of: %2)")
+                                  .arg(parser.value(formatOption), formatNames()));
+    }
+    std::optional<Answer> joinMarks;
+    if (parser.isSet(joinOption)) {
+        const QString value = parser.value(joinOption).toLower();
+        if (value == u"yes")
+            joinMarks = Answer::Yes;
+        else if (value == u"no")
+            joinMarks = Answer::No;
+        else
+            return usageError(QStringLiteral("--join-marks takes yes or no, not '%1'")
+                                  .arg(parser.value(joinOption)));
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return usageError(QStringLiteral("no FILE given"));
+
+    std::optional<QSaveFile> trace;
+    if (parser.isSet(traceOption)) {
+        trace.emplace(parser.value(traceOption));
+        if (!trace->open(QIODevice::WriteOnly))
+            return usageError(QStringLiteral("cannot write the trace %1: %2")
+                                  .arg(trace->fileName(), trace->errorString()));
+    }
+
+    BatchHost host(trace.has_value(), joinMarks);
+    Converter converter(host, *format);
+    converter.Form_Load();
+    const bool json = parser.isSet(jsonOption);
+    bool allOk = true;
+    for (const QString &file : files) {
+        host.clearMessages();
+        const RunOutcome outcome = converter.MAIN_RTN(file);
+        allOk = allOk && outcome.ok;
+        if (json) {
+            const Display &d = converter.display();
+            QStringList messages;
+            for (const QString &m : host.messages())
+                messages.append(jsonString(m));
+            const QString line =
+                QStringLiteral("{\"source\":%1,\"output\":%2,\"log\":%3,\"ok\":%4,"
+                               "\"nets_read\":%5,\"nodes_read\":%6,\"nets_written\":%7,"
+                               "\"nodes_written\":%8,\"net_check\":%9,\"node_check\":%10,"
+                               "\"messages\":[%11]}\n")
+                    .arg(jsonString(file), jsonPathOrNull(outcome.outputPath),
+                         jsonPathOrNull(outcome.logPath),
+                         outcome.ok ? QStringLiteral("true") : QStringLiteral("false"),
+                         d.label(Element::Label6).text, d.label(Element::Label7).text,
+                         d.label(Element::Label8).text, d.label(Element::Label9).text,
+                         jsonString(d.label(Element::Label14).text))
+                    .arg(jsonString(d.label(Element::Label15).text), messages.join(u','));
+            const QByteArray bytes = line.toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+            std::fflush(stdout);
+        }
+    }
+
+    if (trace) {
+        const QByteArray bytes = host.trace().join(u'\n').toUtf8() + '\n';
+        if (trace->write(bytes) != bytes.size() || !trace->commit()) {
+            printError(QStringLiteral("netconv: cannot write the trace %1: %2")
+                           .arg(trace->fileName(), trace->errorString()));
+            return BatchFailed;
+        }
+    }
+    return allOk ? BatchOk : BatchFailed;
+}
+
+} // namespace netconv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace netconv {
+
+// "1" when WORD is exactly one of the ASCII digits "0" to "9", else "0".
+QString NUM_WD_CHECK(const QString &WORD);
+// "1" when the last character of WORD is an ASCII digit, else "0" (also for "").
+QString NUM_ON_OFF(const QString &WORD);
+// The run of ASCII digits at the end of WORD after its last non-digit; "" when WORD has no
+// non-digit at all.
+QString NUM_GET(const QString &WORD);
+
+// A text made only of ASCII digits becomes its value with at least four digits (leading zeros
+// dropped, then padded: "3" -> "0003", "00000" -> "0000", "12345" -> "12345"); every other text,
+// "" included, stays as it is.
+QString fourDigitForm(const QString &text);
+
+// The word with its trailing number widened to four digits, so "N9" sorts before "N10".
+QString labelKey(const QString &WORD);
+
+// Key order: exact comparison by UTF-16 code unit, no case folding and no locale.
+inline bool keyLess(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+} // namespace netconv

@@ -1,0 +1,86 @@
+#include "ordering.h"
+
+#include "../window/display.h"
+#include "exchange_sort.h"
+#include "keys.h"
+
+#include <cmath>
+
+namespace netconv {
+
+QString repeatListMessage(const QString &heading, const QStringList &entries)
+{
+    QString text = heading + CRLF;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i == 11) {
+            text += QStringLiteral(".\r\n.\r\n.\r\n");
+            break;
+        }
+        text += entries[i] + CRLF;
+    }
+    return text;
+}
+
+void SORT_N_A(Display &display, NetTable &RAW_NETS)
+{
+    const qsizetype U = RAW_NETS.size() - 1;
+    if (U < 0)
+        return;
+    const qsizetype step = U / 20 + 1;
+
+    QList<QString> keys;
+    keys.reserve(RAW_NETS.size());
+    for (const NET_REC &net : RAW_NETS)
+        keys.append(labelKey(net.NET_LABEL));
+    std::function<void(qsizetype)> progress;
+    if (U != 0) {
+        progress = [&](qsizetype i) {
+            display.setProgress(int(std::floor(double(i) / double(U) * 60.0)) + 20);
+            display.wait(10);
+            display.pump();
+        };
+    }
+    applyOrder(RAW_NETS, exchangeSortOrder(keys, progress, step));
+}
+
+void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS,
+               QString &ERR_LOG)
+{
+    if (RAW_NETS.isEmpty())
+        return;
+    QString C = RAW_NETS[0].NET_LABEL;
+    QString E;
+    QString R;
+    bool F = false;
+    qsizetype n = 0;
+    for (const NET_REC &r : RAW_NETS) {
+        if (r.NET_LABEL != C) {
+            JOINED_NETS.append(NET_REC{C, E});
+            C = r.NET_LABEL;
+            E = r.NODE_LIST;
+            F = false;
+        } else if (!E.isEmpty()) {
+            if (!F) {
+                R += r.NET_LABEL + u',';
+                F = true;
+                ++n;
+            }
+            E += u',' + r.NODE_LIST;
+        } else {
+            E = r.NODE_LIST;
+        }
+    }
+    JOINED_NETS.append(NET_REC{C, E});
+    if (n == 0)
+        return;
+
+    display.setTextColor(Element::Label21, Color::Red);
+    display.setText(Element::Label21, QStringLiteral("ラベル重複あり"));
+    const QStringList entries = splitText(R, u',');
+    display.message(repeatListMessage(QStringLiteral("重複ラベルは統合します"), entries));
+    ERR_LOG = QStringLiteral("重複のあるラベル") + CRLF;
+    for (const QString &entry : entries)
+        ERR_LOG += entry + CRLF;
+}
+
+} // namespace netconv

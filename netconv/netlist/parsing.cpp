@@ -1,0 +1,97 @@
+#include "parsing.h"
+
+#include "../window/display.h"
+
+namespace netconv {
+
+namespace {
+
+const QString MARK_QUESTION = QStringLiteral("未結線　＆マークがありますが結合いたしますか？");
+
+// Nobody can answer the join question in a batch run without a terminal; the run fails rather
+// than guess, and the message names the option that answers it.
+const QString UNANSWERED_MESSAGE = QStringLiteral(
+    "未結線　＆マークの結合を確認できません。--join-marks yes または --join-marks no "
+    "を指定してください");
+
+StageResult readError(Display &display)
+{
+    display.message(QStringLiteral("ネットの読み込みでエラーがありました確認ください"));
+    return StageResult::Err;
+}
+
+} // namespace
+
+QString cleanLine(const QString &line)
+{
+    QString text = line;
+    text.remove(u' ');
+    text.replace(QStringLiteral("$NET"), QString());
+    text.replace(QStringLiteral("$END"), QString());
+    text.replace(u'[', u';');
+    text.remove(u']');
+    return text;
+}
+
+StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS)
+{
+    qsizetype heads = 0;
+    for (QString &line : wk) {
+        line = cleanLine(line);
+        if (line.isEmpty())
+            continue;
+        if (line.contains(u';')) {
+            exp.append(line);
+            ++heads;
+            display.setText(Element::Label6, QString::number(heads));
+            display.pump();
+        } else if (exp.isEmpty()) {
+            return readError(display);
+        } else {
+            exp.last() += line;
+        }
+    }
+    if (exp.isEmpty())
+        return readError(display);
+
+    QString longLabels;
+    qsizetype marks = 0;
+    RAW_NETS.reserve(exp.size());
+    for (const QString &record : exp) {
+        const QStringList parts = splitText(record, u';');
+        QString label = parts[0];
+        const qsizetype mark = label.indexOf(u'&');
+        if (mark >= 0) {
+            label.truncate(mark);
+            ++marks;
+            display.setTextColor(Element::Label16, Color::Red);
+            display.setText(Element::Label16,
+                            QStringLiteral("未結あり（＆文字）= ") + QString::number(marks));
+            display.pump();
+        }
+        if (label.size() >= LONG_LABEL_LENGTH)
+            longLabels += label + CRLF;
+        RAW_NETS.append(NET_REC{label, parts[1]});
+    }
+
+    if (marks > 0) {
+        switch (display.question(MARK_QUESTION)) {
+        case Answer::Yes:
+            break;
+        case Answer::No:
+            for (qsizetype j = 0; j < exp.size(); ++j)
+                RAW_NETS[j].NET_LABEL = exp[j].left(exp[j].indexOf(u';'));
+            break;
+        case Answer::Unanswered:
+            display.message(UNANSWERED_MESSAGE);
+            return StageResult::Err;
+        }
+    }
+
+    if (!longLabels.isEmpty())
+        display.message(QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") +
+                        CRLF + longLabels);
+    return StageResult::Ok;
+}
+
+} // namespace netconv

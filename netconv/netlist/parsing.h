@@ -1,0 +1,20 @@
+#pragma once
+
+#include "netlist.h"
+
+namespace netconv {
+
+class Display;
+
+// Labels of this many characters or more are reported as long.
+constexpr qsizetype LONG_LABEL_LENGTH = 15;
+
+// One source line with spaces, the frame words "$NET" and "$END" and the brackets cleaned away;
+// each step is one left-to-right pass over the text as the previous step left it.
+QString cleanLine(const QString &line);
+
+// Parses wk into records (exp) and net records (RAW_NETS), counting heads in Label6 and
+// unconnected-net marks in Label16, and asks whether marked labels are to be joined.
+StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS);
+
+} // namespace netconv

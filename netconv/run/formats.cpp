@@ -1,0 +1,72 @@
+#include "formats.h"
+
+#include "../writers/pads.h"
+#include "../writers/protel.h"
+#include "../writers/wrapping.h"
+
+#include <QDir>
+
+namespace netconv {
+
+const QList<TargetFormat> &targetFormats()
+{
+    static const QList<TargetFormat> table = {
+        {QStringLiteral("Telesis_Net"), QStringLiteral("Telesis"), QStringLiteral("-Telesis.NET"),
+         ALLEGLO_WRITE},
+        {QStringLiteral("Allegro_Net"), QStringLiteral("Allegro"), QStringLiteral("-Allegro.NET"),
+         ALLEGLO_WRITE},
+        {QStringLiteral("CR5000_Net"), QStringLiteral("CR5000/3000"), QStringLiteral("-CR.NET"),
+         CR_WRITE},
+        {QStringLiteral("PADS_Net"), QStringLiteral("PADS"), QStringLiteral("-PADS.NET"),
+         PADS_WRITE},
+        {QStringLiteral("DKMAGIC_Net"), QStringLiteral("DK-Magic"), QStringLiteral("-DK.NET"),
+         DK_MAGIC_WRITE},
+        {QStringLiteral("Protel_Net"), QStringLiteral("Protel"), QStringLiteral("-Protel.NET"),
+         PROTEL_WRITE},
+        {QString(), QStringLiteral("HalvoCAD"), QStringLiteral("-Hlv.NET"), HALVOCAD_WRITE},
+    };
+    return table;
+}
+
+QString programNameOf(const QString &programPath)
+{
+    QString name = programPath.mid(programPath.lastIndexOf(pathSeparator()) + 1);
+    if (name.endsWith(QStringLiteral(".exe")))
+        name.chop(4);
+    return name;
+}
+
+const TargetFormat &formatForProgram(const QString &programName)
+{
+    const QList<TargetFormat> &table = targetFormats();
+    for (qsizetype i = 0; i + 1 < table.size(); ++i) {
+        if (table[i].programName == programName)
+            return table[i];
+    }
+    return table.last();
+}
+
+const TargetFormat *formatByDisplayName(const QString &name)
+{
+    for (const TargetFormat &format : targetFormats()) {
+        if (format.displayName.compare(name, Qt::CaseInsensitive) == 0)
+            return &format;
+    }
+    return nullptr;
+}
+
+QString FILE_PASSNAME(const QString &SE, QChar separator)
+{
+    return SE.left(SE.lastIndexOf(separator) + 1);
+}
+
+QString FILE_NAME(const QString &SE, QChar separator)
+{
+    const QString component = SE.mid(SE.lastIndexOf(separator) + 1);
+    const qsizetype dot = component.indexOf(u'.');
+    return dot < 0 ? component : component.left(dot);
+}
+
+QChar pathSeparator() { return QDir::separator(); }
+
+} // namespace netconv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "../netlist/netlist.h"
+
+#include <QList>
+
+namespace netconv {
+
+class Display;
+
+using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTable &);
+
+// One row of the target format table: the program name that selects it, the name shown under
+// "Out-Ｆormat", the suffix of the output file and its writer.
+struct TargetFormat {
+    QString programName;
+    QString displayName;
+    QString suffix;
+    WriterFunction write;
+};
+
+// The rows in the order they are matched; the last one, HalvoCAD, is the default and matches
+// every other program name.
+const QList<TargetFormat> &targetFormats();
+
+// The program name is the running file's name without its directory and without ".exe".
+QString programNameOf(const QString &programPath);
+// The first row whose program name equals `programName` exactly; the default row otherwise.
+const TargetFormat &formatForProgram(const QString &programName);
+// The row with this display name, compared without regard to case; nullptr when none has it.
+const TargetFormat *formatByDisplayName(const QString &name);
+
+// The directory part of SE, its final separator included; "" when SE has no separator.
+QString FILE_PASSNAME(const QString &SE, QChar separator);
+// The last component of SE cut before its first dot.
+QString FILE_NAME(const QString &SE, QChar separator);
+
+// The separator of paths on this platform.
+QChar pathSeparator();
+
+} // namespace netconv

@@ -1,0 +1,256 @@
+#include "display.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace netconv {
+
+namespace {
+
+constexpr int labelIndex(Element e)
+{
+    switch (e) {
+    case Element::Label1: return 0;
+    case Element::Label6: return 1;
+    case Element::Label7: return 2;
+    case Element::Label8: return 3;
+    case Element::Label9: return 4;
+    case Element::Label11: return 5;
+    case Element::Label14: return 6;
+    case Element::Label15: return 7;
+    case Element::Label16: return 8;
+    case Element::Label21: return 9;
+    default: return -1;
+    }
+}
+
+int shapeIndex(Element e)
+{
+    const int i = int(e) - int(Element::Shape1);
+    Q_ASSERT(i >= 0 && i < 4);
+    return i;
+}
+
+int lineIndex(Element e)
+{
+    const int i = int(e) - int(Element::Line1);
+    Q_ASSERT(i >= 0 && i < 9);
+    return i;
+}
+
+QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+} // namespace
+
+QString elementName(Element element)
+{
+    static const char *const names[] = {
+        "Label1", "Label6", "Label7", "Label8", "Label9", "Label11", "Label14", "Label15", "Label16",
+        "Label21", "List1", "PB1", "Shape1", "Shape2", "Shape3", "Shape4", "Line1", "Line2", "Line3",
+        "Line4", "Line5", "Line6", "Line7", "Line8", "Line9", "Timer1"};
+    return QString::fromLatin1(names[int(element)]);
+}
+
+QString propertyName(Property property)
+{
+    static const char *const names[] = {"text",     "color",   "fill", "border", "visible", "value",
+                                        "fontsize", "enabled", "add",  "select", "clear"};
+    return QString::fromLatin1(names[int(property)]);
+}
+
+QString colorName(Color color)
+{
+    static const char *const names[] = {"black", "white", "red", "yellow", "blue"};
+    return QString::fromLatin1(names[int(color)]);
+}
+
+Display::Display(Host &host) : m_host(host)
+{
+    // Before the first run the comparison marks are hidden.
+    for (int i = int(Element::Line4); i <= int(Element::Line9); ++i)
+        m_lines[lineIndex(Element(i))].visible = false;
+}
+
+const LabelState &Display::label(Element element) const
+{
+    const int i = labelIndex(element);
+    Q_ASSERT(i >= 0);
+    return m_labels[i];
+}
+
+LabelState &Display::labelRef(Element element)
+{
+    const int i = labelIndex(element);
+    Q_ASSERT(i >= 0);
+    return m_labels[i];
+}
+
+const ShapeState &Display::shape(Element element) const { return m_shapes[shapeIndex(element)]; }
+
+const LineState &Display::line(Element element) const { return m_lines[lineIndex(element)]; }
+
+void Display::notify(Element element, Property property, const QString &value)
+{
+    m_host.changed(Change{element, property, value});
+}
+
+void Display::setText(Element label, const QString &text)
+{
+    labelRef(label).text = text;
+    notify(label, Property::Text, text);
+}
+
+void Display::setTextColor(Element labelOrList, Color color)
+{
+    if (labelOrList == Element::List1)
+        m_list.color = color;
+    else
+        labelRef(labelOrList).color = color;
+    notify(labelOrList, Property::Color, colorName(color));
+}
+
+void Display::setFontSize(Element label, int points)
+{
+    labelRef(label).fontSize = points;
+    notify(label, Property::FontSize, QString::number(points));
+}
+
+void Display::setProgress(int value)
+{
+    m_progress = value;
+    notify(Element::PB1, Property::Value, QString::number(value));
+}
+
+void Display::setFill(Element shape, Color color)
+{
+    m_shapes[shapeIndex(shape)].fill = color;
+    notify(shape, Property::Fill, colorName(color));
+}
+
+void Display::setBorder(Element shape, Color color)
+{
+    m_shapes[shapeIndex(shape)].border = color;
+    notify(shape, Property::Border, colorName(color));
+}
+
+void Display::setLineColor(Element line, Color color)
+{
+    m_lines[lineIndex(line)].color = color;
+    notify(line, Property::Color, colorName(color));
+}
+
+void Display::setLineVisible(Element line, bool visible)
+{
+    m_lines[lineIndex(line)].visible = visible;
+    notify(line, Property::Visible, boolText(visible));
+}
+
+void Display::setTimerEnabled(bool enabled)
+{
+    m_timerEnabled = enabled;
+    notify(Element::Timer1, Property::Enabled, boolText(enabled));
+}
+
+void Display::clearList()
+{
+    m_list.lines.clear();
+    m_list.selected = -1;
+    notify(Element::List1, Property::Clear, QString());
+}
+
+void Display::addListLine(const QString &text)
+{
+    m_list.lines.append(text);
+    notify(Element::List1, Property::Add, text);
+}
+
+void Display::selectListLine(qsizetype index)
+{
+    m_list.selected = index;
+    notify(Element::List1, Property::Select, QString::number(index));
+}
+
+void Display::EQ_MARK_DIS()
+{
+    for (int i = int(Element::Line4); i <= int(Element::Line9); ++i)
+        setLineVisible(Element(i), false);
+    setText(Element::Label1, QString());
+    for (Element e : {Element::Label6, Element::Label7, Element::Label8, Element::Label9})
+        setText(e, QStringLiteral("0"));
+    for (Element e : {Element::Label14, Element::Label15, Element::Label11, Element::Label16,
+                      Element::Label21})
+        setText(e, QString());
+}
+
+void Display::BLOCK_DISP_INIT()
+{
+    for (int i = int(Element::Shape1); i <= int(Element::Shape4); ++i) {
+        setFill(Element(i), Color::White);
+        setBorder(Element(i), Color::Black);
+    }
+    for (Element e : {Element::Line1, Element::Line2, Element::Line3})
+        setLineColor(e, Color::Black);
+    pump();
+}
+
+void Display::passBlock(Element connector, Element shape)
+{
+    if (connector != shape)
+        setLineColor(connector, Color::Red);
+    setFill(shape, Color::Yellow);
+    setBorder(shape, Color::Red);
+    pump();
+}
+
+void Display::BLOCK1_PASS() { passBlock(Element::Shape1, Element::Shape1); }
+void Display::BLOCK2_PASS() { passBlock(Element::Line1, Element::Shape2); }
+void Display::BLOCK3_PASS() { passBlock(Element::Line2, Element::Shape3); }
+void Display::BLOCK4_PASS() { passBlock(Element::Line3, Element::Shape4); }
+
+void Display::showMark(Element first, Element second, Element slash, bool ok)
+{
+    const Color color = ok ? Color::Blue : Color::Red;
+    setLineVisible(first, true);
+    setLineColor(first, color);
+    setLineVisible(second, true);
+    setLineColor(second, color);
+    setLineVisible(slash, !ok);
+    if (!ok)
+        setLineColor(slash, color);
+}
+
+void Display::NET_OK() { showMark(Element::Line4, Element::Line5, Element::Line6, true); }
+void Display::NET_WARNING() { showMark(Element::Line4, Element::Line5, Element::Line6, false); }
+void Display::NODE_OK() { showMark(Element::Line7, Element::Line8, Element::Line9, true); }
+void Display::NODE_WARNING() { showMark(Element::Line7, Element::Line8, Element::Line9, false); }
+
+void Display::LIST1_WRITE(const QString &WD)
+{
+    addListLine(WD);
+    if (selectsOnAdd(m_list.lines.size()))
+        selectListLine(m_list.lines.size() - 1);
+    pump();
+}
+
+void Display::LABEL8_WRITE(const QString &WD)
+{
+    setText(Element::Label8, WD);
+    pump();
+}
+
+void Display::LABEL9_WRITE(const QString &WD)
+{
+    setText(Element::Label9, WD);
+    pump();
+}
+
+void Display::PB_DISP(qint64 I, qint64 MAX_V)
+{
+    if (MAX_V > 0)
+        setProgress(85 + int(std::floor(double(I) / double(MAX_V) * 15.0)));
+    else
+        setProgress(100);
+}
+
+} // namespace netconv

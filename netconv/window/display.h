@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace netconv {
+
+// The display elements of the window that a run changes. The fixed captions (Label2 to Label5,
+// Label10, Label12, Label13, Label17 to Label19) never change and are the window's own business.
+enum class Element {
+    Label1,
+    Label6,
+    Label7,
+    Label8,
+    Label9,
+    Label11,
+    Label14,
+    Label15,
+    Label16,
+    Label21,
+    List1,
+    PB1,
+    Shape1,
+    Shape2,
+    Shape3,
+    Shape4,
+    Line1,
+    Line2,
+    Line3,
+    Line4,
+    Line5,
+    Line6,
+    Line7,
+    Line8,
+    Line9,
+    Timer1,
+};
+
+enum class Property { Text, Color, Fill, Border, Visible, Value, FontSize, Enabled, Add, Select, Clear };
+
+enum class Color { Black, White, Red, Yellow, Blue };
+
+QString elementName(Element element);
+QString propertyName(Property property);
+QString colorName(Color color);
+
+// One property set by a stage, changed or not; `value` is its text form (empty for List1.clear).
+struct Change {
+    Element element;
+    Property property;
+    QString value;
+};
+
+enum class Answer { Yes, No, Unanswered };
+
+// What a window provides to a run. The engine never talks to a toolkit directly: the window, the
+// batch command line and the tests each implement this.
+class Host {
+public:
+    virtual ~Host() = default;
+    // Called after every property set, once the model already holds the new state.
+    virtual void changed(const Change &change) = 0;
+    virtual void message(const QString &text) = 0;
+    // Unanswered means nobody can answer (a batch run without a terminal); the caller fails.
+    virtual Answer question(const QString &text) = 0;
+    virtual void beep(int frequencyHz, int durationMs) = 0;
+    virtual void wait(int milliseconds) = 0;
+    virtual void pump() = 0;
+};
+
+struct LabelState {
+    QString text;
+    Color color = Color::Black;
+    int fontSize = 9;
+};
+
+struct ShapeState {
+    Color fill = Color::White;
+    Color border = Color::Black;
+};
+
+struct LineState {
+    bool visible = true;
+    Color color = Color::Black;
+};
+
+struct ListState {
+    QStringList lines;
+    Color color = Color::Black;
+    qsizetype selected = -1;
+};
+
+// The state of every display element and the procedures by which the stages report. Every setter
+// updates the model and then tells the host, so a view repaints from the model and a recorder sees
+// each operation in order.
+class Display {
+public:
+    explicit Display(Host &host);
+    Display(const Display &) = delete;
+    Display &operator=(const Display &) = delete;
+
+    Host &host() { return m_host; }
+
+    const LabelState &label(Element element) const;
+    const ListState &list() const { return m_list; }
+    int progress() const { return m_progress; }
+    const ShapeState &shape(Element element) const;
+    const LineState &line(Element element) const;
+    bool timerEnabled() const { return m_timerEnabled; }
+
+    void setText(Element label, const QString &text);
+    void setTextColor(Element labelOrList, Color color);
+    void setFontSize(Element label, int points);
+    void setProgress(int value);
+    void setFill(Element shape, Color color);
+    void setBorder(Element shape, Color color);
+    void setLineColor(Element line, Color color);
+    void setLineVisible(Element line, bool visible);
+    void setTimerEnabled(bool enabled);
+    void clearList();
+    void addListLine(const QString &text);
+    void selectListLine(qsizetype index);
+
+    void message(const QString &text) { m_host.message(text); }
+    Answer question(const QString &text) { return m_host.question(text); }
+    void beep(int frequencyHz, int durationMs) { m_host.beep(frequencyHz, durationMs); }
+    void wait(int milliseconds) { m_host.wait(milliseconds); }
+    void pump() { m_host.pump(); }
+
+    // Display procedures used by the stages.
+    void EQ_MARK_DIS();
+    void BLOCK_DISP_INIT();
+    void BLOCK1_PASS();
+    void BLOCK2_PASS();
+    void BLOCK3_PASS();
+    void BLOCK4_PASS();
+    void NET_OK();
+    void NET_WARNING();
+    void NODE_OK();
+    void NODE_WARNING();
+    // Appends a line; every 50th-but-one line (49, 99, ...) is selected so the list scrolls.
+    void LIST1_WRITE(const QString &WD);
+    void LABEL8_WRITE(const QString &WD);
+    void LABEL9_WRITE(const QString &WD);
+    void PB_DISP(qint64 I, qint64 MAX_V);
+
+private:
+    void notify(Element element, Property property, const QString &value);
+    LabelState &labelRef(Element element);
+    void passBlock(Element connector, Element shape);
+    void showMark(Element first, Element second, Element slash, bool ok);
+
+    Host &m_host;
+    std::array<LabelState, 10> m_labels;
+    ListState m_list;
+    int m_progress = 0;
+    std::array<ShapeState, 4> m_shapes;
+    std::array<LineState, 9> m_lines;
+    bool m_timerEnabled = false;
+};
+
+// Whether adding the n-th line (1-based) to List1 selects it: lines 49, 99, 149 and so on.
+constexpr bool selectsOnAdd(qint64 lineCount) { return lineCount % 50 == 49; }
+
+} // namespace netconv

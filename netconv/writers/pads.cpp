@@ -1,0 +1,22 @@
+#include "pads.h"
+
+#include "wrapping.h"
+
+namespace netconv {
+
+StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
+{
+    WrapFormat f;
+    f.header = {QStringLiteral("*PADS*"), QStringLiteral("*NET*")};
+    // The head's line break counts against the first line's limit, and a wrap that ends a buffer
+    // holding only the head leaves an empty line after it.
+    f.prefix = QStringLiteral("*SIGNAL* ");
+    f.opener = CRLF;
+    f.separator = QStringLiteral(" ");
+    f.pinMark = QStringLiteral(".");
+    f.trailer = {QStringLiteral("*END*")};
+    f.writeBeforeListing = true;
+    return writeWrapped(display, SE, JOINED_NETS, f);
+}
+
+} // namespace netconv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "../netlist/netlist.h"
+
+namespace netconv {
+
+class Display;
+
+// The Protel net section: per net "(", the label, one element per line with its dash, ")".
+StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
+
+} // namespace netconv

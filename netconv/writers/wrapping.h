@@ -1,0 +1,41 @@
+#pragma once
+
+#include "../netlist/netlist.h"
+
+namespace netconv {
+
+class Display;
+
+// Lines are wrapped before they would reach this length.
+constexpr qsizetype WRAP_LIMIT = 75;
+
+// The texts that tell one wrapping netlist format from another.
+struct WrapFormat {
+    QStringList header;
+    QString prefix;    // head = prefix & label & middle & opener
+    QString middle;
+    QString opener;
+    QString separator; // after every element but the last
+    QString last;      // after the last element of a net
+    QString pinMark;   // replaces the first "-" of an element; "" keeps the element as it is
+    QString indent;    // starts every continuation line
+    QString onWrap;    // appended to a line that a wrap ends
+    QStringList trailer;
+    // The last buffer of a net is written before it is listed (and pumped first), not after.
+    bool writeBeforeListing = false;
+};
+
+// WD with its first "-" replaced by KUGIRI; unchanged when it holds no "-".
+QString CONV_YOUSO(const QString &WD, const QString &KUGIRI);
+
+// Writes JOINED_NETS to SE in `format`, listing the lines in List1 through the writing phase of
+// the progress bar and counting nets and nodes written in Label8 and Label9.
+StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                         const WrapFormat &format);
+
+StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
+StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
+StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
+StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
+
+} // namespace netconv
