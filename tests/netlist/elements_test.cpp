@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "netconv/netlist/elements.h"
+#include "netconv/window/display.h"
+#include "support/test_host.h"
+
+using namespace netconv;
+using namespace netconv::test;
+
+namespace {
+
+// Both orderings on one net's element text, as the run applies them.
+QString orderElements(const QString &nodes)
+{
+    TestHost host;
+    Display display(host);
+    NetTable nets = {{u"N"_qs, nodes}};
+    EXPECT_EQ(YOUSO1(display, nets), StageResult::Ok) << nodes.toStdString();
+    YOUSO2(nets);
+    return nets[0].NODE_LIST;
+}
+
+} // namespace
+
+TEST(Elements, OrderByReferenceThenPin)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"U10-1,U2-3,U1-2,U1-10,U1-1", u"U1-1,U1-2,U1-10,U2-3,U10-1"},
+        {u"R1-B,R1-A,C3-2", u"C3-2,R1-A,R1-B"},
+        {u"U1-A10,U1-A2", u"U1-A10,U1-A2"},
+        {u"U1-2,U01-1", u"U1-2,U01-1"},
+        {u"U1-2,U01-1,U1-1", u"U1-2,U01-1,U1-1"},
+        {u"U1-02,U1-2,U1-1", u"U1-1,U1-2,U1-02"},
+        {u"U1-1,-3", u"-3,U1-1"},
+        {u"U1-2,U1-", u"U1-,U1-2"},
+        {u"U1-A-3,U1-A-1,U1-1", u"U1-1,U1-A-1,U1-A-3"},
+        {u"IC1-4,C10-1,C9-2,C9-1", u"C9-1,C9-2,C10-1,IC1-4"},
+        {u"", u""},
+        {u"J1-1", u"J1-1"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(orderElements(QString::fromUtf16(in)), QString::fromUtf16(out))
+            << QString::fromUtf16(in).toStdString();
+}
+
+TEST(Elements, PinsOfOneReferenceFollowTheExchangeOrder)
+{
+    // C9-2 and C9-1 share the reference key and are ordered by pin afterwards.
+    QStringList div = {u"C9-2"_qs, u"C9-1"_qs, u"C10-1"_qs};
+    SORT_PINBAN(div);
+    EXPECT_EQ(div, (QStringList{u"C9-1"_qs, u"C9-2"_qs, u"C10-1"_qs}));
+    QStringList range = {u"X-9"_qs, u"U1-3"_qs, u"U1-02"_qs, u"U1-2"_qs, u"U1-1"_qs, u"X-0"_qs};
+    SWAP5(1, 4, range);
+    EXPECT_EQ(range, (QStringList{u"X-9"_qs, u"U1-1"_qs, u"U1-2"_qs, u"U1-02"_qs, u"U1-3"_qs,
+                                  u"X-0"_qs}));
+}
+
+TEST(Elements, CountsNodesReadPerNet)
+{
+    TestHost host;
+    Display display(host);
+    NetTable nets = {{u"A"_qs, u"U1-1,U2-1,U3-1"_qs}, {u"E"_qs, QString()}, {u"B"_qs, u"U4-1,U5-1"_qs}};
+    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
+    EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_qs}),
+              (QStringList{u"Label7.text=3"_qs, u"Label7.text=3"_qs, u"Label7.text=5"_qs}));
+    EXPECT_EQ(nets[1].NODE_LIST, QString()); // a net without elements is kept
+}
+
+TEST(Elements, AnElementWithoutADashStopsTheRun)
+{
+    const QString bad[] = {u"U1"_qs, u"U1-1,U2-3,"_qs, u"U1-1,,U2-1"_qs, u"U2-1,U1"_qs};
+    for (const QString &nodes : bad) {
+        TestHost host;
+        Display display(host);
+        NetTable nets = {{u"A"_qs, u"U9-1,U8-1"_qs}, {u"B"_qs, nodes}, {u"C"_qs, u"U7-1,U6-1"_qs}};
+        EXPECT_EQ(YOUSO1(display, nets), StageResult::Err) << nodes.toStdString();
+        EXPECT_EQ(host.messages(),
+                  QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_qs});
+        // The failing net and the ones after it stay as they were.
+        EXPECT_EQ(nets[0].NODE_LIST, u"U8-1,U9-1");
+        EXPECT_EQ(nets[1].NODE_LIST, nodes);
+        EXPECT_EQ(nets[2].NODE_LIST, u"U7-1,U6-1");
+    }
+}
+
+TEST(Elements, ReferenceAndPin)
+{
+    EXPECT_EQ(elementReference(u"U1-A-3"_qs), u"U1");
+    EXPECT_EQ(elementPin(u"U1-A-3"_qs), u"A");
+    EXPECT_EQ(elementPin(u"U1-"_qs), QString());
+    EXPECT_EQ(elementReference(u"-3"_qs), QString());
+    EXPECT_EQ(elementPin(u"-3"_qs), u"3");
+}

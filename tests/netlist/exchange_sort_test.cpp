@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "netconv/netlist/exchange_sort.h"
+#include "netconv/netlist/keys.h"
+
+#include <random>
+
+using namespace netconv;
+
+namespace {
+
+// The exchange sort written out literally, on texts; the reference for the product's sort.
+std::vector<qsizetype> literalExchangeSort(QList<QString> keys)
+{
+    std::vector<qsizetype> order(size_t(keys.size()));
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = qsizetype(k);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        for (qsizetype j = i + 1; j < keys.size(); ++j) {
+            if (keyLess(keys[j], keys[i])) {
+                std::swap(keys[i], keys[j]);
+                std::swap(order[size_t(i)], order[size_t(j)]);
+            }
+        }
+    }
+    return order;
+}
+
+QList<QString> randomKeys(std::mt19937 &rng, int n, const QStringList &alphabet)
+{
+    QList<QString> keys;
+    std::uniform_int_distribution<int> pick(0, int(alphabet.size()) - 1);
+    for (int i = 0; i < n; ++i)
+        keys.append(alphabet[pick(rng)]);
+    return keys;
+}
+
+} // namespace
+
+TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
+{
+    // Label keys of N1/N01, U1/U01, pins 2/02 and empty texts: many equal keys.
+    QStringList words = {QStringLiteral("N1"),  QStringLiteral("N01"), QStringLiteral("N2"),
+                         QStringLiteral("U1"),  QStringLiteral("U01"), QStringLiteral("GND"),
+                         QString(),             QStringLiteral("2"),   QStringLiteral("02"),
+                         QStringLiteral("N10"), QStringLiteral("10"),  QStringLiteral("A")};
+    QStringList alphabet;
+    for (const QString &w : words)
+        alphabet.append(labelKey(w));
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 400; ++round) {
+        const int n = round % 40 + (round > 300 ? 200 : 0);
+        const QList<QString> keys = randomKeys(rng, n, alphabet.mid(0, 2 + round % 11));
+        ASSERT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys)) << "round " << round;
+    }
+}
+
+TEST(ExchangeSort, ShapedInputs)
+{
+    QList<QString> ascending, descending, equal;
+    for (int i = 0; i < 300; ++i) {
+        ascending.append(QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')));
+        descending.prepend(QStringLiteral("K%1").arg(i / 3, 4, 10, QChar(u'0')));
+        equal.append(QStringLiteral("same"));
+    }
+    for (const QList<QString> &keys : {ascending, descending, equal, QList<QString>()})
+        EXPECT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys));
+}
+
+TEST(ExchangeSort, ProgressHookRunsBeforeEveryStepthPass)
+{
+    QList<QString> keys;
+    for (int i = 0; i < 45; ++i)
+        keys.append(QString::number(45 - i));
+    std::vector<qsizetype> passes;
+    exchangeSortOrder(keys, [&](qsizetype i) { passes.push_back(i); }, 20);
+    EXPECT_EQ(passes, (std::vector<qsizetype>{0, 20, 40}));
+}
+
+TEST(ExchangeSort, ApplyOrderMovesItems)
+{
+    // Records N1(U1-1), N1(U2-1), GND(U3-1) end as GND, N1(U2-1), N1(U1-1).
+    QList<QString> keys = {labelKey(QStringLiteral("N1")), labelKey(QStringLiteral("N1")),
+                           labelKey(QStringLiteral("GND"))};
+    QStringList items = {QStringLiteral("U1-1"), QStringLiteral("U2-1"), QStringLiteral("U3-1")};
+    applyOrder(items, exchangeSortOrder(keys));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("U3-1"), QStringLiteral("U2-1"),
+                                  QStringLiteral("U1-1")}));
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "netconv/netlist/keys.h"
+
+#include <QStringList>
+
+using namespace netconv;
+
+namespace {
+
+struct KeyCase {
+    const char16_t *word;
+    const char16_t *numGet;
+    const char16_t *key;
+};
+
+const KeyCase keyCases[] = {
+    {u"N12", u"12", u"N0012"},    {u"U7", u"7", u"U0007"},        {u"R103", u"103", u"R0103"},
+    {u"C12345", u"12345", u"C12345"}, {u"D007", u"007", u"D0007"}, {u"X00000", u"00000", u"X0000"},
+    {u"GND", u"", u"GND"},        {u"A1B", u"", u"A1B"},          {u"123", u"", u"123"},
+    {u"", u"", u""},              {u"N１２", u"", u"N１２"}, // full-width digits are not digits
+    {u"ＶＣＣ1", u"1", u"ＶＣＣ0001"},
+};
+
+} // namespace
+
+TEST(Keys, NumGetAndLabelKey)
+{
+    for (const KeyCase &c : keyCases) {
+        const QString word = QString::fromUtf16(c.word);
+        EXPECT_EQ(NUM_GET(word), QString::fromUtf16(c.numGet)) << word.toStdString();
+        EXPECT_EQ(labelKey(word), QString::fromUtf16(c.key)) << word.toStdString();
+    }
+}
+
+TEST(Keys, FourDigitForm)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"3", u"0003"},       {u"12", u"0012"},     {u"A1", u"A1"},     {u"1A", u"1A"},
+        {u"", u""},            {u"0", u"0000"},      {u"00000", u"0000"}, {u"02", u"0002"},
+        {u"12345", u"12345"},  {u"-3", u"-3"},       {u"1.5", u"1.5"},   {u"１", u"１"},
+        // Long digit runs stay exact: no floating-point rounding.
+        {u"0012345678901234567890", u"12345678901234567890"},
+    };
+    for (const auto &[text, form] : cases)
+        EXPECT_EQ(fourDigitForm(QString::fromUtf16(text)), QString::fromUtf16(form))
+            << QString::fromUtf16(text).toStdString();
+}
+
+TEST(Keys, DigitChecks)
+{
+    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("0")), u"1");
+    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("9")), u"1");
+    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("10")), u"0");
+    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("a")), u"0");
+    EXPECT_EQ(NUM_WD_CHECK(QString()), u"0");
+    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("５")), u"0");
+    EXPECT_EQ(NUM_ON_OFF(QStringLiteral("U7")), u"1");
+    EXPECT_EQ(NUM_ON_OFF(QStringLiteral("7U")), u"0");
+    EXPECT_EQ(NUM_ON_OFF(QString()), u"0");
+}
+
+TEST(Keys, OrderIsByCodeUnitWithoutLocale)
+{
+    // Plain digit labels keep their text as key: 10, 100, 9.
+    EXPECT_TRUE(keyLess(labelKey(QStringLiteral("10")), labelKey(QStringLiteral("100"))));
+    EXPECT_TRUE(keyLess(labelKey(QStringLiteral("100")), labelKey(QStringLiteral("9"))));
+    EXPECT_EQ(labelKey(QStringLiteral("N1")), labelKey(QStringLiteral("N01")));
+    const QStringList ascending = {QStringLiteral("0012"), QStringLiteral("1A"),
+                                   QStringLiteral("A1"),   QStringLiteral("VCC"),
+                                   QStringLiteral("a1"),   QStringLiteral("vcc")};
+    for (qsizetype i = 0; i + 1 < ascending.size(); ++i) {
+        EXPECT_TRUE(keyLess(ascending[i], ascending[i + 1])) << i;
+        EXPECT_FALSE(keyLess(ascending[i + 1], ascending[i])) << i;
+    }
+    EXPECT_TRUE(keyLess(QStringLiteral("N"), QStringLiteral("N0")));
+    // Five-digit keys compare as text against four-digit ones.
+    EXPECT_TRUE(keyLess(labelKey(QStringLiteral("N10000")), labelKey(QStringLiteral("N9999"))));
+    // Outside ASCII: by UTF-16 code unit, so U+FF21 (Ａ) sorts after U+3042 (あ).
+    EXPECT_TRUE(keyLess(QStringLiteral("あ"), QStringLiteral("Ａ")));
+    EXPECT_FALSE(keyLess(QStringLiteral("x"), QStringLiteral("x")));
+}

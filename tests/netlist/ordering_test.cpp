@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "netconv/netlist/ordering.h"
+#include "netconv/window/display.h"
+#include "support/test_host.h"
+
+using namespace netconv;
+using namespace netconv::test;
+
+namespace {
+
+NET_REC net(const QString &label, const QString &nodes = QString()) { return {label, nodes}; }
+
+struct Joined {
+    NetTable sorted;
+    NetTable joined;
+    QString errLog;
+    QStringList messages;
+    QStringList trace;
+    QString label21;
+};
+
+Joined sortAndJoin(NetTable raw)
+{
+    TestHost host;
+    Display display(host);
+    Joined j;
+    SORT_N_A(display, raw);
+    j.sorted = raw;
+    SORT_JOIN(display, raw, j.joined, j.errLog);
+    j.messages = host.messages();
+    j.trace = host.trace();
+    j.label21 = display.label(Element::Label21).text;
+    return j;
+}
+
+QStringList labels(const NetTable &nets)
+{
+    QStringList out;
+    for (const NET_REC &n : nets)
+        out.append(n.NET_LABEL);
+    return out;
+}
+
+} // namespace
+
+TEST(SortNA, OrdersByLabelKey)
+{
+    const struct {
+        QStringList in;
+        QStringList out;
+    } cases[] = {
+        {{u"N10"_qs, u"N9"_qs, u"N100"_qs, u"GND"_qs}, {u"GND"_qs, u"N9"_qs, u"N10"_qs, u"N100"_qs}},
+        {{u"vcc"_qs, u"VCC"_qs}, {u"VCC"_qs, u"vcc"_qs}},
+        {{u"N9999"_qs, u"N10000"_qs}, {u"N10000"_qs, u"N9999"_qs}},
+        {{u"9"_qs, u"100"_qs, u"10"_qs}, {u"10"_qs, u"100"_qs, u"9"_qs}},
+        {{u"N1"_qs, u"N01"_qs, u"N1"_qs}, {u"N1"_qs, u"N01"_qs, u"N1"_qs}},
+    };
+    for (const auto &c : cases) {
+        NetTable raw;
+        for (const QString &l : c.in)
+            raw.append(net(l, u"U1-1"_qs));
+        EXPECT_EQ(labels(sortAndJoin(raw).sorted), c.out) << c.in.join(u' ').toStdString();
+    }
+}
+
+TEST(SortNA, EqualKeysEndInTheExchangeOrder)
+{
+    const Joined j =
+        sortAndJoin({net(u"N1"_qs, u"U1-1"_qs), net(u"N1"_qs, u"U2-1"_qs), net(u"GND"_qs, u"U3-1"_qs)});
+    EXPECT_EQ(j.sorted, (NetTable{net(u"GND"_qs, u"U3-1"_qs), net(u"N1"_qs, u"U2-1"_qs),
+                                  net(u"N1"_qs, u"U1-1"_qs)}));
+    EXPECT_EQ(j.joined[1], net(u"N1"_qs, u"U2-1,U1-1"_qs));
+}
+
+TEST(SortNA, ProgressMovesAtMostTwentyTimes)
+{
+    const struct {
+        int records;
+        QStringList progress;
+    } cases[] = {
+        {1, {}},
+        {2, {u"PB1.value=20"_qs, u"PB1.value=80"_qs}},
+        {4, {u"PB1.value=20"_qs, u"PB1.value=40"_qs, u"PB1.value=60"_qs, u"PB1.value=80"_qs}},
+    };
+    for (const auto &c : cases) {
+        NetTable raw;
+        for (int i = 0; i < c.records; ++i)
+            raw.append(net(QString::number(c.records - i)));
+        const Joined j = sortAndJoin(raw);
+        EXPECT_EQ(traceOnly(j.trace, {u"PB1"_qs}), c.progress) << c.records;
+        EXPECT_EQ(traceOnly(j.trace, {u"!wait"_qs}).size(), c.progress.size());
+    }
+    // 45 records: step Int(44 / 20) + 1 = 3, so passes 0, 3, ..., 42 report.
+    NetTable raw;
+    for (int i = 0; i < 45; ++i)
+        raw.append(net(QString::number(i)));
+    const QStringList progress = traceOnly(sortAndJoin(raw).trace, {u"PB1"_qs});
+    ASSERT_EQ(progress.size(), 15);
+    EXPECT_EQ(progress[1], u"PB1.value=24"); // Int(3 / 44 * 60) + 20
+    EXPECT_EQ(progress.last(), u"PB1.value=77"); // Int(42 / 44 * 60) + 20
+}
+
+TEST(SortJoin, MergesRunsOfEqualLabels)
+{
+    const struct {
+        NetTable raw;
+        NetTable joined;
+        QString errLog;
+    } cases[] = {
+        {{net(u"VCC"_qs, u"U1-1"_qs), net(u"VCC"_qs, u"U2-1"_qs), net(u"VCC"_qs, u"U3-1"_qs)},
+         {net(u"VCC"_qs, u"U1-1,U2-1,U3-1"_qs)},
+         u"重複のあるラベル\r\nVCC\r\n\r\n"_qs},
+        {{net(u"A"_qs), net(u"A"_qs, u"U1-1"_qs)}, {net(u"A"_qs, u"U1-1"_qs)}, QString()},
+        {{net(u"A"_qs, u"U1-1"_qs), net(u"A"_qs)},
+         {net(u"A"_qs, u"U1-1,"_qs)},
+         u"重複のあるラベル\r\nA\r\n\r\n"_qs},
+        {{net(u"N1"_qs, u"U1-1"_qs), net(u"N01"_qs, u"U2-1"_qs), net(u"N1"_qs, u"U3-1"_qs)},
+         {net(u"N1"_qs, u"U1-1"_qs), net(u"N01"_qs, u"U2-1"_qs), net(u"N1"_qs, u"U3-1"_qs)},
+         QString()},
+        {{net(u"N1"_qs, u"U1-1"_qs), net(u"N1"_qs, u"U2-1"_qs), net(u"N01"_qs, u"U3-1"_qs),
+          net(u"N1"_qs, u"U4-1"_qs), net(u"N1"_qs, u"U5-1"_qs)},
+         {net(u"N1"_qs, u"U1-1,U2-1"_qs), net(u"N01"_qs, u"U3-1"_qs),
+          net(u"N1"_qs, u"U4-1,U5-1"_qs)},
+         u"重複のあるラベル\r\nN1\r\nN1\r\n\r\n"_qs},
+        {{net(u"X"_qs, u"U1-1"_qs)}, {net(u"X"_qs, u"U1-1"_qs)}, QString()},
+    };
+    for (const auto &c : cases) {
+        TestHost host;
+        Display display(host);
+        NetTable joined;
+        QString errLog;
+        SORT_JOIN(display, c.raw, joined, errLog);
+        EXPECT_EQ(joined, c.joined);
+        EXPECT_EQ(errLog, c.errLog);
+        EXPECT_EQ(host.messages().size(), c.errLog.isEmpty() ? 0 : 1);
+        EXPECT_EQ(display.label(Element::Label21).text,
+                  c.errLog.isEmpty() ? QString() : u"ラベル重複あり"_qs);
+    }
+}
+
+TEST(SortJoin, TheMessageListsElevenLabelsThenDots)
+{
+    for (int repeated : {11, 12}) {
+        NetTable raw;
+        QString logLabels;
+        for (int i = 0; i < repeated; ++i) {
+            const QString label = QStringLiteral("L%1").arg(char16_t(u'A' + i));
+            raw.append(net(label, u"U1-1"_qs));
+            raw.append(net(label, u"U2-1"_qs));
+            logLabels += label + u"\r\n"_qs;
+        }
+        const Joined j = sortAndJoin(raw);
+        ASSERT_EQ(j.messages.size(), 1);
+        QString expected = u"重複ラベルは統合します\r\n"_qs;
+        for (int i = 0; i < 11; ++i)
+            expected += QStringLiteral("L%1\r\n").arg(char16_t(u'A' + i));
+        expected += u".\r\n.\r\n.\r\n"_qs;
+        EXPECT_EQ(j.messages[0], expected) << repeated;
+        EXPECT_EQ(j.errLog, u"重複のあるラベル\r\n"_qs + logLabels + u"\r\n"_qs);
+        EXPECT_EQ(traceOnly(j.trace, {u"Label21"_qs}),
+                  (QStringList{u"Label21.color=red"_qs, u"Label21.text=ラベル重複あり"_qs}));
+    }
+}
+
+TEST(SortJoin, FewRepeatsAreListedWithTheEmptyLastEntry)
+{
+    const Joined j = sortAndJoin({net(u"B"_qs, u"U1-1"_qs), net(u"A"_qs, u"U2-1"_qs),
+                                  net(u"B"_qs, u"U3-1"_qs), net(u"A"_qs, u"U4-1"_qs)});
+    EXPECT_EQ(j.messages, QStringList{u"重複ラベルは統合します\r\nA\r\nB\r\n\r\n"_qs});
+}

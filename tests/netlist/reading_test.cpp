@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "netconv/netlist/reading.h"
+#include "netconv/window/display.h"
+#include "support/test_host.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace netconv;
+using namespace netconv::test;
+
+TEST(DecodeSourceLines, EveryLineEndEndsALineAndEmptyLinesAreSkipped)
+{
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"A;U1-1\r\n\r\nB;U2-1\r\n", {u"A;U1-1"_qs, u"B;U2-1"_qs}},
+        {"A\nB\n", {u"A"_qs, u"B"_qs}},
+        {"A\rB\r\rC", {u"A"_qs, u"B"_qs, u"C"_qs}},
+        {"A\r\n\nB\n\r", {u"A"_qs, u"B"_qs}},
+        {"   \r\n", {u"   "_qs}},
+        {"", {}},
+        {"\r\n\n\r", {}},
+        // 0x5C and 0x7E are a backslash and a tilde; 0x8160 is the CP932 wave dash.
+        {"a\\b~c\r\n\x81\x60\r\n", {u"a\\b~c"_qs, u"～"_qs}},
+        {"\x93\xfa\x96\x7b;U1-1", {u"日本;U1-1"_qs}},
+    };
+    for (const auto &c : cases) {
+        const DecodedLines decoded = decodeSourceLines(c.bytes);
+        EXPECT_FALSE(decoded.failedLine) << c.bytes.toStdString();
+        EXPECT_EQ(decoded.lines, c.lines) << c.bytes.toStdString();
+    }
+}
+
+TEST(DecodeSourceLines, NamesTheFirstLineThatDoesNotDecode)
+{
+    const std::pair<QByteArray, qsizetype> cases[] = {
+        {"$NET\r\n\r\nGND;U1-1\x81\r\nX\x85\x40\r\n", 3}, // empty lines count too
+        {"A\nB\n\x85\x40", 3},
+        {"\x81", 1},
+        {"ok\r\nlead\x81\r\n", 2}, // a lead byte cut off by the line end
+    };
+    for (const auto &[bytes, line] : cases) {
+        const DecodedLines decoded = decodeSourceLines(bytes);
+        ASSERT_TRUE(decoded.failedLine) << bytes.toStdString();
+        EXPECT_EQ(*decoded.failedLine, line) << bytes.toStdString();
+    }
+}
+
+TEST(Readin, ReportsFilesThatCannotBeRead)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.net"));
+    const QString badBytes = dir.filePath(QStringLiteral("bad.net"));
+    writeBytes(badBytes, "GND;U1-1\r\n\x85\x40\r\n");
+    const std::pair<QString, QString> cases[] = {
+        {missing, missing},
+        {dir.path(), dir.path()}, // a directory is not a source file
+        {badBytes, QStringLiteral("2 行目")},
+        {QString(), QStringLiteral("元ネットファイルを開けません")},
+    };
+    for (const auto &[path, mentioned] : cases) {
+        TestHost host;
+        Display display(host);
+        QStringList wk;
+        EXPECT_EQ(READIN(display, path, wk), StageResult::Err) << path.toStdString();
+        ASSERT_EQ(host.messages().size(), 1);
+        EXPECT_TRUE(host.messages()[0].contains(mentioned)) << host.messages()[0].toStdString();
+        EXPECT_TRUE(wk.isEmpty());
+    }
+}
+
+TEST(Readin, ShowsThePathAndFillsTheLineTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.net"));
+    writeBytes(path, "A;U1-1\r\n\r\nB;U2-1\r\n");
+    TestHost host;
+    Display display(host);
+    QStringList wk;
+    ASSERT_EQ(READIN(display, path, wk), StageResult::Ok);
+    EXPECT_EQ(wk, (QStringList{u"A;U1-1"_qs, u"B;U2-1"_qs}));
+    EXPECT_EQ(host.trace(), QStringList{u"Label1.text="_qs + path + u" 読み込み中"_qs});
+    EXPECT_TRUE(host.messages().isEmpty());
+}
+
+TEST(DispWkLi, ListsLinesThroughTheReadingPhase)
+{
+    QStringList wk;
+    for (int i = 1; i <= 200; ++i)
+        wk.append(QStringLiteral("L%1").arg(i));
+    TestHost host;
+    Display display(host);
+    ASSERT_EQ(DISP_WK_LI(display, wk), StageResult::Ok);
+    EXPECT_EQ(display.list().lines, wk);
+    EXPECT_EQ(display.list().color, Color::Black);
+    EXPECT_EQ(display.list().selected, 198);
+    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_qs}),
+              (QStringList{u"List1.select=48"_qs, u"List1.select=98"_qs, u"List1.select=148"_qs,
+                           u"List1.select=198"_qs}));
+    EXPECT_EQ(display.progress(), 20);
+    EXPECT_EQ(display.label(Element::Label1).text, u"変換中!");
+    EXPECT_EQ(host.trace().mid(0, 5),
+              (QStringList{u"Label1.text=読み込み中"_qs, u"List1.clear"_qs, u"List1.color=black"_qs,
+                           u"List1.add=L1"_qs, u"PB1.value=0"_qs}));
+    EXPECT_EQ(host.trace().mid(host.trace().size() - 3),
+              (QStringList{u"PB1.value=20"_qs, u"Label1.text=変換中!"_qs, u"!wait 1000"_qs}));
+    // Line 100 of 200: Int(99 / 199 * 20) = 9.
+    const QStringList progress = traceOnly(host.trace(), {u"PB1.value"_qs});
+    EXPECT_EQ(progress[99], u"PB1.value=9");
+}
+
+TEST(DispWkLi, SingleLineAndEmptyTable)
+{
+    TestHost host;
+    Display display(host);
+    EXPECT_EQ(DISP_WK_LI(display, {u"GND;U1-1"_qs}), StageResult::Ok);
+    EXPECT_EQ(display.progress(), 20);
+
+    TestHost emptyHost;
+    Display emptyDisplay(emptyHost);
+    EXPECT_EQ(DISP_WK_LI(emptyDisplay, {}), StageResult::Err);
+    EXPECT_EQ(emptyHost.messages(),
+              QStringList{u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_qs});
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "netconv/run/formats.h"
+
+using namespace netconv;
+
+namespace {
+
+QString outputPath(const QString &SE, const QString &program, QChar separator)
+{
+    return FILE_PASSNAME(SE, separator) + FILE_NAME(SE, separator) +
+           formatForProgram(program).suffix;
+}
+
+} // namespace
+
+TEST(Formats, OutputPathsWithTheBackslash)
+{
+    const struct {
+        const char16_t *source, *program, *output;
+    } cases[] = {
+        {u"C:\\work\\board.net", u"PADS_Net", u"C:\\work\\board-PADS.NET"},
+        {u"C:\\work\\board.old.txt", u"Protel_Net", u"C:\\work\\board-Protel.NET"},
+        {u"C:\\work.old\\board", u"CR5000_Net", u"C:\\work.old\\board-CR.NET"},
+        {u"board.txt", u"Telesis_Net", u"board-Telesis.NET"},
+        {u"C:\\work\\.net", u"DKMAGIC_Net", u"C:\\work\\-DK.NET"},
+        {u"C:\\work\\board.net", u"pads_net", u"C:\\work\\board-Hlv.NET"},
+        {u"C:\\work\\board.net", u"Allegro_Net", u"C:\\work\\board-Allegro.NET"},
+        // Only the backslash separates directories here.
+        {u"C:\\a/b.c\\x/y.net", u"PADS_Net", u"C:\\a/b.c\\x/y-PADS.NET"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outputPath(QString::fromUtf16(c.source), QString::fromUtf16(c.program), u'\\'),
+                  QString::fromUtf16(c.output))
+            << QString::fromUtf16(c.source).toStdString();
+}
+
+TEST(Formats, OutputPathsWithTheSlash)
+{
+    const struct {
+        const char16_t *source, *program, *output;
+    } cases[] = {
+        {u"/home/pcb/board.net", u"PADS_Net", u"/home/pcb/board-PADS.NET"},
+        {u"/home/pcb.v2/board", u"CR5000_Net", u"/home/pcb.v2/board-CR.NET"},
+        {u"board.old.txt", u"Protel_Net", u"board-Protel.NET"},
+        {u"/home/pcb/.net", u"DKMAGIC_Net", u"/home/pcb/-DK.NET"},
+        {u"/pcb/基板.net", u"x", u"/pcb/基板-Hlv.NET"},
+        {u"", u"x", u"-Hlv.NET"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outputPath(QString::fromUtf16(c.source), QString::fromUtf16(c.program), u'/'),
+                  QString::fromUtf16(c.output))
+            << QString::fromUtf16(c.source).toStdString();
+    EXPECT_EQ(FILE_PASSNAME(u"C:\\work\\board.net"_qs, u'/'), QString());
+    EXPECT_EQ(FILE_NAME(u"C:\\work\\board.net"_qs, u'/'), u"C:\\work\\board");
+}
+
+TEST(Formats, ProgramNamesSelectRowsExactly)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"Telesis_Net", u"Telesis"},  {u"Allegro_Net", u"Allegro"}, {u"CR5000_Net", u"CR5000/3000"},
+        {u"PADS_Net", u"PADS"},        {u"DKMAGIC_Net", u"DK-Magic"}, {u"Protel_Net", u"Protel"},
+        {u"netconv", u"HalvoCAD"},     {u"PADS_Net2", u"HalvoCAD"},  {u"", u"HalvoCAD"},
+    };
+    for (const auto &[program, name] : cases)
+        EXPECT_EQ(formatForProgram(QString::fromUtf16(program)).displayName,
+                  QString::fromUtf16(name));
+    EXPECT_EQ(formatForProgram(u"Allegro_Net"_qs).write, formatForProgram(u"Telesis_Net"_qs).write);
+}
+
+TEST(Formats, ProgramNameOfAPath)
+{
+    EXPECT_EQ(programNameOf(u"/usr/bin/PADS_Net"_qs), u"PADS_Net");
+    EXPECT_EQ(programNameOf(u"PADS_Net.exe"_qs), u"PADS_Net");
+    EXPECT_EQ(programNameOf(u"./netconv"_qs), u"netconv");
+}
+
+TEST(Formats, DisplayNamesIgnoreCase)
+{
+    EXPECT_EQ(formatByDisplayName(u"pads"_qs)->suffix, u"-PADS.NET");
+    EXPECT_EQ(formatByDisplayName(u"cr5000/3000"_qs)->suffix, u"-CR.NET");
+    EXPECT_EQ(formatByDisplayName(u"HALVOCAD"_qs)->suffix, u"-Hlv.NET");
+    EXPECT_EQ(formatByDisplayName(u"dk-magic"_qs)->suffix, u"-DK.NET");
+    EXPECT_EQ(formatByDisplayName(u"CR5000"_qs), nullptr);
+    EXPECT_EQ(formatByDisplayName(QString()), nullptr);
+}

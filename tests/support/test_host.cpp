@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace netconv::test {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray cp932Lines(const QStringList &lines)
+{
+    QStringEncoder encoder("CP932");
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += encoder.encode(line) + "\r\n";
+    return bytes;
+}
+
+QString fromCp932(const QByteArray &bytes)
+{
+    QStringDecoder decoder("CP932");
+    return decoder.decode(bytes);
+}
+
+QStringList traceFrom(const QStringList &trace, const QString &from)
+{
+    const qsizetype i = trace.indexOf(from);
+    return i < 0 ? QStringList() : trace.mid(i);
+}
+
+QStringList traceOnly(const QStringList &trace, const QStringList &prefixes)
+{
+    QStringList kept;
+    for (const QString &line : trace) {
+        for (const QString &prefix : prefixes) {
+            if (line.startsWith(prefix)) {
+                kept.append(line);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+::testing::AssertionResult matchesGolden(const QString &expectedPath, const QByteArray &actual)
+{
+    const QByteArray expected = readBytes(expectedPath);
+    const QString actualPath = QFileInfo(expectedPath).absolutePath() + QStringLiteral("/actual");
+    if (expected == actual) {
+        QFile::remove(actualPath);
+        return ::testing::AssertionSuccess();
+    }
+    QFile file(actualPath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(actual);
+    return ::testing::AssertionFailure()
+           << "output differs from " << expectedPath.toStdString() << "; see diff "
+           << expectedPath.toStdString() << " " << actualPath.toStdString();
+}
+
+} // namespace netconv::test

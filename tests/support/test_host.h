@@ -1,0 +1,48 @@
+#pragma once
+
+#include "netconv/window/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+
+#include <ostream>
+
+// Readable texts in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace netconv::test {
+
+// Records every display operation and answers the join question from a script (Unanswered once
+// the script runs out).
+class TestHost : public RecordingHost {
+public:
+    QList<Answer> answers;
+    int questions = 0;
+
+protected:
+    Answer answer(const QString &) override
+    {
+        ++questions;
+        return answers.isEmpty() ? Answer::Unanswered : answers.takeFirst();
+    }
+};
+
+// A file's bytes, or an empty array when it cannot be read.
+QByteArray readBytes(const QString &path);
+// Writes bytes to path, creating its directory; fails the test when it cannot.
+void writeBytes(const QString &path, const QByteArray &bytes);
+// CP932 bytes of a text whose lines are joined with CR LF and end with CR LF.
+QByteArray cp932Lines(const QStringList &lines);
+QString fromCp932(const QByteArray &bytes);
+
+// The trace lines from the first one equal to `from` on; empty when there is none.
+QStringList traceFrom(const QStringList &trace, const QString &from);
+// Only the trace lines that start with one of the prefixes, in order.
+QStringList traceOnly(const QStringList &trace, const QStringList &prefixes);
+
+// Compares a produced file with its golden copy; on a difference writes the produced bytes as
+// `actual` beside `expected` so the failure is one diff away.
+::testing::AssertionResult matchesGolden(const QString &expectedPath, const QByteArray &actual);
+
+} // namespace netconv::test

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "netconv/window/display.h"
+#include "support/test_host.h"
+
+using namespace netconv;
+using namespace netconv::test;
+
+TEST(Display, PbDisp)
+{
+    const struct {
+        qint64 i, max;
+        int value;
+    } cases[] = {{0, 0, 100}, {5, 10, 92}, {10, 10, 100}, {0, 10, 85}, {1, 3, 90}, {2, 3, 95},
+                 {70000, 100000, 95}};
+    for (const auto &c : cases) {
+        TestHost host;
+        Display display(host);
+        display.PB_DISP(c.i, c.max);
+        EXPECT_EQ(display.progress(), c.value) << c.i << "/" << c.max;
+    }
+}
+
+TEST(Display, List1WriteSelectsEveryFiftiethButOne)
+{
+    TestHost host;
+    Display display(host);
+    for (int n = 1; n <= 100; ++n) {
+        display.LIST1_WRITE(QString::number(n));
+        if (n == 49 || n == 50) {
+            EXPECT_EQ(display.list().selected, 48);
+        }
+    }
+    EXPECT_EQ(display.list().selected, 98);
+    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_qs}),
+              (QStringList{u"List1.select=48"_qs, u"List1.select=98"_qs}));
+}
+
+TEST(Display, EqMarkDisClearsTextsButKeepsColours)
+{
+    TestHost host;
+    Display display(host);
+    display.setTextColor(Element::Label16, Color::Red);
+    display.setText(Element::Label16, u"note"_qs);
+    display.setTextColor(Element::Label21, Color::Red);
+    display.NET_WARNING();
+    display.EQ_MARK_DIS();
+    EXPECT_EQ(display.label(Element::Label16).color, Color::Red);
+    EXPECT_EQ(display.label(Element::Label21).color, Color::Red);
+    EXPECT_EQ(display.label(Element::Label16).text, QString());
+    for (Element e : {Element::Label6, Element::Label7, Element::Label8, Element::Label9})
+        EXPECT_EQ(display.label(e).text, u"0");
+    for (int i = int(Element::Line4); i <= int(Element::Line9); ++i)
+        EXPECT_FALSE(display.line(Element(i)).visible);
+}
+
+TEST(Display, BlocksAndMarks)
+{
+    TestHost host;
+    Display display(host);
+    display.BLOCK_DISP_INIT();
+    display.BLOCK3_PASS();
+    EXPECT_EQ(display.shape(Element::Shape3).fill, Color::Yellow);
+    EXPECT_EQ(display.shape(Element::Shape3).border, Color::Red);
+    EXPECT_EQ(display.line(Element::Line2).color, Color::Red);
+    EXPECT_EQ(display.shape(Element::Shape2).fill, Color::White);
+    EXPECT_EQ(display.line(Element::Line1).color, Color::Black);
+
+    display.NODE_WARNING();
+    display.NODE_OK();
+    EXPECT_TRUE(display.line(Element::Line7).visible);
+    EXPECT_EQ(display.line(Element::Line8).color, Color::Blue);
+    EXPECT_FALSE(display.line(Element::Line9).visible);
+    EXPECT_EQ(host.trace().mid(host.trace().size() - 5),
+              (QStringList{u"Line7.visible=true"_qs, u"Line7.color=blue"_qs, u"Line8.visible=true"_qs,
+                           u"Line8.color=blue"_qs, u"Line9.visible=false"_qs}));
+}
+
+TEST(Trace, EscapesBackslashAndLineBreaks)
+{
+    TestHost host;
+    Display display(host);
+    display.setText(Element::Label1, u"C:\\pcb\r\nx\ry"_qs);
+    display.message(u"a\\b\r\n"_qs);
+    display.beep(400, 500);
+    display.wait(10);
+    display.clearList();
+    EXPECT_EQ(host.trace(), (QStringList{u"Label1.text=C:\\\\pcb\\r\\nx\\ry"_qs,
+                                         u"!message a\\\\b\\r\\n"_qs, u"!beep 400 500"_qs,
+                                         u"!wait 10"_qs, u"List1.clear"_qs}));
+    host.answers = {Answer::No};
+    EXPECT_EQ(display.question(u"q?"_qs), Answer::No);
+    EXPECT_EQ(host.trace().last(), u"!question q? -> no");
+    EXPECT_EQ(host.messages(), (QStringList{u"a\\b\r\n"_qs, u"q?"_qs}));
+}
