@@ -53,17 +53,32 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
         const QList<QString> keys = randomKeys(rng, n, alphabet.mid(0, 2 + round % 11));
         ASSERT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys)) << "round " << round;
     }
+    // Long inputs with few and with many distinct keys, where equal entries are passed by many
+    // smaller ones.
+    for (int distinct : {2, 3, 7, 60, 900}) {
+        QStringList many;
+        for (int k = 0; k < distinct; ++k)
+            many.append(QStringLiteral("K%1").arg(k, 4, 10, QChar(u'0')));
+        const QList<QString> keys = randomKeys(rng, 2500, many);
+        ASSERT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys)) << distinct << " keys";
+    }
 }
 
 TEST(ExchangeSort, ShapedInputs)
 {
-    QList<QString> ascending, descending, equal;
-    for (int i = 0; i < 300; ++i) {
-        ascending.append(QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')));
-        descending.prepend(QStringLiteral("K%1").arg(i / 3, 4, 10, QChar(u'0')));
+    // Shapes that make the sort exchange rarely, at most positions, or both in turn.
+    QList<QString> ascending, descending, equal, sawtooth, blocks;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 1500; ++i) {
+        const auto key = [](int v) { return QStringLiteral("K%1").arg(v, 5, 10, QChar(u'0')); };
+        ascending.append(key(i));
+        descending.prepend(key(i / 3));
         equal.append(QStringLiteral("same"));
+        sawtooth.append(key((i % 97) * (i % 2 ? 1 : -1) + 100));
+        blocks.append(i < 700 ? key(1500 - i) : key(int(rng() % 50)));
     }
-    for (const QList<QString> &keys : {ascending, descending, equal, QList<QString>()})
+    for (const QList<QString> &keys :
+         {ascending, descending, equal, sawtooth, blocks, QList<QString>(), QList<QString>{u"x"_qs}})
         EXPECT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys));
 }
 
