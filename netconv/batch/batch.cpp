@@ -6,15 +6,16 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <unistd.h>
 
-namespace netconv {
+namespace netconv
+{
 
-namespace {
+namespace
+{
 
 void printError(const QString &text)
 {
@@ -28,11 +29,21 @@ QString jsonString(const QString &text)
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
@@ -50,7 +61,8 @@ QString jsonPathOrNull(const QString &path)
 
 // The batch host: message-box texts go to standard error (CR LF as LF), the join question is
 // answered by --join-marks, by the user at a terminal, or not at all.
-class BatchHost : public RecordingHost {
+class BatchHost : public RecordingHost
+{
 public:
     BatchHost(bool keepTrace, std::optional<Answer> joinMarks)
         : RecordingHost(keepTrace), m_joinMarks(joinMarks)

@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-namespace netconv {
+namespace netconv
+{
 
 // Exit statuses of the batch command line.
 enum BatchStatus { BatchOk = 0, BatchFailed = 1, BatchUsage = 2 };

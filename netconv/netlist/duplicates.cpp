@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace netconv {
+namespace netconv
+{
 
 void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
 {
@@ -36,7 +37,8 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     if (R.isEmpty())
         return;
     const QStringList repeats = splitText(R, u',');
-    display.message(repeatListMessage(QStringLiteral("要素の重複がありました確認ください "), repeats));
+    display.message(
+        repeatListMessage(QStringLiteral("要素の重複がありました確認ください "), repeats));
     ERR_LOG += QStringLiteral("重複のあるピン") + CRLF;
     for (const QString &entry : repeats)
         ERR_LOG += entry + CRLF;

@@ -4,7 +4,8 @@
 #include "exchange_sort.h"
 #include "keys.h"
 
-namespace netconv {
+namespace netconv
+{
 
 QString elementReference(const QString &element)
 {

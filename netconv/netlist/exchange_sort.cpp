@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <numeric>
 
-namespace netconv {
+namespace netconv
+{
 
-namespace {
+namespace
+{
 
 // Dense ranks that order exactly as the keys do.
 std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount)
@@ -29,7 +31,8 @@ std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount
 }
 
 // Counts the marked positions before a position.
-class PositionCounter {
+class PositionCounter
+{
 public:
     explicit PositionCounter(size_t n) : m_tree(n + 1, 0) {}
     void mark(size_t p)
@@ -50,7 +53,8 @@ private:
 };
 
 // A list that is only appended to and rotated left (its first entries moved to its end).
-class RotatingList {
+class RotatingList
+{
 public:
     void clear()
     {

@@ -2,11 +2,11 @@
 
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <vector>
 
-namespace netconv {
+namespace netconv
+{
 
 // The order that the exchange sort leaves:
 //   for i in 0..n-1, for j in i+1..n-1: if key(i) > key(j), exchange i and j.
@@ -19,8 +19,7 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
                                          qsizetype every = 1);
 
 // Reorders `items` in place by a permutation from exchangeSortOrder.
-template <typename T>
-void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
+template <typename T> void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
 {
     QList<T> sorted;
     sorted.reserve(items.size());

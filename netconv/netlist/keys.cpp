@@ -1,17 +1,22 @@
 #include "keys.h"
 
-namespace netconv {
+namespace netconv
+{
 
-namespace {
+namespace
+{
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
 QString NUM_WD_CHECK(const QString &WORD)
 {
     return WORD.size() == 1 && isAsciiDigit(WORD.front()) ? QStringLiteral("1")
-                                                           : QStringLiteral("0");
+                                                          : QStringLiteral("0");
 }
 
 QString NUM_ON_OFF(const QString &WORD)

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace netconv {
+namespace netconv
+{
 
 // "1" when WORD is exactly one of the ASCII digits "0" to "9", else "0".
 QString NUM_WD_CHECK(const QString &WORD);

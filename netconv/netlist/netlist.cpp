@@ -1,6 +1,7 @@
 #include "netlist.h"
 
-namespace netconv {
+namespace netconv
+{
 
 QStringList splitText(const QString &text, QChar separator)
 {

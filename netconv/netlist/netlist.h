@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace netconv {
+namespace netconv
+{
 
 // One net: its label and its elements ("REF-PIN") joined with ",", "" when it has none.
 struct NET_REC {

@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace netconv {
+namespace netconv
+{
 
 QString repeatListMessage(const QString &heading, const QStringList &entries)
 {
@@ -43,8 +44,7 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     applyOrder(RAW_NETS, exchangeSortOrder(keys, progress, step));
 }
 
-void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS,
-               QString &ERR_LOG)
+void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG)
 {
     if (RAW_NETS.isEmpty())
         return;

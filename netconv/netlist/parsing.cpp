@@ -2,9 +2,11 @@
 
 #include "../window/display.h"
 
-namespace netconv {
+namespace netconv
+{
 
-namespace {
+namespace
+{
 
 const QString MARK_QUESTION = QStringLiteral("未結線　＆マークがありますが結合いたしますか？");
 
@@ -89,8 +91,9 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
     }
 
     if (!longLabels.isEmpty())
-        display.message(QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") +
-                        CRLF + longLabels);
+        display.message(
+            QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF +
+            longLabels);
     return StageResult::Ok;
 }
 

@@ -2,7 +2,8 @@
 
 #include "netlist.h"
 
-namespace netconv {
+namespace netconv
+{
 
 class Display;
 

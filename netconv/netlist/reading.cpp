@@ -4,12 +4,13 @@
 
 #include <QFile>
 #include <QStringDecoder>
-
 #include <cmath>
 
-namespace netconv {
+namespace netconv
+{
 
-namespace {
+namespace
+{
 
 QString decodeCp932(QByteArrayView bytes, bool *ok)
 {
@@ -19,12 +20,17 @@ QString decodeCp932(QByteArrayView bytes, bool *ok)
     return text;
 }
 
-char16_t codeUnit(QChar c) { return c.unicode(); }
-char16_t codeUnit(char c) { return char16_t(uchar(c)); }
+char16_t codeUnit(QChar c)
+{
+    return c.unicode();
+}
+char16_t codeUnit(char c)
+{
+    return char16_t(uchar(c));
+}
 
 // Calls f(line) for each line of `text` with its line end removed.
-template <typename Text, typename F>
-void forEachLine(const Text &text, F f)
+template <typename Text, typename F> void forEachLine(const Text &text, F f)
 {
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -80,8 +86,8 @@ StageResult READIN(Display &display, const QString &SE, QStringList &wk)
 
     QFile file(SE);
     if (!file.open(QIODevice::ReadOnly)) {
-        display.message(QStringLiteral("元ネットファイルを開けません: %1\r\n%2")
-                            .arg(SE, file.errorString()));
+        display.message(
+            QStringLiteral("元ネットファイルを開けません: %1\r\n%2").arg(SE, file.errorString()));
         return StageResult::Err;
     }
     const QByteArray bytes = file.readAll();
@@ -110,8 +116,8 @@ StageResult DISP_WK_LI(Display &display, const QStringList &wk)
     display.clearList();
     display.setTextColor(Element::List1, Color::Black);
     if (wk.isEmpty()) {
-        display.message(QStringLiteral(
-            "元ネット読み込み中でエラーがありましたネットの書式を確認ください"));
+        display.message(
+            QStringLiteral("元ネット読み込み中でエラーがありましたネットの書式を確認ください"));
         return StageResult::Err;
     }
     const qsizetype last = wk.size() - 1;

@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 #include <QStringList>
-
 #include <optional>
 
-namespace netconv {
+namespace netconv
+{
 
 class Display;
 

@@ -10,7 +10,8 @@
 
 #include <QFileInfo>
 
-namespace netconv {
+namespace netconv
+{
 
 Converter::Converter(Host &host, const TargetFormat &format, QChar separator)
     : m_display(host), m_format(format), m_separator(separator)
@@ -32,7 +33,10 @@ std::optional<QString> Converter::startupPath(const QString &commandLineText)
     return path;
 }
 
-void Converter::Timer1_Timer() { netconv::Timer1_Timer(m_display, m_state); }
+void Converter::Timer1_Timer()
+{
+    netconv::Timer1_Timer(m_display, m_state);
+}
 
 RunOutcome Converter::MAIN_RTN(const QString &SE)
 {
@@ -104,9 +108,9 @@ bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
     // A source that is itself named like the log must not be overwritten by it.
     const QFileInfo log(logPath);
     if (log.exists() && log == QFileInfo(SE)) {
-        m_display.message(QStringLiteral("%1を書き込めません: %2\r\n%3")
-                              .arg(logFileWhat(), logPath,
-                                   QStringLiteral("元ネットファイルと同じファイルです")));
+        m_display.message(
+            QStringLiteral("%1を書き込めません: %2\r\n%3")
+                .arg(logFileWhat(), logPath, QStringLiteral("元ネットファイルと同じファイルです")));
         return false;
     }
     OutputFile file(logPath);

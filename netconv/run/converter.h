@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace netconv {
+namespace netconv
+{
 
 // What one run left behind, for callers that report it.
 struct RunOutcome {
@@ -16,7 +17,8 @@ struct RunOutcome {
 };
 
 // Owns the display model and the run state, and drives one conversion after another.
-class Converter {
+class Converter
+{
 public:
     Converter(Host &host, const TargetFormat &format, QChar separator = pathSeparator());
 

@@ -6,7 +6,8 @@
 
 #include <QDir>
 
-namespace netconv {
+namespace netconv
+{
 
 const QList<TargetFormat> &targetFormats()
 {
@@ -67,6 +68,9 @@ QString FILE_NAME(const QString &SE, QChar separator)
     return dot < 0 ? component : component.left(dot);
 }
 
-QChar pathSeparator() { return QDir::separator(); }
+QChar pathSeparator()
+{
+    return QDir::separator();
+}
 
 } // namespace netconv

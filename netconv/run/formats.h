@@ -4,7 +4,8 @@
 
 #include <QList>
 
-namespace netconv {
+namespace netconv
+{
 
 class Display;
 

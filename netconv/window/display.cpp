@@ -1,27 +1,39 @@
 #include "display.h"
 
 #include <QtGlobal>
-
 #include <cmath>
 
-namespace netconv {
+namespace netconv
+{
 
-namespace {
+namespace
+{
 
 constexpr int labelIndex(Element e)
 {
     switch (e) {
-    case Element::Label1: return 0;
-    case Element::Label6: return 1;
-    case Element::Label7: return 2;
-    case Element::Label8: return 3;
-    case Element::Label9: return 4;
-    case Element::Label11: return 5;
-    case Element::Label14: return 6;
-    case Element::Label15: return 7;
-    case Element::Label16: return 8;
-    case Element::Label21: return 9;
-    default: return -1;
+    case Element::Label1:
+        return 0;
+    case Element::Label6:
+        return 1;
+    case Element::Label7:
+        return 2;
+    case Element::Label8:
+        return 3;
+    case Element::Label9:
+        return 4;
+    case Element::Label11:
+        return 5;
+    case Element::Label14:
+        return 6;
+    case Element::Label15:
+        return 7;
+    case Element::Label16:
+        return 8;
+    case Element::Label21:
+        return 9;
+    default:
+        return -1;
     }
 }
 
@@ -39,16 +51,20 @@ int lineIndex(Element e)
     return i;
 }
 
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 } // namespace
 
 QString elementName(Element element)
 {
     static const char *const names[] = {
-        "Label1", "Label6", "Label7", "Label8", "Label9", "Label11", "Label14", "Label15", "Label16",
-        "Label21", "List1", "PB1", "Shape1", "Shape2", "Shape3", "Shape4", "Line1", "Line2", "Line3",
-        "Line4", "Line5", "Line6", "Line7", "Line8", "Line9", "Timer1"};
+        "Label1",  "Label6",  "Label7",  "Label8", "Label9", "Label11", "Label14",
+        "Label15", "Label16", "Label21", "List1",  "PB1",    "Shape1",  "Shape2",
+        "Shape3",  "Shape4",  "Line1",   "Line2",  "Line3",  "Line4",   "Line5",
+        "Line6",   "Line7",   "Line8",   "Line9",  "Timer1"};
     return QString::fromLatin1(names[int(element)]);
 }
 
@@ -86,9 +102,15 @@ LabelState &Display::labelRef(Element element)
     return m_labels[i];
 }
 
-const ShapeState &Display::shape(Element element) const { return m_shapes[shapeIndex(element)]; }
+const ShapeState &Display::shape(Element element) const
+{
+    return m_shapes[shapeIndex(element)];
+}
 
-const LineState &Display::line(Element element) const { return m_lines[lineIndex(element)]; }
+const LineState &Display::line(Element element) const
+{
+    return m_lines[lineIndex(element)];
+}
 
 void Display::notify(Element element, Property property, const QString &value)
 {
@@ -178,8 +200,8 @@ void Display::EQ_MARK_DIS()
     setText(Element::Label1, QString());
     for (Element e : {Element::Label6, Element::Label7, Element::Label8, Element::Label9})
         setText(e, QStringLiteral("0"));
-    for (Element e : {Element::Label14, Element::Label15, Element::Label11, Element::Label16,
-                      Element::Label21})
+    for (Element e :
+         {Element::Label14, Element::Label15, Element::Label11, Element::Label16, Element::Label21})
         setText(e, QString());
 }
 
@@ -203,10 +225,22 @@ void Display::passBlock(Element connector, Element shape)
     pump();
 }
 
-void Display::BLOCK1_PASS() { passBlock(Element::Shape1, Element::Shape1); }
-void Display::BLOCK2_PASS() { passBlock(Element::Line1, Element::Shape2); }
-void Display::BLOCK3_PASS() { passBlock(Element::Line2, Element::Shape3); }
-void Display::BLOCK4_PASS() { passBlock(Element::Line3, Element::Shape4); }
+void Display::BLOCK1_PASS()
+{
+    passBlock(Element::Shape1, Element::Shape1);
+}
+void Display::BLOCK2_PASS()
+{
+    passBlock(Element::Line1, Element::Shape2);
+}
+void Display::BLOCK3_PASS()
+{
+    passBlock(Element::Line2, Element::Shape3);
+}
+void Display::BLOCK4_PASS()
+{
+    passBlock(Element::Line3, Element::Shape4);
+}
 
 void Display::showMark(Element first, Element second, Element slash, bool ok)
 {
@@ -220,10 +254,22 @@ void Display::showMark(Element first, Element second, Element slash, bool ok)
         setLineColor(slash, color);
 }
 
-void Display::NET_OK() { showMark(Element::Line4, Element::Line5, Element::Line6, true); }
-void Display::NET_WARNING() { showMark(Element::Line4, Element::Line5, Element::Line6, false); }
-void Display::NODE_OK() { showMark(Element::Line7, Element::Line8, Element::Line9, true); }
-void Display::NODE_WARNING() { showMark(Element::Line7, Element::Line8, Element::Line9, false); }
+void Display::NET_OK()
+{
+    showMark(Element::Line4, Element::Line5, Element::Line6, true);
+}
+void Display::NET_WARNING()
+{
+    showMark(Element::Line4, Element::Line5, Element::Line6, false);
+}
+void Display::NODE_OK()
+{
+    showMark(Element::Line7, Element::Line8, Element::Line9, true);
+}
+void Display::NODE_WARNING()
+{
+    showMark(Element::Line7, Element::Line8, Element::Line9, false);
+}
 
 void Display::LIST1_WRITE(const QString &WD)
 {

@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
-namespace netconv {
+namespace netconv
+{
 
 // The display elements of the window that a run changes. The fixed captions (Label2 to Label5,
 // Label10, Label12, Label13, Label17 to Label19) never change and are the window's own business.
@@ -38,7 +38,19 @@ enum class Element {
     Timer1,
 };
 
-enum class Property { Text, Color, Fill, Border, Visible, Value, FontSize, Enabled, Add, Select, Clear };
+enum class Property {
+    Text,
+    Color,
+    Fill,
+    Border,
+    Visible,
+    Value,
+    FontSize,
+    Enabled,
+    Add,
+    Select,
+    Clear
+};
 
 enum class Color { Black, White, Red, Yellow, Blue };
 
@@ -57,7 +69,8 @@ enum class Answer { Yes, No, Unanswered };
 
 // What a window provides to a run. The engine never talks to a toolkit directly: the window, the
 // batch command line and the tests each implement this.
-class Host {
+class Host
+{
 public:
     virtual ~Host() = default;
     // Called after every property set, once the model already holds the new state.
@@ -95,7 +108,8 @@ struct ListState {
 // The state of every display element and the procedures by which the stages report. Every setter
 // updates the model and then tells the host, so a view repaints from the model and a recorder sees
 // each operation in order.
-class Display {
+class Display
+{
 public:
     explicit Display(Host &host);
     Display(const Display &) = delete;
@@ -162,6 +176,9 @@ private:
 };
 
 // Whether adding the n-th line (1-based) to List1 selects it: lines 49, 99, 149 and so on.
-constexpr bool selectsOnAdd(qint64 lineCount) { return lineCount % 50 == 49; }
+constexpr bool selectsOnAdd(qint64 lineCount)
+{
+    return lineCount % 50 == 49;
+}
 
 } // namespace netconv

@@ -3,7 +3,8 @@
 #include "../netlist/netlist.h"
 #include "display.h"
 
-namespace netconv {
+namespace netconv
+{
 
 void HANTEI(Display &display)
 {

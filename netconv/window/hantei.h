@@ -1,6 +1,7 @@
 #pragma once
 
-namespace netconv {
+namespace netconv
+{
 
 class Display;
 struct RunState;

@@ -1,6 +1,7 @@
 #include "trace.h"
 
-namespace netconv {
+namespace netconv
+{
 
 QString traceEscape(const QString &text)
 {
@@ -27,11 +28,14 @@ QString traceLine(const Change &change)
     return line;
 }
 
-QString traceMessage(const QString &text) { return QStringLiteral("!message ") + traceEscape(text); }
+QString traceMessage(const QString &text)
+{
+    return QStringLiteral("!message ") + traceEscape(text);
+}
 
 QString traceQuestion(const QString &text, Answer answer)
 {
-    const QString reply = answer == Answer::Yes ? QStringLiteral("yes")
+    const QString reply = answer == Answer::Yes  ? QStringLiteral("yes")
                           : answer == Answer::No ? QStringLiteral("no")
                                                  : QStringLiteral("none");
     return QStringLiteral("!question ") + traceEscape(text) + QStringLiteral(" -> ") + reply;
@@ -42,7 +46,10 @@ QString traceBeep(int frequencyHz, int durationMs)
     return QStringLiteral("!beep %1 %2").arg(frequencyHz).arg(durationMs);
 }
 
-QString traceWait(int milliseconds) { return QStringLiteral("!wait %1").arg(milliseconds); }
+QString traceWait(int milliseconds)
+{
+    return QStringLiteral("!wait %1").arg(milliseconds);
+}
 
 void RecordingHost::record(const QString &line)
 {
@@ -77,6 +84,9 @@ void RecordingHost::beep(int frequencyHz, int durationMs)
     record(traceBeep(frequencyHz, durationMs));
 }
 
-void RecordingHost::wait(int milliseconds) { record(traceWait(milliseconds)); }
+void RecordingHost::wait(int milliseconds)
+{
+    record(traceWait(milliseconds));
+}
 
 } // namespace netconv

@@ -2,7 +2,8 @@
 
 #include "display.h"
 
-namespace netconv {
+namespace netconv
+{
 
 // One display operation as a line of text: "ELEMENT.PROP=VALUE", "List1.clear", or an operation
 // of the host ("!message TEXT", "!question TEXT -> yes", "!beep 400 500", "!wait 10"). In values
@@ -16,7 +17,8 @@ QString traceWait(int milliseconds);
 
 // A host without a window: it keeps every message-box text in order and, when asked to, the
 // trace of every operation. Subclasses answer the question and may show the messages.
-class RecordingHost : public Host {
+class RecordingHost : public Host
+{
 public:
     explicit RecordingHost(bool keepTrace = true) : m_keepTrace(keepTrace) {}
 

@@ -5,14 +5,16 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace netconv {
+namespace netconv
+{
 
 OutputFile::OutputFile(const QString &path) : m_file(path) {}
 
 bool OutputFile::fail(Display &display, const QString &what, const QString &reason)
 {
     m_file.cancelWriting();
-    display.message(QStringLiteral("%1を書き込めません: %2\r\n%3").arg(what, m_file.fileName(), reason));
+    display.message(
+        QStringLiteral("%1を書き込めません: %2\r\n%3").arg(what, m_file.fileName(), reason));
     return false;
 }
 

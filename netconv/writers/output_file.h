@@ -3,14 +3,16 @@
 #include <QSaveFile>
 #include <QString>
 
-namespace netconv {
+namespace netconv
+{
 
 class Display;
 
 // A CP932 text file with CR LF line ends, written atomically: the lines collect in a temporary
 // file beside the target, which replaces the target only when commit() succeeds. A failed or
 // abandoned write leaves an earlier file at the path untouched.
-class OutputFile {
+class OutputFile
+{
 public:
     explicit OutputFile(const QString &path);
 
@@ -29,7 +31,13 @@ private:
 };
 
 // Message subjects for the files a run writes.
-inline QString outputFileWhat() { return QStringLiteral("出力ファイル"); }
-inline QString logFileWhat() { return QStringLiteral("ログファイル"); }
+inline QString outputFileWhat()
+{
+    return QStringLiteral("出力ファイル");
+}
+inline QString logFileWhat()
+{
+    return QStringLiteral("ログファイル");
+}
 
 } // namespace netconv

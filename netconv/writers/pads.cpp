@@ -2,7 +2,8 @@
 
 #include "wrapping.h"
 
-namespace netconv {
+namespace netconv
+{
 
 StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {

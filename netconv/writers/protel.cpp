@@ -3,7 +3,8 @@
 #include "../window/display.h"
 #include "output_file.h"
 
-namespace netconv {
+namespace netconv
+{
 
 StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {

@@ -3,7 +3,8 @@
 #include "../window/display.h"
 #include "output_file.h"
 
-namespace netconv {
+namespace netconv
+{
 
 QString CONV_YOUSO(const QString &WD, const QString &KUGIRI)
 {

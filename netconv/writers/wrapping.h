@@ -2,7 +2,8 @@
 
 #include "../netlist/netlist.h"
 
-namespace netconv {
+namespace netconv
+{
 
 class Display;
 
@@ -12,7 +13,7 @@ constexpr qsizetype WRAP_LIMIT = 75;
 // The texts that tell one wrapping netlist format from another.
 struct WrapFormat {
     QStringList header;
-    QString prefix;    // head = prefix & label & middle & opener
+    QString prefix; // head = prefix & label & middle & opener
     QString middle;
     QString opener;
     QString separator; // after every element but the last

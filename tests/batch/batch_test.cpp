@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "support/test_host.h"
 
 #include <QFile>
@@ -8,10 +6,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace netconv::test;
 
-namespace {
+namespace
+{
 
 struct Result {
     int status = -1;
@@ -40,8 +40,9 @@ QJsonObject jsonLine(const QString &line)
     return doc.object();
 }
 
-const QStringList TYPICAL = {u"$NET"_qs, u"N2   ;U1-3,R1-1,"_qs, u"          C2-1"_qs,
-                             u"GND  ;U1-7,C1-2"_qs, u"N2   ;U2-1"_qs, u"$END"_qs};
+const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
+                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
+                             u"N2   ;U2-1"_qs,     u"$END"_qs};
 
 } // namespace
 
@@ -53,7 +54,8 @@ TEST(Batch, TypicalRunWithJsonAndTrace)
                                  u"--trace"_qs, u"t.txt"_qs, u"--json"_qs, u"main.net"_qs},
                                 dir.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, u"重複ラベルは統合します\nN2\n\n\n詳細はext_veldrix_log.txtをご確認ください\n"_qs);
+    EXPECT_EQ(r.err,
+              u"重複ラベルは統合します\nN2\n\n\n詳細はext_veldrix_log.txtをご確認ください\n"_qs);
     ASSERT_TRUE(r.out.endsWith(u'\n'));
     ASSERT_EQ(r.out.count(u'\n'), 1);
     const QJsonObject o = jsonLine(r.out.trimmed());
@@ -65,7 +67,8 @@ TEST(Batch, TypicalRunWithJsonAndTrace)
     EXPECT_EQ(o[u"nodes_read"_qs].toInt(), 6);
     EXPECT_EQ(o[u"nets_written"_qs].toInt(), 2);
     EXPECT_EQ(o[u"nodes_written"_qs].toInt(), 6);
-    EXPECT_EQ(o[u"net_check"_qs].toString(), u"<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり");
+    EXPECT_EQ(o[u"net_check"_qs].toString(),
+              u"<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり");
     EXPECT_EQ(o[u"node_check"_qs].toString(), u"MATCH OK!");
     EXPECT_EQ(o[u"messages"_qs].toArray(),
               (QJsonArray{u"重複ラベルは統合します\r\nN2\r\n\r\n"_qs,
@@ -169,6 +172,7 @@ TEST(Batch, TheProgramNameSelectsTheFormat)
     EXPECT_EQ(readBytes(dir.filePath(u"a-Protel.NET"_qs)),
               cp932Lines({u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-1"_qs, u")"_qs}));
     // --format wins over the name.
-    EXPECT_EQ(runNetconv({u"--format"_qs, u"DK-Magic"_qs, u"a.net"_qs}, dir.path(), link).status, 0);
+    EXPECT_EQ(runNetconv({u"--format"_qs, u"DK-Magic"_qs, u"a.net"_qs}, dir.path(), link).status,
+              0);
     EXPECT_EQ(readBytes(dir.filePath(u"a-DK.NET"_qs)), cp932Lines({u"GND[U1-1,U2-1]"_qs}));
 }

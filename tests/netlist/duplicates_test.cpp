@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/duplicates.h"
 #include "netconv/window/display.h"
 #include "support/test_host.h"
 
+#include <gtest/gtest.h>
+
 using namespace netconv;
 using namespace netconv::test;
 
-namespace {
+namespace
+{
 
 struct Checked {
     QString errLog;
@@ -39,12 +40,12 @@ TEST(Pindaburi, ReportsRepeatedElementsInTextOrder)
         {{{u"A"_qs, u"U2-1,U10-1"_qs}, {u"B"_qs, u"U10-1,U2-1"_qs}}, u"U10-1\r\nU2-1\r\n\r\n"_qs},
         // A net without elements adds an empty entry beside the one of the final comma.
         {{{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}}, u"\r\n\r\n"_qs},
-        {{{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}, {u"C"_qs, QString()}},
-         u"\r\n\r\n\r\n"_qs},
+        {{{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}, {u"C"_qs, QString()}}, u"\r\n\r\n\r\n"_qs},
     };
     for (const auto &c : cases) {
         const Checked r = check(c.nets, u"重複のあるラベル\r\nX\r\n\r\n"_qs);
-        EXPECT_EQ(r.messages, QStringList{u"要素の重複がありました確認ください \r\n"_qs + c.listed});
+        EXPECT_EQ(r.messages,
+                  QStringList{u"要素の重複がありました確認ください \r\n"_qs + c.listed});
         EXPECT_EQ(r.errLog, u"重複のあるラベル\r\nX\r\n\r\n重複のあるピン\r\n"_qs + c.listed);
     }
 }

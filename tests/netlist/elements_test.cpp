@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/elements.h"
 #include "netconv/window/display.h"
 #include "support/test_host.h"
 
+#include <gtest/gtest.h>
+
 using namespace netconv;
 using namespace netconv::test;
 
-namespace {
+namespace
+{
 
 // Both orderings on one net's element text, as the run applies them.
 QString orderElements(const QString &nodes)
@@ -51,15 +52,16 @@ TEST(Elements, PinsOfOneReferenceFollowTheExchangeOrder)
     EXPECT_EQ(div, (QStringList{u"C9-1"_qs, u"C9-2"_qs, u"C10-1"_qs}));
     QStringList range = {u"X-9"_qs, u"U1-3"_qs, u"U1-02"_qs, u"U1-2"_qs, u"U1-1"_qs, u"X-0"_qs};
     SWAP5(1, 4, range);
-    EXPECT_EQ(range, (QStringList{u"X-9"_qs, u"U1-1"_qs, u"U1-2"_qs, u"U1-02"_qs, u"U1-3"_qs,
-                                  u"X-0"_qs}));
+    EXPECT_EQ(range,
+              (QStringList{u"X-9"_qs, u"U1-1"_qs, u"U1-2"_qs, u"U1-02"_qs, u"U1-3"_qs, u"X-0"_qs}));
 }
 
 TEST(Elements, CountsNodesReadPerNet)
 {
     TestHost host;
     Display display(host);
-    NetTable nets = {{u"A"_qs, u"U1-1,U2-1,U3-1"_qs}, {u"E"_qs, QString()}, {u"B"_qs, u"U4-1,U5-1"_qs}};
+    NetTable nets = {
+        {u"A"_qs, u"U1-1,U2-1,U3-1"_qs}, {u"E"_qs, QString()}, {u"B"_qs, u"U4-1,U5-1"_qs}};
     ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
     EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_qs}),
               (QStringList{u"Label7.text=3"_qs, u"Label7.text=3"_qs, u"Label7.text=5"_qs}));

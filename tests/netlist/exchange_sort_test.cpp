@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
 
+#include <gtest/gtest.h>
 #include <random>
 
 using namespace netconv;
 
-namespace {
+namespace
+{
 
 // The exchange sort written out literally, on texts; the reference for the product's sort.
 std::vector<qsizetype> literalExchangeSort(QList<QString> keys)
@@ -40,10 +40,18 @@ QList<QString> randomKeys(std::mt19937 &rng, int n, const QStringList &alphabet)
 TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
 {
     // Label keys of N1/N01, U1/U01, pins 2/02 and empty texts: many equal keys.
-    QStringList words = {QStringLiteral("N1"),  QStringLiteral("N01"), QStringLiteral("N2"),
-                         QStringLiteral("U1"),  QStringLiteral("U01"), QStringLiteral("GND"),
-                         QString(),             QStringLiteral("2"),   QStringLiteral("02"),
-                         QStringLiteral("N10"), QStringLiteral("10"),  QStringLiteral("A")};
+    QStringList words = {QStringLiteral("N1"),
+                         QStringLiteral("N01"),
+                         QStringLiteral("N2"),
+                         QStringLiteral("U1"),
+                         QStringLiteral("U01"),
+                         QStringLiteral("GND"),
+                         QString(),
+                         QStringLiteral("2"),
+                         QStringLiteral("02"),
+                         QStringLiteral("N10"),
+                         QStringLiteral("10"),
+                         QStringLiteral("A")};
     QStringList alphabet;
     for (const QString &w : words)
         alphabet.append(labelKey(w));
@@ -77,8 +85,8 @@ TEST(ExchangeSort, ShapedInputs)
         sawtooth.append(key((i % 97) * (i % 2 ? 1 : -1) + 100));
         blocks.append(i < 700 ? key(1500 - i) : key(int(rng() % 50)));
     }
-    for (const QList<QString> &keys :
-         {ascending, descending, equal, sawtooth, blocks, QList<QString>(), QList<QString>{u"x"_qs}})
+    for (const QList<QString> &keys : {ascending, descending, equal, sawtooth, blocks,
+                                       QList<QString>(), QList<QString>{u"x"_qs}})
         EXPECT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys));
 }
 
@@ -88,7 +96,8 @@ TEST(ExchangeSort, ProgressHookRunsBeforeEveryStepthPass)
     for (int i = 0; i < 45; ++i)
         keys.append(QString::number(45 - i));
     std::vector<qsizetype> passes;
-    exchangeSortOrder(keys, [&](qsizetype i) { passes.push_back(i); }, 20);
+    exchangeSortOrder(
+        keys, [&](qsizetype i) { passes.push_back(i); }, 20);
     EXPECT_EQ(passes, (std::vector<qsizetype>{0, 20, 40}));
 }
 

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/keys.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 
 using namespace netconv;
 
-namespace {
+namespace
+{
 
 struct KeyCase {
     const char16_t *word;
@@ -15,10 +15,17 @@ struct KeyCase {
 };
 
 const KeyCase keyCases[] = {
-    {u"N12", u"12", u"N0012"},    {u"U7", u"7", u"U0007"},        {u"R103", u"103", u"R0103"},
-    {u"C12345", u"12345", u"C12345"}, {u"D007", u"007", u"D0007"}, {u"X00000", u"00000", u"X0000"},
-    {u"GND", u"", u"GND"},        {u"A1B", u"", u"A1B"},          {u"123", u"", u"123"},
-    {u"", u"", u""},              {u"N１２", u"", u"N１２"}, // full-width digits are not digits
+    {u"N12", u"12", u"N0012"},
+    {u"U7", u"7", u"U0007"},
+    {u"R103", u"103", u"R0103"},
+    {u"C12345", u"12345", u"C12345"},
+    {u"D007", u"007", u"D0007"},
+    {u"X00000", u"00000", u"X0000"},
+    {u"GND", u"", u"GND"},
+    {u"A1B", u"", u"A1B"},
+    {u"123", u"", u"123"},
+    {u"", u"", u""},
+    {u"N１２", u"", u"N１２"}, // full-width digits are not digits
     {u"ＶＣＣ1", u"1", u"ＶＣＣ0001"},
 };
 
@@ -36,9 +43,18 @@ TEST(Keys, NumGetAndLabelKey)
 TEST(Keys, FourDigitForm)
 {
     const std::pair<const char16_t *, const char16_t *> cases[] = {
-        {u"3", u"0003"},       {u"12", u"0012"},     {u"A1", u"A1"},     {u"1A", u"1A"},
-        {u"", u""},            {u"0", u"0000"},      {u"00000", u"0000"}, {u"02", u"0002"},
-        {u"12345", u"12345"},  {u"-3", u"-3"},       {u"1.5", u"1.5"},   {u"１", u"１"},
+        {u"3", u"0003"},
+        {u"12", u"0012"},
+        {u"A1", u"A1"},
+        {u"1A", u"1A"},
+        {u"", u""},
+        {u"0", u"0000"},
+        {u"00000", u"0000"},
+        {u"02", u"0002"},
+        {u"12345", u"12345"},
+        {u"-3", u"-3"},
+        {u"1.5", u"1.5"},
+        {u"１", u"１"},
         // Long digit runs stay exact: no floating-point rounding.
         {u"0012345678901234567890", u"12345678901234567890"},
     };

@@ -1,15 +1,19 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/ordering.h"
 #include "netconv/window/display.h"
 #include "support/test_host.h"
 
+#include <gtest/gtest.h>
+
 using namespace netconv;
 using namespace netconv::test;
 
-namespace {
+namespace
+{
 
-NET_REC net(const QString &label, const QString &nodes = QString()) { return {label, nodes}; }
+NET_REC net(const QString &label, const QString &nodes = QString())
+{
+    return {label, nodes};
+}
 
 struct Joined {
     NetTable sorted;
@@ -50,7 +54,8 @@ TEST(SortNA, OrdersByLabelKey)
         QStringList in;
         QStringList out;
     } cases[] = {
-        {{u"N10"_qs, u"N9"_qs, u"N100"_qs, u"GND"_qs}, {u"GND"_qs, u"N9"_qs, u"N10"_qs, u"N100"_qs}},
+        {{u"N10"_qs, u"N9"_qs, u"N100"_qs, u"GND"_qs},
+         {u"GND"_qs, u"N9"_qs, u"N10"_qs, u"N100"_qs}},
         {{u"vcc"_qs, u"VCC"_qs}, {u"VCC"_qs, u"vcc"_qs}},
         {{u"N9999"_qs, u"N10000"_qs}, {u"N10000"_qs, u"N9999"_qs}},
         {{u"9"_qs, u"100"_qs, u"10"_qs}, {u"10"_qs, u"100"_qs, u"9"_qs}},
@@ -66,8 +71,8 @@ TEST(SortNA, OrdersByLabelKey)
 
 TEST(SortNA, EqualKeysEndInTheExchangeOrder)
 {
-    const Joined j =
-        sortAndJoin({net(u"N1"_qs, u"U1-1"_qs), net(u"N1"_qs, u"U2-1"_qs), net(u"GND"_qs, u"U3-1"_qs)});
+    const Joined j = sortAndJoin(
+        {net(u"N1"_qs, u"U1-1"_qs), net(u"N1"_qs, u"U2-1"_qs), net(u"GND"_qs, u"U3-1"_qs)});
     EXPECT_EQ(j.sorted, (NetTable{net(u"GND"_qs, u"U3-1"_qs), net(u"N1"_qs, u"U2-1"_qs),
                                   net(u"N1"_qs, u"U1-1"_qs)}));
     EXPECT_EQ(j.joined[1], net(u"N1"_qs, u"U2-1,U1-1"_qs));
@@ -97,7 +102,7 @@ TEST(SortNA, ProgressMovesAtMostTwentyTimes)
         raw.append(net(QString::number(i)));
     const QStringList progress = traceOnly(sortAndJoin(raw).trace, {u"PB1"_qs});
     ASSERT_EQ(progress.size(), 15);
-    EXPECT_EQ(progress[1], u"PB1.value=24"); // Int(3 / 44 * 60) + 20
+    EXPECT_EQ(progress[1], u"PB1.value=24");     // Int(3 / 44 * 60) + 20
     EXPECT_EQ(progress.last(), u"PB1.value=77"); // Int(42 / 44 * 60) + 20
 }
 

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/parsing.h"
 #include "netconv/window/display.h"
 #include "support/test_host.h"
 
+#include <gtest/gtest.h>
+
 using namespace netconv;
 using namespace netconv::test;
 
-namespace {
+namespace
+{
 
 struct Parsed {
     StageResult result;

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/reading.h"
 #include "netconv/window/display.h"
 #include "support/test_host.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace netconv;
 using namespace netconv::test;

@@ -1,20 +1,21 @@
-#include <gtest/gtest.h>
-
 #include "netconv/run/converter.h"
 #include "support/test_host.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace netconv;
 using namespace netconv::test;
 
-namespace {
+namespace
+{
 
 const QString FAILURE_END = u"ERRがありましたので終了します"_qs;
 
-const QStringList TYPICAL = {u"$NET"_qs, u"N2   ;U1-3,R1-1,"_qs, u"          C2-1"_qs,
-                             u"GND  ;U1-7,C1-2"_qs, u"N2   ;U2-1"_qs, u"$END"_qs};
+const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
+                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
+                             u"N2   ;U2-1"_qs,     u"$END"_qs};
 
 struct Fixture {
     QTemporaryDir dir;
@@ -43,13 +44,13 @@ TEST(Converter, TypicalRun)
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.outputPath, out);
     EXPECT_EQ(outcome.logPath, log);
-    EXPECT_EQ(readBytes(out), cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs,
-                                          u"C1.2 U1.7"_qs, u"*SIGNAL* N2"_qs,
-                                          u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
+    EXPECT_EQ(readBytes(out),
+              cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
+                          u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
     EXPECT_EQ(readBytes(log), cp932Lines({u"重複のあるラベル"_qs, u"N2"_qs, QString(), QString()}));
-    EXPECT_EQ(f.host.messages(),
-              (QStringList{u"重複ラベルは統合します\r\nN2\r\n\r\n"_qs,
-                           u"詳細は"_qs + f.dir.path() + u"/ext_veldrix_log.txtをご確認ください"_qs}));
+    EXPECT_EQ(f.host.messages(), (QStringList{u"重複ラベルは統合します\r\nN2\r\n\r\n"_qs,
+                                              u"詳細は"_qs + f.dir.path() +
+                                                  u"/ext_veldrix_log.txtをご確認ください"_qs}));
 
     const Display &d = converter.display();
     EXPECT_EQ(converter.state().OUT_PATH, out);
@@ -73,40 +74,56 @@ TEST(Converter, TypicalRun)
               (NetTable{{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
 
     // The order of the steps that the user sees.
-    EXPECT_EQ(traceOnly(f.host.trace(), {u"Shape"_qs, u"!"_qs, u"Label11.text"_qs,
-                                         u"Label14"_qs, u"Label15"_qs, u"Timer1"_qs}),
-              (QStringList{u"Label14.text="_qs, u"Label15.text="_qs, u"Label11.text="_qs,
-                           u"Timer1.enabled=false"_qs,
-                           u"Label14.text="_qs, u"Label15.text="_qs, u"Label11.text="_qs,
-                           u"Shape1.fill=white"_qs, u"Shape1.border=black"_qs,
-                           u"Shape2.fill=white"_qs, u"Shape2.border=black"_qs,
-                           u"Shape3.fill=white"_qs, u"Shape3.border=black"_qs,
-                           u"Shape4.fill=white"_qs, u"Shape4.border=black"_qs,
-                           u"Label11.text=PADS"_qs,
-                           u"Shape1.fill=yellow"_qs, u"Shape1.border=red"_qs,
-                           u"!wait 1000"_qs,
-                           u"Shape2.fill=yellow"_qs, u"Shape2.border=red"_qs,
-                           u"!wait 10"_qs, u"!wait 10"_qs, u"!wait 10"_qs,
-                           u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs,
-                           u"Shape3.fill=yellow"_qs, u"Shape3.border=red"_qs,
-                           u"!beep 400 500"_qs,
-                           u"Label14.text=<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり"_qs,
-                           u"Label15.text=MATCH OK!"_qs,
-                           u"!beep 1000 100"_qs, u"Timer1.enabled=true"_qs,
-                           u"Shape4.fill=yellow"_qs, u"Shape4.border=red"_qs,
-                           u"!message 詳細は"_qs + f.dir.path() +
-                               u"/ext_veldrix_log.txtをご確認ください"_qs}));
+    EXPECT_EQ(
+        traceOnly(f.host.trace(), {u"Shape"_qs, u"!"_qs, u"Label11.text"_qs, u"Label14"_qs,
+                                   u"Label15"_qs, u"Timer1"_qs}),
+        (QStringList{u"Label14.text="_qs,
+                     u"Label15.text="_qs,
+                     u"Label11.text="_qs,
+                     u"Timer1.enabled=false"_qs,
+                     u"Label14.text="_qs,
+                     u"Label15.text="_qs,
+                     u"Label11.text="_qs,
+                     u"Shape1.fill=white"_qs,
+                     u"Shape1.border=black"_qs,
+                     u"Shape2.fill=white"_qs,
+                     u"Shape2.border=black"_qs,
+                     u"Shape3.fill=white"_qs,
+                     u"Shape3.border=black"_qs,
+                     u"Shape4.fill=white"_qs,
+                     u"Shape4.border=black"_qs,
+                     u"Label11.text=PADS"_qs,
+                     u"Shape1.fill=yellow"_qs,
+                     u"Shape1.border=red"_qs,
+                     u"!wait 1000"_qs,
+                     u"Shape2.fill=yellow"_qs,
+                     u"Shape2.border=red"_qs,
+                     u"!wait 10"_qs,
+                     u"!wait 10"_qs,
+                     u"!wait 10"_qs,
+                     u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs,
+                     u"Shape3.fill=yellow"_qs,
+                     u"Shape3.border=red"_qs,
+                     u"!beep 400 500"_qs,
+                     u"Label14.text=<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり"_qs,
+                     u"Label15.text=MATCH OK!"_qs,
+                     u"!beep 1000 100"_qs,
+                     u"Timer1.enabled=true"_qs,
+                     u"Shape4.fill=yellow"_qs,
+                     u"Shape4.border=red"_qs,
+                     u"!message 詳細は"_qs + f.dir.path() +
+                         u"/ext_veldrix_log.txtをご確認ください"_qs}));
     const QStringList listed = traceOnly(f.host.trace(), {u"List1"_qs});
     EXPECT_EQ(listed.mid(0, 8),
               (QStringList{u"List1.clear"_qs, u"List1.color=black"_qs, u"List1.add=$NET"_qs,
                            u"List1.add=N2   ;U1-3,R1-1,"_qs, u"List1.add=          C2-1"_qs,
                            u"List1.add=GND  ;U1-7,C1-2"_qs, u"List1.add=N2   ;U2-1"_qs,
                            u"List1.add=$END"_qs}));
-    EXPECT_EQ(listed.mid(8), (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs,
-                                          u"List1.add=*PADS*"_qs, u"List1.add=*NET*"_qs,
-                                          u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs,
-                                          u"List1.add=*SIGNAL* N2\\r\\nC2.1 R1.1 U1.3 U2.1"_qs,
-                                          u"List1.add=*END*"_qs}));
+    EXPECT_EQ(
+        listed.mid(8),
+        (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs, u"List1.add=*PADS*"_qs,
+                     u"List1.add=*NET*"_qs, u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs,
+                     u"List1.add=*SIGNAL* N2\\r\\nC2.1 R1.1 U1.3 U2.1"_qs, u"List1.add=*END*"_qs}));
 
     // The completion notice blinks the output path.
     converter.Timer1_Timer();
@@ -121,11 +138,13 @@ TEST(Converter, FailedRunsWriteNothingAndKeepEarlierFiles)
         QString stageMessage;
     } cases[] = {
         {"empty", "", u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_qs},
-        {"blank lines", "\r\n\r\n", u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_qs},
+        {"blank lines", "\r\n\r\n",
+         u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_qs},
         {"frame only", "$NET\r\n$END\r\n", u"ネットの読み込みでエラーがありました確認ください"_qs},
         {"no dash", "A;U1-1,U2\r\nB;U1-2,U1-2\r\n",
          u"NETの要素書式にエラーがあります修正して再度出力ください"_qs},
-        {"trailing comma", "A;U1-1,\r\n", u"NETの要素書式にエラーがあります修正して再度出力ください"_qs},
+        {"trailing comma", "A;U1-1,\r\n",
+         u"NETの要素書式にエラーがあります修正して再度出力ください"_qs},
         {"not cp932", "A;U1-1\r\nB;\x85\x40-1\r\n", u"2 行目"_qs},
     };
     for (const auto &c : cases) {
@@ -173,8 +192,10 @@ TEST(Converter, OutputAndLogThatCannotBeWritten)
         Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(f.host.messages().value(f.host.messages().size() - 2)
-                        .startsWith(u"出力ファイルを書き込めません: "_qs + f.path(u"board-Hlv.NET"_qs)));
+        EXPECT_TRUE(
+            f.host.messages()
+                .value(f.host.messages().size() - 2)
+                .startsWith(u"出力ファイルを書き込めません: "_qs + f.path(u"board-Hlv.NET"_qs)));
         EXPECT_EQ(f.host.messages().last(), FAILURE_END);
         EXPECT_FALSE(QFileInfo::exists(f.path(u"ext_veldrix_log.txt"_qs)));
         EXPECT_FALSE(converter.display().timerEnabled());
@@ -188,7 +209,9 @@ TEST(Converter, OutputAndLogThatCannotBeWritten)
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.outputPath, f.path(u"board-Hlv.NET"_qs)); // written before the log
         EXPECT_TRUE(outcome.logPath.isEmpty());
-        EXPECT_TRUE(f.host.messages().value(f.host.messages().size() - 2).startsWith(u"ログファイルを書き込めません: "_qs));
+        EXPECT_TRUE(f.host.messages()
+                        .value(f.host.messages().size() - 2)
+                        .startsWith(u"ログファイルを書き込めません: "_qs));
         EXPECT_EQ(f.host.messages().last(), FAILURE_END);
     }
 }
@@ -236,10 +259,12 @@ TEST(Converter, RepeatedPinsAndLabelsFillBothLogSections)
                           u"U1-1"_qs, u"U3-1"_qs, u")"_qs}));
 }
 
-namespace {
+namespace
+{
 
 // A host that tries to start a second run while the first one shows a message.
-class ReentrantHost : public TestHost {
+class ReentrantHost : public TestHost
+{
 public:
     Converter *converter = nullptr;
     QString second;

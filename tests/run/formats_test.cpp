@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "netconv/run/formats.h"
+
+#include <gtest/gtest.h>
 
 using namespace netconv;
 
-namespace {
+namespace
+{
 
 QString outputPath(const QString &SE, const QString &program, QChar separator)
 {
@@ -58,9 +59,15 @@ TEST(Formats, OutputPathsWithTheSlash)
 TEST(Formats, ProgramNamesSelectRowsExactly)
 {
     const std::pair<const char16_t *, const char16_t *> cases[] = {
-        {u"Telesis_Net", u"Telesis"},  {u"Allegro_Net", u"Allegro"}, {u"CR5000_Net", u"CR5000/3000"},
-        {u"PADS_Net", u"PADS"},        {u"DKMAGIC_Net", u"DK-Magic"}, {u"Protel_Net", u"Protel"},
-        {u"netconv", u"HalvoCAD"},     {u"PADS_Net2", u"HalvoCAD"},  {u"", u"HalvoCAD"},
+        {u"Telesis_Net", u"Telesis"},
+        {u"Allegro_Net", u"Allegro"},
+        {u"CR5000_Net", u"CR5000/3000"},
+        {u"PADS_Net", u"PADS"},
+        {u"DKMAGIC_Net", u"DK-Magic"},
+        {u"Protel_Net", u"Protel"},
+        {u"netconv", u"HalvoCAD"},
+        {u"PADS_Net2", u"HalvoCAD"},
+        {u"", u"HalvoCAD"},
     };
     for (const auto &[program, name] : cases)
         EXPECT_EQ(formatForProgram(QString::fromUtf16(program)).displayName,

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "test_host.h"
 
 #include <QDir>
@@ -7,8 +5,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <gtest/gtest.h>
 
-namespace netconv::test {
+namespace netconv::test
+{
 
 QByteArray readBytes(const QString &path)
 {

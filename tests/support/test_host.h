@@ -2,20 +2,23 @@
 
 #include "netconv/window/trace.h"
 
-#include <gtest/gtest.h>
-
 #include <QList>
-
+#include <gtest/gtest.h>
 #include <ostream>
 
 // Readable texts in test failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
-namespace netconv::test {
+namespace netconv::test
+{
 
 // Records every display operation and answers the join question from a script (Unanswered once
 // the script runs out).
-class TestHost : public RecordingHost {
+class TestHost : public RecordingHost
+{
 public:
     QList<Answer> answers;
     int questions = 0;

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "netconv/window/display.h"
 #include "support/test_host.h"
+
+#include <gtest/gtest.h>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -11,8 +11,8 @@ TEST(Display, PbDisp)
     const struct {
         qint64 i, max;
         int value;
-    } cases[] = {{0, 0, 100}, {5, 10, 92}, {10, 10, 100}, {0, 10, 85}, {1, 3, 90}, {2, 3, 95},
-                 {70000, 100000, 95}};
+    } cases[] = {{0, 0, 100}, {5, 10, 92}, {10, 10, 100},      {0, 10, 85},
+                 {1, 3, 90},  {2, 3, 95},  {70000, 100000, 95}};
     for (const auto &c : cases) {
         TestHost host;
         Display display(host);
@@ -71,9 +71,10 @@ TEST(Display, BlocksAndMarks)
     EXPECT_TRUE(display.line(Element::Line7).visible);
     EXPECT_EQ(display.line(Element::Line8).color, Color::Blue);
     EXPECT_FALSE(display.line(Element::Line9).visible);
-    EXPECT_EQ(host.trace().mid(host.trace().size() - 5),
-              (QStringList{u"Line7.visible=true"_qs, u"Line7.color=blue"_qs, u"Line8.visible=true"_qs,
-                           u"Line8.color=blue"_qs, u"Line9.visible=false"_qs}));
+    EXPECT_EQ(
+        host.trace().mid(host.trace().size() - 5),
+        (QStringList{u"Line7.visible=true"_qs, u"Line7.color=blue"_qs, u"Line8.visible=true"_qs,
+                     u"Line8.color=blue"_qs, u"Line9.visible=false"_qs}));
 }
 
 TEST(Trace, EscapesBackslashAndLineBreaks)
@@ -85,9 +86,9 @@ TEST(Trace, EscapesBackslashAndLineBreaks)
     display.beep(400, 500);
     display.wait(10);
     display.clearList();
-    EXPECT_EQ(host.trace(), (QStringList{u"Label1.text=C:\\\\pcb\\r\\nx\\ry"_qs,
-                                         u"!message a\\\\b\\r\\n"_qs, u"!beep 400 500"_qs,
-                                         u"!wait 10"_qs, u"List1.clear"_qs}));
+    EXPECT_EQ(host.trace(),
+              (QStringList{u"Label1.text=C:\\\\pcb\\r\\nx\\ry"_qs, u"!message a\\\\b\\r\\n"_qs,
+                           u"!beep 400 500"_qs, u"!wait 10"_qs, u"List1.clear"_qs}));
     host.answers = {Answer::No};
     EXPECT_EQ(display.question(u"q?"_qs), Answer::No);
     EXPECT_EQ(host.trace().last(), u"!question q? -> no");

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "netconv/netlist/netlist.h"
 #include "netconv/window/display.h"
 #include "netconv/window/hantei.h"
 #include "support/test_host.h"
 
+#include <gtest/gtest.h>
+
 using namespace netconv;
 using namespace netconv::test;
 
-namespace {
+namespace
+{
 
 void setCounts(Display &display, const char16_t *nets6, const char16_t *nodes7,
                const char16_t *nets8, const char16_t *nodes9)
@@ -72,7 +73,8 @@ TEST(Hantei, BothRowsAndTexts)
         EXPECT_EQ(display.line(Element::Line9).visible, !c.nodeOk);
         EXPECT_EQ(display.label(Element::Label15).text == u"MATCH OK!", c.nodeOk);
         if (!c.nodeOk) {
-            EXPECT_EQ(display.label(Element::Label15).text, u"<<NO MATCH>>　書式を確認してください。");
+            EXPECT_EQ(display.label(Element::Label15).text,
+                      u"<<NO MATCH>>　書式を確認してください。");
         }
     }
 }
