@@ -1,0 +1,124 @@
+#include "netconv/window/display.h"
+#include "netconv/writers/pads.h"
+#include "support/test_host.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+
+namespace
+{
+
+struct Written {
+    QTemporaryDir dir;
+    TestHost host;
+    Display display{host};
+    QString path = dir.filePath(u"board-PADS.NET"_qs);
+    StageResult result;
+
+    explicit Written(const NetTable &nets) : result(PADS_WRITE(display, path, nets)) {}
+    QByteArray bytes() const { return readBytes(path); }
+};
+
+QString series(int from, int to)
+{
+    QStringList elements;
+    for (int k = from; k <= to; ++k)
+        elements.append(QStringLiteral("U%1-1").arg(k));
+    return elements.join(u',');
+}
+
+// The header and trailer around a net's lines or list items.
+QStringList framed(const QStringList &lines)
+{
+    return QStringList{u"*PADS*"_qs, u"*NET*"_qs} + lines + QStringList{u"*END*"_qs};
+}
+
+} // namespace
+
+TEST(PadsWrite, GndVccExample)
+{
+    QStringList vcc;
+    for (int k = 1; k <= 20; ++k)
+        vcc.append(QStringLiteral("U%1-%2").arg(k).arg(k % 7 + 1));
+    Written run({{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}});
+
+    EXPECT_EQ(run.result, StageResult::Ok);
+    EXPECT_TRUE(matchesGolden(
+        QStringLiteral(NETCONV_TEST_DATA "/writers/golden/example_pads/expected"), run.bytes()));
+    // Six items for eight file lines: a head is listed with its first element line.
+    EXPECT_EQ(
+        run.display.list().lines,
+        (QStringList{u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND\r\nU1.1 U2.3"_qs,
+                     u"*SIGNAL* VCC\r\nU1.2 U2.3 U3.4 U4.5 U5.6 U6.7 U7.1 U8.2 U9.3 U10.4 "
+                     u"U11.5 "_qs,
+                     u"U12.6 U13.7 U14.1 U15.2 U16.3 U17.4 U18.5 U19.6 U20.7"_qs, u"*END*"_qs}));
+    EXPECT_EQ(run.display.list().color, Color::Blue);
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.color"_qs, u"List1.clear"_qs}),
+              (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs}));
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
+              (QStringList{u"PB1.value=85"_qs, u"Label9.text=2"_qs, u"Label8.text=1"_qs,
+                           u"PB1.value=100"_qs, u"Label9.text=22"_qs, u"Label8.text=2"_qs}));
+    EXPECT_EQ(run.display.label(Element::Label8).text, u"2");
+    EXPECT_EQ(run.display.label(Element::Label9).text, u"22");
+    EXPECT_EQ(run.display.progress(), 100);
+}
+
+// The head line and its CR LF count against the first element line; continuation lines start
+// with an element and can reach 74 characters.
+TEST(PadsWrite, WrapLimit)
+{
+    const QString label58 = u"L"_qs.repeated(58);
+    const QString label59 = u"L"_qs.repeated(59);
+    const QString label60 = u"L"_qs.repeated(60);
+    const QString firstLine = u"U1.1 U2.1 U3.1 U4.1 U5.1 U6.1 U7.1 U8.1 U9.1 U10.1 U11.1 "_qs;
+    const QString continuation = u"U12.1 U13.1 U14.1 U15.1 U16.1 U17.1 U18.1 U19.1 U20.1 U21.1 "
+                                 u"U22.1 "_qs;
+    const struct {
+        const char *what;
+        NET_REC net;
+        QStringList lines; // between "*NET*" and "*END*"
+        QStringList items; // the same, as listed
+    } cases[] = {
+        {"a label of 58 characters: the first element brings the buffer to 74, the next wraps",
+         {label58, u"U1-1,U2-1"_qs},
+         {u"*SIGNAL* "_qs + label58, u"U1.1 "_qs, u"U2.1"_qs},
+         {u"*SIGNAL* "_qs + label58 + u"\r\nU1.1 "_qs, u"U2.1"_qs}},
+        {"a label of 59 characters: buffer 70 + 4 + 1 reaches 75, the head is written alone",
+         {label59, u"U1-1,U2-1"_qs},
+         {u"*SIGNAL* "_qs + label59, QString(), u"U1.1 U2.1"_qs},
+         {u"*SIGNAL* "_qs + label59 + u"\r\n"_qs, u"U1.1 U2.1"_qs}},
+        {"a label of 60 characters: head alone, then an empty line",
+         {label60, u"U1-1,U2-1"_qs},
+         {u"*SIGNAL* "_qs + label60, QString(), u"U1.1 U2.1"_qs},
+         {u"*SIGNAL* "_qs + label60 + u"\r\n"_qs, u"U1.1 U2.1"_qs}},
+        {"a continuation line of exactly 74 characters",
+         {u"N"_qs, series(1, 22) + u",CN100-10"_qs},
+         {u"*SIGNAL* N"_qs, firstLine, continuation + u"CN100.10"_qs},
+         {u"*SIGNAL* N\r\n"_qs + firstLine, continuation + u"CN100.10"_qs}},
+        {"a continuation line that would reach 75 characters",
+         {u"N"_qs, series(1, 22) + u",CN100-100"_qs},
+         {u"*SIGNAL* N"_qs, firstLine, continuation, u"CN100.100"_qs},
+         {u"*SIGNAL* N\r\n"_qs + firstLine, continuation, u"CN100.100"_qs}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Written run({c.net});
+        EXPECT_EQ(run.result, StageResult::Ok);
+        EXPECT_EQ(run.bytes(), cp932Lines(framed(c.lines)));
+        EXPECT_EQ(run.display.list().lines, framed(c.items));
+    }
+}
+
+TEST(PadsWrite, NetWithoutElements)
+{
+    Written run({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1"_qs}});
+    EXPECT_EQ(run.bytes(), cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* A"_qs, u"U1.1"_qs,
+                                       u"*SIGNAL* C"_qs, u"U2.1"_qs, u"*END*"_qs}));
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
+              (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
+                           u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
+                           u"Label9.text=2"_qs, u"Label8.text=2"_qs}));
+}

@@ -1,0 +1,107 @@
+#include "netconv/window/display.h"
+#include "netconv/writers/protel.h"
+#include "support/test_host.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+
+namespace
+{
+
+struct Written {
+    QTemporaryDir dir;
+    TestHost host;
+    Display display{host};
+    QString path = dir.filePath(u"board-Protel.NET"_qs);
+    StageResult result;
+
+    explicit Written(const NetTable &nets) : result(PROTEL_WRITE(display, path, nets)) {}
+    QByteArray bytes() const { return readBytes(path); }
+};
+
+} // namespace
+
+TEST(ProtelWrite, GndVccExample)
+{
+    QStringList vcc;
+    for (int k = 1; k <= 20; ++k)
+        vcc.append(QStringLiteral("U%1-%2").arg(k).arg(k % 7 + 1));
+    Written run({{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}});
+
+    EXPECT_EQ(run.result, StageResult::Ok);
+    EXPECT_TRUE(matchesGolden(
+        QStringLiteral(NETCONV_TEST_DATA "/writers/golden/example_protel/expected"), run.bytes()));
+    QStringList lines = fromCp932(run.bytes()).split(u"\r\n"_qs);
+    ASSERT_EQ(lines.takeLast(), QString());
+    EXPECT_EQ(run.display.list().lines, lines);
+    EXPECT_EQ(run.display.list().color, Color::Blue);
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.color"_qs, u"List1.clear"_qs}),
+              (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs}));
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
+              (QStringList{u"PB1.value=85"_qs, u"Label9.text=2"_qs, u"Label8.text=1"_qs,
+                           u"PB1.value=100"_qs, u"Label9.text=22"_qs, u"Label8.text=2"_qs}));
+    EXPECT_EQ(run.display.label(Element::Label8).text, u"2");
+    EXPECT_EQ(run.display.label(Element::Label9).text, u"22");
+    EXPECT_EQ(run.display.progress(), 100);
+}
+
+// One item per line, elements with their dash, no wrapping however long a line is, and nothing
+// at all for a net without elements.
+TEST(ProtelWrite, Blocks)
+{
+    const QString longLabel = u"L"_qs.repeated(90);
+    const QString longElement = u"CN"_qs + u"X"_qs.repeated(90) + u"-1"_qs;
+    const struct {
+        const char *what;
+        NetTable nets;
+        QStringList lines;
+    } cases[] = {
+        {"two nets",
+         {{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, u"U1-2"_qs}},
+         {u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-3"_qs, u")"_qs, u"("_qs, u"VCC"_qs, u"U1-2"_qs,
+          u")"_qs}},
+        {"five lines for a two-element net",
+         {{u"N1"_qs, u"R1-1,C1-2"_qs}},
+         {u"("_qs, u"N1"_qs, u"R1-1"_qs, u"C1-2"_qs, u")"_qs}},
+        {"long texts stay on their lines",
+         {{longLabel, longElement}},
+         {u"("_qs, longLabel, longElement, u")"_qs}},
+        {"a net without elements writes nothing",
+         {{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}},
+         {u"("_qs, u"B"_qs, u"U1-1"_qs, u")"_qs}},
+        {"no nets: an empty file", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Written run(c.nets);
+        EXPECT_EQ(run.result, StageResult::Ok);
+        EXPECT_TRUE(QFile::exists(run.path));
+        EXPECT_EQ(run.bytes(), cp932Lines(c.lines));
+        EXPECT_EQ(run.display.list().lines, c.lines);
+    }
+}
+
+TEST(ProtelWrite, CountsSkipNetsWithoutElements)
+{
+    Written run({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}});
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
+              (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
+                           u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
+                           u"Label9.text=3"_qs, u"Label8.text=2"_qs}));
+}
+
+// Lines are listed one by one, so the 49th is selected and scrolled into view.
+TEST(ProtelWrite, ListsEveryLine)
+{
+    QStringList elements;
+    for (int k = 1; k <= 47; ++k)
+        elements.append(QStringLiteral("R%1-1").arg(k));
+    Written run({{u"N"_qs, elements.join(u',')}});
+    EXPECT_EQ(run.display.list().lines.size(), 50);
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.select"_qs}),
+              QStringList{u"List1.select=48"_qs});
+    EXPECT_EQ(run.display.list().selected, 48);
+}
