@@ -1,0 +1,44 @@
+#include "netconv/run/converter.h"
+#include "support/test_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+
+// Real boards, when a corpus of them lies beside the project: each comes in the $NET shape and
+// in the bracket shape, which must convert to the same bytes in every format.
+TEST(Corpus, BothSourceShapesConvertAlikeInEveryFormat)
+{
+    const QDir boards(QStringLiteral(NETCONV_CORPUS));
+    const QStringList bracketFiles = boards.entryList({u"*-bracket.net"_qs}, QDir::Files);
+    if (bracketFiles.isEmpty())
+        GTEST_SKIP() << "no corpus at " << NETCONV_CORPUS;
+    for (const QString &bracketFile : bracketFiles) {
+        const QString name = bracketFile.chopped(int(qstrlen("-bracket.net")));
+        for (const TargetFormat &format : targetFormats()) {
+            QTemporaryDir dir;
+            QByteArray outputs[2];
+            const QString sources[2] = {name + u".net"_qs, bracketFile};
+            for (int shape = 0; shape < 2; ++shape) {
+                const QString source = dir.filePath(u"shape%1.net"_qs.arg(shape));
+                ASSERT_TRUE(QFile::copy(boards.filePath(sources[shape]), source));
+                TestHost host;
+                host.answers = {Answer::Yes};
+                Converter converter(host, format, u'/');
+                const RunOutcome outcome = converter.MAIN_RTN(source);
+                ASSERT_TRUE(outcome.ok) << sources[shape].toStdString();
+                EXPECT_EQ(converter.display().label(Element::Label7).text,
+                          converter.display().label(Element::Label9).text)
+                    << sources[shape].toStdString();
+                outputs[shape] = readBytes(outcome.outputPath);
+            }
+            EXPECT_FALSE(outputs[0].isEmpty());
+            EXPECT_EQ(outputs[0], outputs[1])
+                << name.toStdString() << " " << format.displayName.toStdString();
+        }
+    }
+}
