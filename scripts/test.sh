@@ -15,3 +15,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNETCONV_WERROR=ON -
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# A short run of the reader's fuzz target keeps it building and its seeds passing.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DNETCONV_WERROR=ON -DNETCONV_FUZZ=ON \
+    -DNETCONV_WINDOW=OFF -DNETCONV_TESTS=OFF
+cmake --build build-fuzz --target reader_fuzz -j "$jobs"
+mkdir -p build-fuzz/work
+build-fuzz/fuzz/reader_fuzz -max_total_time=30 -artifact_prefix=build-fuzz/ build-fuzz/work fuzz/corpus

@@ -1,0 +1,434 @@
+#include "netconv/netlist/duplicates.h"
+#include "netconv/netlist/elements.h"
+#include "netconv/netlist/ordering.h"
+#include "netconv/netlist/parsing.h"
+#include "netconv/netlist/reading.h"
+#include "netconv/run/converter.h"
+#include "netconv/run/formats.h"
+#include "netconv/window/trace.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+using namespace netconv;
+
+namespace
+{
+
+constexpr qsizetype NET_COUNT = 20000;
+constexpr qsizetype PIN_COUNT = 100000;
+constexpr qsizetype GND_PINS = PIN_COUNT / 5;
+
+// A host without window, waits or tones that answers the join question with Yes.
+class QuietHost : public RecordingHost
+{
+public:
+    QuietHost() : RecordingHost(false) {}
+
+protected:
+    Answer answer(const QString &) override { return Answer::Yes; }
+};
+
+// splitmix64: the same netlist on every platform and standard library, which the distributions
+// of <random> do not promise.
+class Rng
+{
+public:
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    qsizetype below(qsizetype n) { return qsizetype(next() % std::uint64_t(n)); }
+    template <typename List> void shuffle(List &items)
+    {
+        for (qsizetype i = items.size() - 1; i > 0; --i)
+            std::swap(items[i], items[below(i + 1)]);
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+void addPins(QStringList &pins, const QString &reference, qsizetype count)
+{
+    for (qsizetype p = 1; p <= count; ++p)
+        pins.append(reference + u'-' + QString::number(p));
+}
+
+// Ball names of a 16 x 16 grid, the rows lettered without I, O, Q and S as JEDEC does.
+void addBgaPins(QStringList &pins, const QString &reference)
+{
+    const QString rows = QStringLiteral("ABCDEFGHJKLMNPRT");
+    for (QChar row : rows) {
+        for (int column = 1; column <= 16; ++column)
+            pins.append(reference + u'-' + row + QString::number(column));
+    }
+}
+
+// Every pin of the board exactly once: ICs (a few of them BGAs), connectors, and two-pin
+// resistors and capacitors that make up the rest.
+QStringList boardPins(Rng &rng)
+{
+    QStringList pins;
+    pins.reserve(PIN_COUNT);
+    const qsizetype icSizes[] = {8, 8, 14, 16, 16, 20, 24, 32, 48, 64, 100, 144};
+    qsizetype u = 0;
+    for (int bga = 0; bga < 12; ++bga)
+        addBgaPins(pins, QStringLiteral("U%1").arg(++u));
+    while (u < 600)
+        addPins(pins, QStringLiteral("U%1").arg(++u), icSizes[rng.below(std::size(icSizes))]);
+    for (int j = 1; j <= 80; ++j)
+        addPins(pins, QStringLiteral("J%1").arg(j), 2 + rng.below(39));
+    // An odd remainder goes to one three-pin trimmer, so that R and C stay two-pin parts.
+    qsizetype rest = PIN_COUNT - pins.size();
+    if (rest % 2 != 0) {
+        addPins(pins, QStringLiteral("R1"), 3);
+        rest -= 3;
+    }
+    const qsizetype capacitors = rest / 2 * 11 / 20;
+    for (qsizetype c = 1; c <= capacitors; ++c)
+        addPins(pins, QStringLiteral("C%1").arg(c), 2);
+    for (qsizetype r = 2; pins.size() < PIN_COUNT; ++r)
+        addPins(pins, QStringLiteral("R%1").arg(r), 2);
+    return pins;
+}
+
+struct SourceNet {
+    QString label;
+    QStringList elements;
+};
+
+// 20,000 net records holding 100,000 pins: one GND with a fifth of them, power and bus nets of
+// many pins, a few labels that occur twice, and numbered nets N1..N20000 with gaps, in shuffled
+// order and with the pins of every net shuffled.
+QList<SourceNet> boardNets()
+{
+    Rng rng(20000100000ull);
+    QStringList pins = boardPins(rng);
+    rng.shuffle(pins);
+
+    const QStringList power = {
+        QStringLiteral("VCC"),     QStringLiteral("+3V3"),       QStringLiteral("+5V"),
+        QStringLiteral("+1V8"),    QStringLiteral("+1V2"),       QStringLiteral("+12V"),
+        QStringLiteral("VBAT"),    QStringLiteral("VBUS"),       QStringLiteral("AGND"),
+        QStringLiteral("電源3V3"), QStringLiteral("アナログ5V"),
+    };
+    QStringList named = {
+        QStringLiteral("CLK"),
+        QStringLiteral("RESET_N"),
+        QStringLiteral("SDA"),
+        QStringLiteral("SCL"),
+        QStringLiteral("SPI_MOSI"),
+        QStringLiteral("SPI_MISO"),
+        QStringLiteral("SPI_SCK"),
+        QStringLiteral("USB_DP"),
+        QStringLiteral("USB_DM"),
+        QStringLiteral("UART_TX"),
+        QStringLiteral("UART_RX"),
+        QStringLiteral("JTAG_TCK"),
+        QStringLiteral("JTAG_TMS"),
+        QStringLiteral("JTAG_TDI"),
+        QStringLiteral("JTAG_TDO"),
+        QStringLiteral("USB_OTG_HS_ULPI_DIR"),
+        QStringLiteral("DDR3_DQS0_P_TERM"),
+    };
+    for (int d = 0; d < 32; ++d)
+        named.append(QStringLiteral("DATA%1").arg(d));
+    for (int a = 0; a < 24; ++a)
+        named.append(QStringLiteral("ADDR%1").arg(a));
+    const QStringList repeated = {QStringLiteral("N120"), QStringLiteral("N4711"),
+                                  QStringLiteral("SDA"), QStringLiteral("VCC"),
+                                  QStringLiteral("N15000")};
+
+    QList<SourceNet> nets;
+    nets.reserve(NET_COUNT);
+    nets.append({QStringLiteral("GND"), {}});
+    for (const QString &label : power)
+        nets.append({label, {}});
+    for (const QString &label : named)
+        nets.append({label, {}});
+    std::vector<qsizetype> numbers(NET_COUNT);
+    for (qsizetype i = 0; i < NET_COUNT; ++i)
+        numbers[size_t(i)] = i + 1;
+    rng.shuffle(numbers);
+    // The repeated N labels must exist as nets of their own too.
+    for (const QString &label : repeated) {
+        if (label.startsWith(u'N'))
+            nets.append({label, {}});
+    }
+    for (qsizetype i = 0; nets.size() < NET_COUNT - repeated.size(); ++i) {
+        const QString label = QStringLiteral("N%1").arg(numbers[size_t(i)]);
+        if (!repeated.contains(label))
+            nets.append({label, {}});
+    }
+    for (const QString &label : repeated)
+        nets.append({label, {}});
+
+    qsizetype next = 0;
+    auto take = [&](SourceNet &net, qsizetype count) {
+        for (qsizetype k = 0; k < count; ++k)
+            net.elements.append(pins[next++]);
+    };
+    take(nets[0], GND_PINS);
+    for (qsizetype p = 1; p <= power.size(); ++p)
+        take(nets[p], 150 + rng.below(450));
+    for (qsizetype n = power.size() + 1; n < nets.size(); ++n)
+        take(nets[n], 2);
+    // The remaining pins land on random signal nets, most of which end with two to six pins.
+    while (next < pins.size())
+        take(nets[power.size() + 1 + rng.below(nets.size() - power.size() - 1)], 1);
+
+    rng.shuffle(nets);
+    return nets;
+}
+
+// The source shape: "$NET", heads «LABEL   ;» with their elements, wrapped before 75
+// characters onto continuation lines of ten spaces, "$END"; CP932 with CR LF.
+QByteArray sourceBytes(const QList<SourceNet> &nets)
+{
+    QString text = QStringLiteral("$NET\r\n");
+    const QString indent(10, u' ');
+    for (const SourceNet &net : nets) {
+        QString line = net.label + QStringLiteral("   ;");
+        for (qsizetype i = 0; i < net.elements.size(); ++i) {
+            const QString &element = net.elements[i];
+            const QString sep = i + 1 < net.elements.size() ? QStringLiteral(",") : QString();
+            if (line.size() + element.size() + sep.size() >= 75) {
+                text += line + CRLF;
+                line = indent;
+            }
+            line += element + sep;
+        }
+        text += line + CRLF;
+    }
+    text += QStringLiteral("$END\r\n");
+    QStringEncoder encoder("CP932");
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError()) {
+        std::fprintf(stderr, "the generated netlist does not encode in CP932\n");
+        std::exit(1);
+    }
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The tables as each stage leaves them, so that every stage is measured on its own input.
+struct Stages {
+    QString source;
+    QStringList read;     // READIN
+    NetTable parsed;      // INPUT_N
+    NetTable sorted;      // SORT_N_A
+    NetTable joined;      // SORT_JOIN
+    NetTable byReference; // YOUSO1
+    NetTable ordered;     // YOUSO2
+};
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+Stages prepareStages(const QString &source)
+{
+    QuietHost host;
+    Display display(host);
+    Stages s;
+    s.source = source;
+    if (READIN(display, source, s.read) != StageResult::Ok)
+        fail("READIN failed on the generated netlist");
+    QStringList wk = s.read;
+    QStringList exp;
+    if (INPUT_N(display, wk, exp, s.parsed) != StageResult::Ok)
+        fail("INPUT_N failed on the generated netlist");
+    s.sorted = s.parsed;
+    SORT_N_A(display, s.sorted);
+    QString log;
+    SORT_JOIN(display, s.sorted, s.joined, log);
+    s.byReference = s.joined;
+    if (YOUSO1(display, s.byReference) != StageResult::Ok)
+        fail("YOUSO1 failed on the generated netlist");
+    s.ordered = s.byReference;
+    YOUSO2(s.ordered);
+    std::fprintf(stderr, "netlist %s: %lld lines, %lld records, %lld merged nets, %s nodes\n",
+                 qPrintable(source), qlonglong(s.read.size()), qlonglong(s.parsed.size()),
+                 qlonglong(s.joined.size()), qPrintable(display.label(Element::Label7).text));
+    return s;
+}
+
+// Copies `from` into `to` outside the timed region, the list's own storage included, so that
+// a stage working in place is measured without the copy-on-write detach.
+template <typename List> void freshCopy(benchmark::State &state, List &to, const List &from)
+{
+    state.PauseTiming();
+    to = from;
+    to.detach();
+    state.ResumeTiming();
+}
+
+void registerStages(const Stages &s, const QString &outputDir)
+{
+    using benchmark::State;
+    auto ms = [](benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond); };
+
+    ms(benchmark::RegisterBenchmark("READIN", [&s](State &state) {
+        QuietHost host;
+        Display display(host);
+        for (auto _ : state) {
+            QStringList wk;
+            if (READIN(display, s.source, wk) != StageResult::Ok)
+                state.SkipWithError("READIN failed");
+            benchmark::DoNotOptimize(wk);
+        }
+    }));
+    ms(benchmark::RegisterBenchmark("DISP_WK_LI", [&s](State &state) {
+        QuietHost host;
+        Display display(host);
+        for (auto _ : state) {
+            if (DISP_WK_LI(display, s.read) != StageResult::Ok)
+                state.SkipWithError("DISP_WK_LI failed");
+        }
+    }));
+    ms(benchmark::RegisterBenchmark("INPUT_N", [&s](State &state) {
+        QuietHost host;
+        Display display(host);
+        QStringList wk;
+        for (auto _ : state) {
+            freshCopy(state, wk, s.read);
+            QStringList exp;
+            NetTable raw;
+            if (INPUT_N(display, wk, exp, raw) != StageResult::Ok)
+                state.SkipWithError("INPUT_N failed");
+            benchmark::DoNotOptimize(raw);
+        }
+    }));
+    ms(benchmark::RegisterBenchmark("SORT_N_A", [&s](State &state) {
+        QuietHost host;
+        Display display(host);
+        NetTable nets;
+        for (auto _ : state) {
+            freshCopy(state, nets, s.parsed);
+            SORT_N_A(display, nets);
+            benchmark::DoNotOptimize(nets);
+        }
+    }));
+    ms(benchmark::RegisterBenchmark("SORT_JOIN", [&s](State &state) {
+        QuietHost host;
+        Display display(host);
+        for (auto _ : state) {
+            NetTable joined;
+            QString log;
+            SORT_JOIN(display, s.sorted, joined, log);
+            benchmark::DoNotOptimize(joined);
+            host.clearMessages();
+        }
+    }));
+    ms(benchmark::RegisterBenchmark("YOUSO1", [&s](State &state) {
+        QuietHost host;
+        Display display(host);
+        NetTable nets;
+        for (auto _ : state) {
+            freshCopy(state, nets, s.joined);
+            if (YOUSO1(display, nets) != StageResult::Ok)
+                state.SkipWithError("YOUSO1 failed");
+        }
+    }));
+    ms(benchmark::RegisterBenchmark("YOUSO2", [&s](State &state) {
+        NetTable nets;
+        for (auto _ : state) {
+            freshCopy(state, nets, s.byReference);
+            YOUSO2(nets);
+            benchmark::DoNotOptimize(nets);
+        }
+    }));
+    ms(benchmark::RegisterBenchmark("PINDABURI", [&s](State &state) {
+        QuietHost host;
+        Display display(host);
+        for (auto _ : state) {
+            QString log;
+            PINDABURI(display, s.ordered, log);
+            benchmark::DoNotOptimize(log);
+        }
+    }));
+
+    for (const TargetFormat &format : targetFormats()) {
+        const QString name = QStringLiteral("write/") + format.displayName;
+        const QString path = outputDir + QStringLiteral("/board") + format.suffix;
+        ms(benchmark::RegisterBenchmark(qPrintable(name), [&s, &format, path](State &state) {
+            QuietHost host;
+            Display display(host);
+            for (auto _ : state) {
+                if (format.write(display, path, s.ordered) != StageResult::Ok)
+                    state.SkipWithError("the writer failed");
+            }
+        }));
+    }
+}
+
+void registerConversion(const char *name, const QString &source, const TargetFormat &format)
+{
+    benchmark::RegisterBenchmark(name, [source, &format](benchmark::State &state) {
+        QuietHost host;
+        Converter converter(host, format);
+        converter.Form_Load();
+        for (auto _ : state) {
+            if (!converter.MAIN_RTN(source).ok)
+                state.SkipWithError("the conversion failed");
+            host.clearMessages();
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail("cannot create a temporary directory");
+    const QString source = dir.filePath(QStringLiteral("board.net"));
+    if (!writeFile(source, sourceBytes(boardNets())))
+        fail("cannot write the generated netlist");
+
+    const Stages stages = prepareStages(source);
+    registerStages(stages, dir.path());
+    registerConversion("MAIN_RTN/PADS", source, *formatByDisplayName(QStringLiteral("PADS")));
+    registerConversion("MAIN_RTN/HalvoCAD", source,
+                       *formatByDisplayName(QStringLiteral("HalvoCAD")));
+
+#ifdef NETCONV_BOARDS_DIR
+    // The real board is converted from a copy, since the output is written beside the source.
+    QFile board(QStringLiteral(NETCONV_BOARDS_DIR "/openmixr-mainboard.net"));
+    const QString boardCopy = dir.filePath(QStringLiteral("openmixr-mainboard.net"));
+    if (board.open(QIODevice::ReadOnly) && writeFile(boardCopy, board.readAll())) {
+        registerConversion("MAIN_RTN/openmixr-mainboard/PADS", boardCopy,
+                           *formatByDisplayName(QStringLiteral("PADS")));
+        registerConversion("MAIN_RTN/openmixr-mainboard/HalvoCAD", boardCopy,
+                           *formatByDisplayName(QStringLiteral("HalvoCAD")));
+    }
+#endif
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

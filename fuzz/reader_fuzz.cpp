@@ -1,0 +1,147 @@
+#include "netconv/netlist/duplicates.h"
+#include "netconv/netlist/elements.h"
+#include "netconv/netlist/keys.h"
+#include "netconv/netlist/ordering.h"
+#include "netconv/netlist/parsing.h"
+#include "netconv/netlist/reading.h"
+#include "netconv/run/formats.h"
+#include "netconv/window/trace.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace netconv;
+
+namespace
+{
+
+// The sorts are quadratic; larger inputs only time out without reaching new code.
+constexpr std::size_t INPUT_LIMIT = 64 * 1024;
+
+class QuietHost : public RecordingHost
+{
+public:
+    explicit QuietHost(Answer reply) : RecordingHost(false), m_reply(reply) {}
+
+protected:
+    Answer answer(const QString &) override { return m_reply; }
+
+private:
+    Answer m_reply;
+};
+
+void require(bool holds, const char *what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+QStringList sortedElements(const NET_REC &net)
+{
+    QStringList elements = splitText(net.NODE_LIST, u',');
+    std::sort(elements.begin(), elements.end());
+    return elements;
+}
+
+// The element orderings only move elements inside their own net.
+void requireSameElements(const NetTable &before, const NetTable &after, const char *stage)
+{
+    require(before.size() == after.size(), stage);
+    for (qsizetype n = 0; n < before.size(); ++n) {
+        require(before[n].NET_LABEL == after[n].NET_LABEL, stage);
+        require(sortedElements(before[n]) == sortedElements(after[n]), stage);
+    }
+}
+
+const QString &outputPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("fuzz.NET"));
+    return path;
+}
+
+} // namespace
+
+// The first byte chooses the answer to the join question (bit 0) and the writer (the rest);
+// the other bytes are the source file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0 || size > INPUT_LIMIT)
+        return 0;
+    const std::uint8_t control = data[0];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    DecodedLines decoded = decodeSourceLines(bytes);
+    if (decoded.failedLine) {
+        require(*decoded.failedLine >= 1, "failed line number");
+        return 0;
+    }
+    for (const QString &line : decoded.lines) {
+        require(!line.isEmpty(), "empty source line kept");
+        require(!line.contains(u'\r') && !line.contains(u'\n'), "line end inside a line");
+    }
+
+    QuietHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
+    Display display(host);
+    QStringList exp;
+    NetTable raw;
+    if (INPUT_N(display, decoded.lines, exp, raw) == StageResult::Err)
+        return 0;
+    require(!raw.isEmpty(), "INPUT_N succeeded without a net");
+
+    const qsizetype recordCount = raw.size();
+    SORT_N_A(display, raw);
+    require(raw.size() == recordCount, "SORT_N_A changed the number of nets");
+    for (qsizetype n = 1; n < raw.size(); ++n)
+        require(!keyLess(labelKey(raw[n].NET_LABEL), labelKey(raw[n - 1].NET_LABEL)),
+                "SORT_N_A left nets out of label order");
+
+    NetTable joined;
+    QString log;
+    SORT_JOIN(display, raw, joined, log);
+    for (qsizetype n = 1; n < joined.size(); ++n)
+        require(joined[n].NET_LABEL != joined[n - 1].NET_LABEL, "SORT_JOIN left equal neighbours");
+
+    const NetTable beforeYouso1 = joined;
+    if (YOUSO1(display, joined) == StageResult::Err)
+        return 0;
+    requireSameElements(beforeYouso1, joined, "YOUSO1 changed the elements of a net");
+    for (const NET_REC &net : joined) {
+        const QStringList elements = splitText(net.NODE_LIST, u',');
+        for (qsizetype i = 1; i < elements.size(); ++i)
+            require(!keyLess(labelKey(elementReference(elements[i])),
+                             labelKey(elementReference(elements[i - 1]))),
+                    "YOUSO1 left elements out of reference order");
+    }
+
+    const NetTable beforeYouso2 = joined;
+    YOUSO2(joined);
+    requireSameElements(beforeYouso2, joined, "YOUSO2 changed the elements of a net");
+    for (qsizetype n = 0; n < joined.size(); ++n) {
+        const QStringList was = splitText(beforeYouso2[n].NODE_LIST, u',');
+        const QStringList now = splitText(joined[n].NODE_LIST, u',');
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            require(elementReference(now[i]) == elementReference(was[i]),
+                    "YOUSO2 moved an element to another reference");
+            if (i > 0 && elementReference(now[i]) == elementReference(now[i - 1]))
+                require(!keyLess(fourDigitForm(elementPin(now[i])),
+                                 fourDigitForm(elementPin(now[i - 1]))),
+                        "YOUSO2 left pins out of order");
+        }
+    }
+
+    PINDABURI(display, joined, log);
+
+    const QList<TargetFormat> &formats = targetFormats();
+    const TargetFormat &format = formats[(control >> 1) % formats.size()];
+    require(format.write(display, outputPath(), joined) == StageResult::Ok, "the writer failed");
+    require(display.label(Element::Label9).text == display.label(Element::Label7).text,
+            "nodes written differ from nodes read");
+    return 0;
+}
