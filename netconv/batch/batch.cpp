@@ -9,13 +9,26 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace netconv
 {
 
 namespace
 {
+
+bool stdinIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stdin));
+#else
+    return isatty(STDIN_FILENO);
+#endif
+}
 
 void printError(const QString &text)
 {
@@ -81,7 +94,7 @@ protected:
     {
         if (m_joinMarks)
             return *m_joinMarks;
-        if (!isatty(STDIN_FILENO))
+        if (!stdinIsTerminal())
             return Answer::Unanswered;
         for (;;) {
             std::fputs("[y/n] ", stderr);
