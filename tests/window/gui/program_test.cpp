@@ -1,0 +1,44 @@
+#include "gui_support.h"
+
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+
+// Started under a link's name with a quoted path holding a space, as a desktop launcher starts
+// it, the program converts in that name's format and writes what the engine writes.
+TEST(Program, StartsUnderItsLinkNameWithTheCommandLinePath)
+{
+    QTemporaryDir dir;
+    const QString SE = dir.filePath(u"my board.net"_qs);
+    writeBytes(SE, cp932Lines(TYPICAL));
+    const QString shot = dir.filePath(u"shot.png"_qs);
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"NETCONV_WINDOW_SCREENSHOT"_qs, shot);
+    program.setProcessEnvironment(env);
+    const QString quoted = u'"' + SE + u'"';
+    program.start(QStringLiteral(NETCONV_WINDOW_DIR "/PADS_Net"), quoted.split(u' '));
+    ASSERT_TRUE(program.waitForFinished(60000)) << program.errorString().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    QTemporaryDir engineDir;
+    const QString engineSE = engineDir.filePath(u"my board.net"_qs);
+    writeBytes(engineSE, cp932Lines(TYPICAL));
+    TestHost host;
+    Converter converter(host, formatForProgram(u"PADS_Net"_qs));
+    ASSERT_TRUE(converter.MAIN_RTN(engineSE).ok);
+    for (const QString &name : {u"my board-PADS.NET"_qs, u"ext_veldrix_log.txt"_qs}) {
+        const QByteArray written = readBytes(dir.filePath(name));
+        EXPECT_FALSE(written.isEmpty()) << name.toStdString();
+        EXPECT_EQ(written, readBytes(engineDir.filePath(name))) << name.toStdString();
+    }
+
+    const QImage image(shot);
+    EXPECT_EQ(image.size(), QSize(555, 523));
+}
