@@ -1,6 +1,7 @@
 #include "netconv/window/display.h"
 #include "netconv/writers/pads.h"
 #include "support/test_host.h"
+#include "writer_support.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,25 +11,6 @@ using namespace netconv::test;
 
 namespace
 {
-
-struct Written {
-    QTemporaryDir dir;
-    TestHost host;
-    Display display{host};
-    QString path = dir.filePath(u"board-PADS.NET"_qs);
-    StageResult result;
-
-    explicit Written(const NetTable &nets) : result(PADS_WRITE(display, path, nets)) {}
-    QByteArray bytes() const { return readBytes(path); }
-};
-
-QString series(int from, int to)
-{
-    QStringList elements;
-    for (int k = from; k <= to; ++k)
-        elements.append(QStringLiteral("U%1-1").arg(k));
-    return elements.join(u',');
-}
 
 // The header and trailer around a net's lines or list items.
 QStringList framed(const QStringList &lines)
@@ -40,10 +22,7 @@ QStringList framed(const QStringList &lines)
 
 TEST(PadsWrite, GndVccExample)
 {
-    QStringList vcc;
-    for (int k = 1; k <= 20; ++k)
-        vcc.append(QStringLiteral("U%1-%2").arg(k).arg(k % 7 + 1));
-    Written run({{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}});
+    Written run(PADS_WRITE, gndVcc());
 
     EXPECT_EQ(run.result, StageResult::Ok);
     EXPECT_TRUE(matchesGolden(
@@ -58,12 +37,7 @@ TEST(PadsWrite, GndVccExample)
     EXPECT_EQ(run.display.list().color, Color::Blue);
     EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.color"_qs, u"List1.clear"_qs}),
               (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs}));
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-              (QStringList{u"PB1.value=85"_qs, u"Label9.text=2"_qs, u"Label8.text=1"_qs,
-                           u"PB1.value=100"_qs, u"Label9.text=22"_qs, u"Label8.text=2"_qs}));
-    EXPECT_EQ(run.display.label(Element::Label8).text, u"2");
-    EXPECT_EQ(run.display.label(Element::Label9).text, u"22");
-    EXPECT_EQ(run.display.progress(), 100);
+    expectGndVccCounts(run);
 }
 
 // The head line and its CR LF count against the first element line; continuation lines start
@@ -105,7 +79,7 @@ TEST(PadsWrite, WrapLimit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Written run({c.net});
+        Written run(PADS_WRITE, {c.net});
         EXPECT_EQ(run.result, StageResult::Ok);
         EXPECT_EQ(run.bytes(), cp932Lines(framed(c.lines)));
         EXPECT_EQ(run.display.list().lines, framed(c.items));
@@ -114,7 +88,7 @@ TEST(PadsWrite, WrapLimit)
 
 TEST(PadsWrite, NetWithoutElements)
 {
-    Written run({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1"_qs}});
+    Written run(PADS_WRITE, {{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1"_qs}});
     EXPECT_EQ(run.bytes(), cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* A"_qs, u"U1.1"_qs,
                                        u"*SIGNAL* C"_qs, u"U2.1"_qs, u"*END*"_qs}));
     EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),

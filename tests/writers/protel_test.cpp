@@ -1,6 +1,7 @@
 #include "netconv/window/display.h"
 #include "netconv/writers/protel.h"
 #include "support/test_host.h"
+#include "writer_support.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,28 +9,9 @@
 using namespace netconv;
 using namespace netconv::test;
 
-namespace
-{
-
-struct Written {
-    QTemporaryDir dir;
-    TestHost host;
-    Display display{host};
-    QString path = dir.filePath(u"board-Protel.NET"_qs);
-    StageResult result;
-
-    explicit Written(const NetTable &nets) : result(PROTEL_WRITE(display, path, nets)) {}
-    QByteArray bytes() const { return readBytes(path); }
-};
-
-} // namespace
-
 TEST(ProtelWrite, GndVccExample)
 {
-    QStringList vcc;
-    for (int k = 1; k <= 20; ++k)
-        vcc.append(QStringLiteral("U%1-%2").arg(k).arg(k % 7 + 1));
-    Written run({{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}});
+    Written run(PROTEL_WRITE, gndVcc());
 
     EXPECT_EQ(run.result, StageResult::Ok);
     EXPECT_TRUE(matchesGolden(
@@ -40,12 +22,7 @@ TEST(ProtelWrite, GndVccExample)
     EXPECT_EQ(run.display.list().color, Color::Blue);
     EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.color"_qs, u"List1.clear"_qs}),
               (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs}));
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-              (QStringList{u"PB1.value=85"_qs, u"Label9.text=2"_qs, u"Label8.text=1"_qs,
-                           u"PB1.value=100"_qs, u"Label9.text=22"_qs, u"Label8.text=2"_qs}));
-    EXPECT_EQ(run.display.label(Element::Label8).text, u"2");
-    EXPECT_EQ(run.display.label(Element::Label9).text, u"22");
-    EXPECT_EQ(run.display.progress(), 100);
+    expectGndVccCounts(run);
 }
 
 // One item per line, elements with their dash, no wrapping however long a line is, and nothing
@@ -76,7 +53,7 @@ TEST(ProtelWrite, Blocks)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Written run(c.nets);
+        Written run(PROTEL_WRITE, c.nets);
         EXPECT_EQ(run.result, StageResult::Ok);
         EXPECT_TRUE(QFile::exists(run.path));
         EXPECT_EQ(run.bytes(), cp932Lines(c.lines));
@@ -86,7 +63,8 @@ TEST(ProtelWrite, Blocks)
 
 TEST(ProtelWrite, CountsSkipNetsWithoutElements)
 {
-    Written run({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}});
+    Written run(PROTEL_WRITE,
+                {{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}});
     EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
               (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
                            u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
@@ -99,7 +77,7 @@ TEST(ProtelWrite, ListsEveryLine)
     QStringList elements;
     for (int k = 1; k <= 47; ++k)
         elements.append(QStringLiteral("R%1-1").arg(k));
-    Written run({{u"N"_qs, elements.join(u',')}});
+    Written run(PROTEL_WRITE, {{u"N"_qs, elements.join(u',')}});
     EXPECT_EQ(run.display.list().lines.size(), 50);
     EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.select"_qs}),
               QStringList{u"List1.select=48"_qs});

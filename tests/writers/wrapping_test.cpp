@@ -1,6 +1,7 @@
 #include "netconv/window/display.h"
 #include "netconv/writers/wrapping.h"
 #include "support/test_host.h"
+#include "writer_support.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@ using namespace netconv::test;
 
 namespace
 {
-
-using Writer = StageResult (*)(Display &, const QString &, const NetTable &);
 
 // A writer's own fixed lines around the nets.
 struct Format {
@@ -26,35 +25,6 @@ const Format DK_MAGIC{"DK-Magic", DK_MAGIC_WRITE, {}, {}};
 const Format CR{
     "CR5000/3000", CR_WRITE, {u"$CCF"_qs, u"{"_qs, u"   NET{"_qs}, {u"    }"_qs, u"}"_qs}};
 const Format ALLEGLO{"Allegro/Telesis", ALLEGLO_WRITE, {u"$NETS"_qs}, {u"$END"_qs}};
-
-// «GND» with two elements and «VCC» with twenty, element k being Uk-p with p = (k mod 7) + 1.
-NetTable gndVcc()
-{
-    QStringList vcc;
-    for (int k = 1; k <= 20; ++k)
-        vcc.append(QStringLiteral("U%1-%2").arg(k).arg(k % 7 + 1));
-    return {{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}};
-}
-
-// "U<from>-1,...,U<to>-1".
-QString series(int from, int to)
-{
-    QStringList elements;
-    for (int k = from; k <= to; ++k)
-        elements.append(QStringLiteral("U%1-1").arg(k));
-    return elements.join(u',');
-}
-
-struct Written {
-    QTemporaryDir dir;
-    TestHost host;
-    Display display{host};
-    QString path = dir.filePath(u"board-out.NET"_qs);
-    StageResult result;
-
-    Written(Writer write, const NetTable &nets) : result(write(display, path, nets)) {}
-    QByteArray bytes() const { return readBytes(path); }
-};
 
 // The lines of a CR LF file, which must end with a line break.
 QStringList fileLines(const QByteArray &bytes)
@@ -113,12 +83,7 @@ TEST(WrappingWriters, GndVccExample)
             listOps.append(u"List1.add="_qs + line);
         EXPECT_EQ(traceOnly(run.host.trace(), {u"List1"_qs}), listOps);
 
-        EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-                  (QStringList{u"PB1.value=85"_qs, u"Label9.text=2"_qs, u"Label8.text=1"_qs,
-                               u"PB1.value=100"_qs, u"Label9.text=22"_qs, u"Label8.text=2"_qs}));
-        EXPECT_EQ(run.display.label(Element::Label8).text, u"2");
-        EXPECT_EQ(run.display.label(Element::Label9).text, u"22");
-        EXPECT_EQ(run.display.progress(), 100);
+        expectGndVccCounts(run);
         EXPECT_TRUE(run.host.messages().isEmpty());
     }
 }

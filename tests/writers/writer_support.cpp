@@ -1,0 +1,34 @@
+#include "writer_support.h"
+
+#include <gtest/gtest.h>
+
+namespace netconv::test
+{
+
+NetTable gndVcc()
+{
+    QStringList vcc;
+    for (int k = 1; k <= 20; ++k)
+        vcc.append(QStringLiteral("U%1-%2").arg(k).arg(k % 7 + 1));
+    return {{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}};
+}
+
+QString series(int from, int to)
+{
+    QStringList elements;
+    for (int k = from; k <= to; ++k)
+        elements.append(QStringLiteral("U%1-1").arg(k));
+    return elements.join(u',');
+}
+
+void expectGndVccCounts(const Written &run)
+{
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
+              (QStringList{u"PB1.value=85"_qs, u"Label9.text=2"_qs, u"Label8.text=1"_qs,
+                           u"PB1.value=100"_qs, u"Label9.text=22"_qs, u"Label8.text=2"_qs}));
+    EXPECT_EQ(run.display.label(Element::Label8).text, u"2");
+    EXPECT_EQ(run.display.label(Element::Label9).text, u"22");
+    EXPECT_EQ(run.display.progress(), 100);
+}
+
+} // namespace netconv::test

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "netconv/netlist/netlist.h"
+#include "netconv/window/display.h"
+#include "support/test_host.h"
+
+#include <QTemporaryDir>
+
+namespace netconv::test
+{
+
+using Writer = StageResult (*)(Display &, const QString &, const NetTable &);
+
+// One writer call into a directory of its own, with what it showed.
+struct Written {
+    QTemporaryDir dir;
+    TestHost host;
+    Display display{host};
+    QString path = dir.filePath(u"board-out.NET"_qs);
+    StageResult result;
+
+    Written(Writer write, const NetTable &nets) : result(write(display, path, nets)) {}
+    QByteArray bytes() const { return readBytes(path); }
+};
+
+// «GND» with two elements and «VCC» with twenty, element k being Uk-p with p = (k mod 7) + 1.
+NetTable gndVcc();
+
+// "U<from>-1,...,U<to>-1".
+QString series(int from, int to);
+
+// The progress and the written counters that every writer shows for gndVcc(), in order.
+void expectGndVccCounts(const Written &run);
+
+} // namespace netconv::test
