@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -43,10 +44,22 @@ TEST(Drop, OnListConvertsLikeTheEngineByteForByte)
     converter.Form_Load();
     ASSERT_TRUE(converter.MAIN_RTN(engineSE).ok);
 
+    // And by the batch command line.
+    QTemporaryDir batchDir;
+    writeBytes(batchDir.filePath(u"main.net"_qs), cp932Lines(TYPICAL));
+    QProcess batch;
+    batch.setWorkingDirectory(batchDir.path());
+    batch.start(QStringLiteral(NETCONV_BATCH_EXE),
+                {u"--format"_qs, u"PADS"_qs, u"--join-marks"_qs, u"yes"_qs, u"main.net"_qs});
+    batch.closeWriteChannel();
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 0);
+
     for (const QString &name : {u"main-PADS.NET"_qs, u"ext_veldrix_log.txt"_qs}) {
         const QByteArray written = readBytes(w.path(name));
         EXPECT_FALSE(written.isEmpty()) << name.toStdString();
         EXPECT_EQ(written, readBytes(engineDir.filePath(name))) << name.toStdString();
+        EXPECT_EQ(written, readBytes(batchDir.filePath(name))) << name.toStdString();
     }
     QStringList expected = host.messages();
     expected.replaceInStrings(engineDir.path(), w.dir.path());
