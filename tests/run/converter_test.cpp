@@ -321,3 +321,17 @@ TEST(Converter, StartupPath)
     EXPECT_EQ(Converter::startupPath(u"a\"b\" c"_qs), u"ab c");
     EXPECT_EQ(Converter::startupPath(u"\"\""_qs), QString());
 }
+
+TEST(Converter, JapaneseAndSpacedPaths)
+{
+    Fixture f;
+    QDir(f.dir.path()).mkdir(u"回路 図.v2"_qs);
+    const QString SE = f.source(u"回路 図.v2/基板 A.old.net"_qs, cp932Lines({u"電源;U1-1"_qs}));
+    Converter converter(f.host, formatForProgram(u"CR5000_Net"_qs), u'/');
+    const RunOutcome outcome = converter.MAIN_RTN(SE);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.outputPath, f.path(u"回路 図.v2/基板 A-CR.NET"_qs));
+    EXPECT_EQ(readBytes(outcome.outputPath),
+              cp932Lines({u"$CCF"_qs, u"{"_qs, u"   NET{"_qs, u"    電源   :U1(1);"_qs, u"    }"_qs,
+                          u"}"_qs}));
+}
