@@ -79,9 +79,9 @@ TEST(Batch, TypicalRunWithJsonAndTrace)
               cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
                           u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
     // Everything the window would have shown, operation by operation.
-    EXPECT_TRUE(matchesGolden(
-        QStringLiteral(NETCONV_TEST_DATA "/batch/golden/typical_trace/expected"),
-        readBytes(dir.filePath(u"t.txt"_qs))));
+    EXPECT_TRUE(
+        matchesGolden(QStringLiteral(NETCONV_TEST_DATA "/batch/golden/typical_trace/expected"),
+                      readBytes(dir.filePath(u"t.txt"_qs))));
     const QStringList trace =
         QString::fromUtf8(readBytes(dir.filePath(u"t.txt"_qs))).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GT(trace.size(), 20);
