@@ -7,7 +7,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 # The sources keep the pinned .clang-format.
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+find netconv tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNETCONV_WERROR=ON \
     -DNETCONV_BENCH=ON
