@@ -210,18 +210,24 @@ int runBatch(const QStringList &arguments)
             QStringList messages;
             for (const QString &m : host.messages())
                 messages.append(jsonString(m));
-            const QString line =
-                QStringLiteral("{\"source\":%1,\"output\":%2,\"log\":%3,\"ok\":%4,"
-                               "\"nets_read\":%5,\"nodes_read\":%6,\"nets_written\":%7,"
-                               "\"nodes_written\":%8,\"net_check\":%9,\"node_check\":%10,"
-                               "\"messages\":[%11]}\n")
-                    .arg(jsonString(file), jsonPathOrNull(outcome.outputPath),
-                         jsonPathOrNull(outcome.logPath),
-                         outcome.ok ? QStringLiteral("true") : QStringLiteral("false"),
-                         d.label(Element::Label6).text, d.label(Element::Label7).text,
-                         d.label(Element::Label8).text, d.label(Element::Label9).text,
-                         jsonString(d.label(Element::Label14).text))
-                    .arg(jsonString(d.label(Element::Label15).text), messages.join(u','));
+            // Joined piece by piece, since paths and texts may hold "%1" and the like.
+            const std::pair<const char *, QString> fields[] = {
+                {"source", jsonString(file)},
+                {"output", jsonPathOrNull(outcome.outputPath)},
+                {"log", jsonPathOrNull(outcome.logPath)},
+                {"ok", outcome.ok ? u"true"_qs : u"false"_qs},
+                {"nets_read", d.label(Element::Label6).text},
+                {"nodes_read", d.label(Element::Label7).text},
+                {"nets_written", d.label(Element::Label8).text},
+                {"nodes_written", d.label(Element::Label9).text},
+                {"net_check", jsonString(d.label(Element::Label14).text)},
+                {"node_check", jsonString(d.label(Element::Label15).text)},
+                {"messages", u'[' + messages.join(u',') + u']'},
+            };
+            QStringList members;
+            for (const auto &[key, value] : fields)
+                members.append(u'"' + QLatin1String(key) + u"\":"_qs + value);
+            const QString line = u'{' + members.join(u',') + u"}\n"_qs;
             const QByteArray bytes = line.toUtf8();
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
             std::fflush(stdout);

@@ -102,8 +102,7 @@ StageResult READIN(Display &display, const QString &SE, QStringList &wk)
     if (decoded.failedLine) {
         display.message(
             QStringLiteral("元ネットファイルの文字コードが CP932 ではありません: %1\r\n%2 行目")
-                .arg(SE)
-                .arg(*decoded.failedLine));
+                .arg(SE, QString::number(*decoded.failedLine)));
         return StageResult::Err;
     }
     wk = std::move(decoded.lines);

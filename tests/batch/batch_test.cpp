@@ -133,6 +133,12 @@ TEST(Batch, ExitStatusCoversEveryFile)
     EXPECT_EQ(jsonLine(lines[1])[u"output"_qs].toString(), u"good-Hlv.NET");
     EXPECT_TRUE(QFile::exists(dir.filePath(u"good-Hlv.NET"_qs)));
 
+    // Paths that look like placeholders come out as they are.
+    writeBytes(dir.filePath(u"a%10%1.net"_qs), "GND;U1-1\r\n");
+    const Result odd = runNetconv({u"--json"_qs, u"a%10%1.net"_qs}, dir.path());
+    EXPECT_EQ(jsonLine(odd.out.trimmed())[u"source"_qs].toString(), u"a%10%1.net");
+    EXPECT_EQ(jsonLine(odd.out.trimmed())[u"output"_qs].toString(), u"a%10%1-Hlv.NET");
+
     const Result quiet = runNetconv({u"good.net"_qs}, dir.path());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, QString());

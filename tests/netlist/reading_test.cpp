@@ -52,12 +52,13 @@ TEST(Readin, ReportsFilesThatCannotBeRead)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.net"));
-    const QString badBytes = dir.filePath(QStringLiteral("bad.net"));
+    // A path that looks like a placeholder must come out as it is.
+    const QString badBytes = dir.filePath(QStringLiteral("bad%1%10.net"));
     writeBytes(badBytes, "GND;U1-1\r\n\x85\x40\r\n");
     const std::pair<QString, QString> cases[] = {
         {missing, missing},
         {dir.path(), dir.path()}, // a directory is not a source file
-        {badBytes, QStringLiteral("2 行目")},
+        {badBytes, badBytes + QStringLiteral("\r\n2 行目")},
         {QString(), QStringLiteral("元ネットファイルを開けません")},
     };
     for (const auto &[path, mentioned] : cases) {
