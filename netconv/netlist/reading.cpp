@@ -1,9 +1,9 @@
 #include "reading.h"
 
 #include "../window/display.h"
+#include "cp932.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <cmath>
 
 namespace netconv
@@ -11,14 +11,6 @@ namespace netconv
 
 namespace
 {
-
-QString decodeCp932(QByteArrayView bytes, bool *ok)
-{
-    QStringDecoder decoder("CP932", QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    *ok = !decoder.hasError();
-    return text;
-}
 
 char16_t codeUnit(QChar c)
 {

@@ -1,9 +1,7 @@
 #include "output_file.h"
 
+#include "../netlist/cp932.h"
 #include "../window/display.h"
-
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace netconv
 {
@@ -27,12 +25,9 @@ bool OutputFile::open(Display &display, const QString &what)
 
 bool OutputFile::commit(Display &display, const QString &what)
 {
-    QStringEncoder encoder("CP932", QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(m_text);
-    // The encoder may substitute silently; a text that does not come back unchanged holds a
-    // character that CP932 cannot represent.
-    QStringDecoder decoder("CP932", QStringConverter::Flag::Stateless);
-    if (encoder.hasError() || QString(decoder.decode(bytes)) != m_text)
+    bool encoded = false;
+    const QByteArray bytes = encodeCp932(m_text, &encoded);
+    if (!encoded)
         return fail(display, what, QStringLiteral("CP932 で表せない文字があります"));
     if (m_file.write(bytes) != bytes.size())
         return fail(display, what, m_file.errorString());

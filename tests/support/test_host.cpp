@@ -1,10 +1,10 @@
 #include "test_host.h"
 
+#include "netconv/netlist/cp932.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace netconv::test
@@ -28,17 +28,20 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 QByteArray cp932Lines(const QStringList &lines)
 {
-    QStringEncoder encoder("CP932");
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += encoder.encode(line) + "\r\n";
+    if (lines.isEmpty())
+        return {};
+    bool ok = false;
+    const QByteArray bytes = encodeCp932(lines.join(u"\r\n"_qs) + u"\r\n"_qs, &ok);
+    EXPECT_TRUE(ok) << "not CP932: " << lines.join(u'|').toStdString();
     return bytes;
 }
 
 QString fromCp932(const QByteArray &bytes)
 {
-    QStringDecoder decoder("CP932");
-    return decoder.decode(bytes);
+    bool ok = false;
+    const QString text = decodeCp932(bytes, &ok);
+    EXPECT_TRUE(ok) << "not CP932";
+    return text;
 }
 
 QStringList traceFrom(const QStringList &trace, const QString &from)
