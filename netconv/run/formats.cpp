@@ -5,6 +5,7 @@
 #include "../writers/wrapping.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace netconv
 {
@@ -31,8 +32,9 @@ const QList<TargetFormat> &targetFormats()
 
 QString programNameOf(const QString &programPath)
 {
-    QString name = programPath.mid(programPath.lastIndexOf(pathSeparator()) + 1);
-    if (name.endsWith(QStringLiteral(".exe")))
+    QString name = QFileInfo(programPath).fileName();
+    // Windows file names ignore case, so "PADS_Net.EXE" runs as PADS_Net.
+    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         name.chop(4);
     return name;
 }

@@ -79,6 +79,8 @@ TEST(Formats, ProgramNameOfAPath)
 {
     EXPECT_EQ(programNameOf(u"/usr/bin/PADS_Net"_qs), u"PADS_Net");
     EXPECT_EQ(programNameOf(u"PADS_Net.exe"_qs), u"PADS_Net");
+    EXPECT_EQ(programNameOf(u"PADS_Net.EXE"_qs), u"PADS_Net");
+    EXPECT_EQ(programNameOf(u"PADS_Net.exe.exe"_qs), u"PADS_Net.exe");
     EXPECT_EQ(programNameOf(u"./netconv"_qs), u"netconv");
 }
 
