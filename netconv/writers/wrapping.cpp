@@ -1,7 +1,7 @@
 #include "wrapping.h"
 
 #include "../window/display.h"
-#include "output_file.h"
+#include "netlist_output.h"
 
 namespace netconv
 {
@@ -17,43 +17,29 @@ QString CONV_YOUSO(const QString &WD, const QString &KUGIRI)
 StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
                          const WrapFormat &format)
 {
-    display.setTextColor(Element::List1, Color::Blue);
-    OutputFile file(SE);
-    if (!file.open(display, outputFileWhat()))
+    NetlistOutput out(display, SE);
+    if (!out.open())
         return StageResult::Err;
-    qint64 netsWritten = 0;
-    qint64 nodesWritten = 0;
-    display.clearList();
-
-    const auto emit = [&](const QString &line) {
-        display.LIST1_WRITE(line);
-        file.writeLine(line);
-    };
     for (const QString &line : format.header)
-        emit(line);
+        out.emit(line);
 
     const qsizetype M = JOINED_NETS.size() - 1;
     for (qsizetype n = 0; n <= M; ++n) {
-        display.PB_DISP(n, M);
         const NET_REC &net = JOINED_NETS[n];
-        const QStringList elements = splitText(net.NODE_LIST, u',');
-        nodesWritten += elements.size();
-        display.LABEL9_WRITE(QString::number(nodesWritten));
-
+        const QStringList elements = out.startNet(n, M, net);
         QString line;
         for (qsizetype i = 0; i < elements.size(); ++i) {
             const QString &element = elements[i];
             if (i == 0) {
                 line = format.prefix + net.NET_LABEL + format.middle + format.opener;
-                ++netsWritten;
-                display.LABEL8_WRITE(QString::number(netsWritten));
+                out.countNet();
             }
             const QString &sep = i == elements.size() - 1 ? format.last : format.separator;
             const QString converted =
                 format.pinMark.isEmpty() ? element : CONV_YOUSO(element, format.pinMark);
             if (line.size() + element.size() + sep.size() >= WRAP_LIMIT) {
                 line += format.onWrap;
-                emit(line);
+                out.emit(line);
                 line = format.indent + converted + sep;
             } else {
                 line += converted + sep;
@@ -62,18 +48,18 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
         if (!line.isEmpty()) {
             if (format.writeBeforeListing) {
                 display.pump();
-                file.writeLine(line);
-                display.LIST1_WRITE(line);
+                out.write(line);
+                out.list(line);
             } else {
-                display.LIST1_WRITE(line);
+                out.list(line);
                 display.pump();
-                file.writeLine(line);
+                out.write(line);
             }
         }
     }
     for (const QString &line : format.trailer)
-        emit(line);
-    return file.commit(display, outputFileWhat()) ? StageResult::Ok : StageResult::Err;
+        out.emit(line);
+    return out.commit();
 }
 
 StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)

@@ -1,0 +1,53 @@
+#include "netlist_output.h"
+
+#include "../window/display.h"
+
+namespace netconv
+{
+
+NetlistOutput::NetlistOutput(Display &display, const QString &path)
+    : m_display(display), m_file(path)
+{
+}
+
+bool NetlistOutput::open()
+{
+    m_display.setTextColor(Element::List1, Color::Blue);
+    if (!m_file.open(m_display, outputFileWhat()))
+        return false;
+    m_display.clearList();
+    return true;
+}
+
+QStringList NetlistOutput::startNet(qsizetype n, qsizetype M, const NET_REC &net)
+{
+    m_display.PB_DISP(n, M);
+    QStringList elements = splitText(net.NODE_LIST, u',');
+    m_nodesWritten += elements.size();
+    m_display.LABEL9_WRITE(QString::number(m_nodesWritten));
+    return elements;
+}
+
+void NetlistOutput::countNet()
+{
+    ++m_netsWritten;
+    m_display.LABEL8_WRITE(QString::number(m_netsWritten));
+}
+
+void NetlistOutput::emit(const QString &line)
+{
+    list(line);
+    write(line);
+}
+
+void NetlistOutput::list(const QString &line)
+{
+    m_display.LIST1_WRITE(line);
+}
+
+StageResult NetlistOutput::commit()
+{
+    return m_file.commit(m_display, outputFileWhat()) ? StageResult::Ok : StageResult::Err;
+}
+
+} // namespace netconv
