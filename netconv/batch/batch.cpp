@@ -83,12 +83,7 @@ public:
     }
 
 protected:
-    void shown(const QString &text) override
-    {
-        QString plain = text;
-        plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        printError(plain);
-    }
+    void shown(const QString &text) override { printError(withLfLineEnds(text)); }
 
     Answer answer(const QString &) override
     {

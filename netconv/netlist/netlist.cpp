@@ -3,6 +3,11 @@
 namespace netconv
 {
 
+QString withLfLineEnds(QString text)
+{
+    return text.replace(CRLF, QStringLiteral("\n"));
+}
+
 QStringList splitText(const QString &text, QChar separator)
 {
     if (text.isEmpty())

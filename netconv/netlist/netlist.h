@@ -37,6 +37,9 @@ struct RunState {
 
 inline const QString CRLF = QStringLiteral("\r\n");
 
+// A message text with its CR LF line breaks as LF alone, as terminals and message boxes show them.
+QString withLfLineEnds(QString text);
+
 // Pieces between the separators, empty ones included; the empty text has no pieces at all.
 QStringList splitText(const QString &text, QChar separator);
 

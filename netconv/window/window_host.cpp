@@ -12,19 +12,6 @@
 namespace netconv
 {
 
-namespace
-{
-
-// Message texts break lines with CR LF; a box shows LF alone.
-QString boxText(const QString &text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-} // namespace
-
 WindowHost::WindowHost(Form1 &form) : m_form(form) {}
 
 WindowHost::~WindowHost() = default;
@@ -52,14 +39,14 @@ void WindowHost::exec(QMessageBox &box, bool toFront)
 
 void WindowHost::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), boxText(text), QMessageBox::Ok,
-                    &m_form);
+    QMessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), withLfLineEnds(text),
+                    QMessageBox::Ok, &m_form);
     exec(box, false);
 }
 
 Answer WindowHost::question(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), boxText(text),
+    QMessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), withLfLineEnds(text),
                     QMessageBox::Yes | QMessageBox::No, &m_form);
     box.setDefaultButton(QMessageBox::Yes);
     exec(box, true);
