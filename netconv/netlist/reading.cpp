@@ -55,17 +55,17 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
         });
         return result;
     }
+    // Find the line to report; an error always lies within one line, since a line end never
+    // completes a character. Should none fail alone, the file is still refused, at its last line.
     qsizetype number = 0;
     forEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
         ++number;
-        bool lineOk = false;
-        if (!result.failedLine) {
+        bool lineOk = true;
+        if (!result.failedLine)
             decodeCp932(line, &lineOk);
-            if (!lineOk)
-                result.failedLine = number;
-        }
+        if (!lineOk)
+            result.failedLine = number;
     });
-    // A decoder error always shows in some line; the fallback keeps the report honest if not.
     if (!result.failedLine)
         result.failedLine = qMax<qsizetype>(number, 1);
     return result;
