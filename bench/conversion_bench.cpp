@@ -5,7 +5,7 @@
 #include "netconv/netlist/reading.h"
 #include "netconv/run/converter.h"
 #include "netconv/run/formats.h"
-#include "netconv/window/trace.h"
+#include "netconv/display/trace.h"
 
 #include <QFile>
 #include <QStringEncoder>

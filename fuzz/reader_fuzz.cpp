@@ -5,7 +5,7 @@
 #include "netconv/netlist/parsing.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/formats.h"
-#include "netconv/window/trace.h"
+#include "netconv/display/trace.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -19,9 +19,12 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# A short run of the reader's fuzz target keeps it building and its seeds passing.
+# A short run of the reader's fuzz target keeps it building and its seeds passing. The whole
+# build is instrumented from outside, so the fuzzer sees inside every stage.
+fuzz_flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DNETCONV_WERROR=ON -DNETCONV_FUZZ=ON \
-    -DNETCONV_WINDOW=OFF -DNETCONV_TESTS=OFF
+    -DNETCONV_WINDOW=OFF -DNETCONV_TESTS=OFF -DCMAKE_CXX_FLAGS="$fuzz_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build-fuzz --target reader_fuzz -j "$jobs"
 mkdir -p build-fuzz/work
 build-fuzz/fuzz/reader_fuzz -max_total_time=30 -artifact_prefix=build-fuzz/ build-fuzz/work fuzz/corpus

@@ -1,7 +1,7 @@
-#include "batch.h"
+#include "netconv/batch/batch.h"
 
 #include "netconv/run/converter.h"
-#include "netconv/window/trace.h"
+#include "netconv/display/trace.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "netconv/batch/batch.h"
 
 #include <QCoreApplication>
 

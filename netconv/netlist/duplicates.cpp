@@ -1,8 +1,8 @@
-#include "duplicates.h"
+#include "netconv/netlist/duplicates.h"
 
-#include "../window/display.h"
-#include "keys.h"
-#include "ordering.h"
+#include "netconv/display/display.h"
+#include "netconv/netlist/keys.h"
+#include "netconv/netlist/ordering.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "elements.h"
+#include "netconv/netlist/elements.h"
 
-#include "../window/display.h"
-#include "exchange_sort.h"
-#include "keys.h"
+#include "netconv/display/display.h"
+#include "netconv/netlist/exchange_sort.h"
+#include "netconv/netlist/keys.h"
 
 namespace netconv
 {

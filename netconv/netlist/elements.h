@@ -1,6 +1,6 @@
 #pragma once
 
-#include "netlist.h"
+#include "netconv/netlist/netlist.h"
 
 namespace netconv
 {

@@ -1,6 +1,6 @@
-#include "exchange_sort.h"
+#include "netconv/netlist/exchange_sort.h"
 
-#include "keys.h"
+#include "netconv/netlist/keys.h"
 
 #include <algorithm>
 #include <numeric>

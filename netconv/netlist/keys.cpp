@@ -1,4 +1,4 @@
-#include "keys.h"
+#include "netconv/netlist/keys.h"
 
 namespace netconv
 {

@@ -1,4 +1,4 @@
-#include "netlist.h"
+#include "netconv/netlist/netlist.h"
 
 namespace netconv
 {

@@ -1,8 +1,8 @@
-#include "ordering.h"
+#include "netconv/netlist/ordering.h"
 
-#include "../window/display.h"
-#include "exchange_sort.h"
-#include "keys.h"
+#include "netconv/display/display.h"
+#include "netconv/netlist/exchange_sort.h"
+#include "netconv/netlist/keys.h"
 
 #include <cmath>
 

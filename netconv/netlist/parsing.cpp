@@ -1,6 +1,6 @@
-#include "parsing.h"
+#include "netconv/netlist/parsing.h"
 
-#include "../window/display.h"
+#include "netconv/display/display.h"
 
 namespace netconv
 {

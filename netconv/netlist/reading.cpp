@@ -1,7 +1,7 @@
-#include "reading.h"
+#include "netconv/netlist/reading.h"
 
-#include "../window/display.h"
-#include "cp932.h"
+#include "netconv/display/display.h"
+#include "netconv/netlist/cp932.h"
 
 #include <QFile>
 #include <cmath>

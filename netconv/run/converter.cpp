@@ -1,12 +1,12 @@
-#include "converter.h"
+#include "netconv/run/converter.h"
 
-#include "../netlist/duplicates.h"
-#include "../netlist/elements.h"
-#include "../netlist/ordering.h"
-#include "../netlist/parsing.h"
-#include "../netlist/reading.h"
-#include "../window/hantei.h"
-#include "../writers/output_file.h"
+#include "netconv/netlist/duplicates.h"
+#include "netconv/netlist/elements.h"
+#include "netconv/netlist/ordering.h"
+#include "netconv/netlist/parsing.h"
+#include "netconv/netlist/reading.h"
+#include "netconv/run/hantei.h"
+#include "netconv/writers/output_file.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../netlist/netlist.h"
-#include "../window/display.h"
-#include "formats.h"
+#include "netconv/netlist/netlist.h"
+#include "netconv/display/display.h"
+#include "netconv/run/formats.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
-#include "formats.h"
+#include "netconv/run/formats.h"
 
-#include "../writers/pads.h"
-#include "../writers/protel.h"
-#include "../writers/wrapping.h"
+#include "netconv/writers/pads.h"
+#include "netconv/writers/protel.h"
+#include "netconv/writers/wrapping.h"
 
 #include <QDir>
 #include <QFileInfo>

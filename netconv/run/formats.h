@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../netlist/netlist.h"
+#include "netconv/netlist/netlist.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "netconv/window/controls.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "form1.h"
+#include "netconv/window/form1.h"
 
-#include "controls.h"
-#include "hantei.h"
+#include "netconv/window/controls.h"
+#include "netconv/run/hantei.h"
 
 #include <QCloseEvent>
 #include <QDir>

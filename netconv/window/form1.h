@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../run/converter.h"
-#include "window_host.h"
+#include "netconv/run/converter.h"
+#include "netconv/window/window_host.h"
 
 #include <QTimer>
 #include <QWidget>

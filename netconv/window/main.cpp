@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "netconv/window/form1.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "tone.h"
+#include "netconv/window/tone.h"
 
 #include <QtEndian>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "window_host.h"
+#include "netconv/window/window_host.h"
 
-#include "form1.h"
-#include "tone.h"
+#include "netconv/window/form1.h"
+#include "netconv/window/tone.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display.h"
+#include "netconv/display/display.h"
 
 #include <QElapsedTimer>
 #include <functional>

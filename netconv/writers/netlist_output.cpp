@@ -1,6 +1,6 @@
-#include "netlist_output.h"
+#include "netconv/writers/netlist_output.h"
 
-#include "../window/display.h"
+#include "netconv/display/display.h"
 
 namespace netconv
 {

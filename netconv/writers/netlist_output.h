@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../netlist/netlist.h"
-#include "output_file.h"
+#include "netconv/netlist/netlist.h"
+#include "netconv/writers/output_file.h"
 
 namespace netconv
 {

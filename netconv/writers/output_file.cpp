@@ -1,7 +1,7 @@
-#include "output_file.h"
+#include "netconv/writers/output_file.h"
 
-#include "../netlist/cp932.h"
-#include "../window/display.h"
+#include "netconv/netlist/cp932.h"
+#include "netconv/display/display.h"
 
 namespace netconv
 {

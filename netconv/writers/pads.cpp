@@ -1,6 +1,6 @@
-#include "pads.h"
+#include "netconv/writers/pads.h"
 
-#include "wrapping.h"
+#include "netconv/writers/wrapping.h"
 
 namespace netconv
 {

@@ -1,6 +1,6 @@
-#include "protel.h"
+#include "netconv/writers/protel.h"
 
-#include "netlist_output.h"
+#include "netconv/writers/netlist_output.h"
 
 namespace netconv
 {

@@ -1,7 +1,7 @@
-#include "wrapping.h"
+#include "netconv/writers/wrapping.h"
 
-#include "../window/display.h"
-#include "netlist_output.h"
+#include "netconv/display/display.h"
+#include "netconv/writers/netlist_output.h"
 
 namespace netconv
 {

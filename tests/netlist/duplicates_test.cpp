@@ -1,5 +1,5 @@
 #include "netconv/netlist/duplicates.h"
-#include "netconv/window/display.h"
+#include "netconv/display/display.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "netconv/window/trace.h"
+#include "netconv/display/trace.h"
 
 #include <QList>
 #include <gtest/gtest.h>

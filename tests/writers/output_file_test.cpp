@@ -1,4 +1,4 @@
-#include "netconv/window/display.h"
+#include "netconv/display/display.h"
 #include "netconv/writers/output_file.h"
 #include "netconv/writers/pads.h"
 #include "netconv/writers/protel.h"

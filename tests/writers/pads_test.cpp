@@ -1,4 +1,4 @@
-#include "netconv/window/display.h"
+#include "netconv/display/display.h"
 #include "netconv/writers/pads.h"
 #include "support/test_host.h"
 #include "writer_support.h"

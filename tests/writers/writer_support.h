@@ -1,7 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
-#include "netconv/window/display.h"
+#include "netconv/display/display.h"
 #include "support/test_host.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "netconv/netlist/netlist.h"
-#include "netconv/window/display.h"
-#include "netconv/window/hantei.h"
+#include "netconv/display/display.h"
+#include "netconv/run/hantei.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "hantei.h"
+#include "netconv/run/hantei.h"
 
-#include "../netlist/netlist.h"
-#include "display.h"
+#include "netconv/netlist/netlist.h"
+#include "netconv/display/display.h"
 
 namespace netconv
 {

@@ -1,4 +1,4 @@
-#include "display.h"
+#include "netconv/display/display.h"
 
 #include <QtGlobal>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "netconv/display/trace.h"
 
 namespace netconv
 {

@@ -1,4 +1,4 @@
-#include "netconv/window/display.h"
+#include "netconv/display/display.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>

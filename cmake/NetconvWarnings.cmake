@@ -1,0 +1,15 @@
+# netconv_warnings(TARGET): the warning flags of the compiler in use, as errors when
+# NETCONV_WERROR is on. Set per target, so that code from outside (Qt's, GoogleTest's) keeps its own.
+function(netconv_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
+        if(NETCONV_WERROR)
+            target_compile_options(${target} PRIVATE /WX)
+        endif()
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE -Wall -Wextra)
+        if(NETCONV_WERROR)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+endfunction()
