@@ -8,6 +8,7 @@
 #include "netconv/run/hantei.h"
 #include "netconv/writers/output_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace netconv
@@ -48,7 +49,54 @@ RunOutcome Converter::MAIN_RTN(const QString &SE)
     m_running = false;
     if (!outcome.ok)
         m_display.message(QStringLiteral("ERRがありましたので終了します"));
+    const Display &d = m_display;
+    outcome.counts = {
+        d.label(Element::Label6).text.toLongLong(), d.label(Element::Label7).text.toLongLong(),
+        d.label(Element::Label8).text.toLongLong(), d.label(Element::Label9).text.toLongLong()};
+    outcome.netCheck = d.label(Element::Label14).text;
+    outcome.nodeCheck = d.label(Element::Label15).text;
     return outcome;
+}
+
+QString Converter::outputPathFor(const QString &SE) const
+{
+    if (!m_placement.outputFile.isEmpty())
+        return m_placement.outputFile;
+    const QString name = FILE_NAME(SE, m_separator) + m_format.suffix;
+    if (!m_placement.outputDirectory.isEmpty())
+        return QDir(m_placement.outputDirectory).filePath(name);
+    return FILE_PASSNAME(SE, m_separator) + name;
+}
+
+QString Converter::logPathFor(const QString &SE) const
+{
+    if (!m_placement.outputDirectory.isEmpty())
+        return QDir(m_placement.outputDirectory).filePath(LOG_FILE_NAME);
+    if (!m_placement.outputFile.isEmpty()) {
+        const QString directory = QFileInfo(m_placement.outputFile).path();
+        return directory == u"." ? LOG_FILE_NAME : QDir(directory).filePath(LOG_FILE_NAME);
+    }
+    return FILE_PASSNAME(SE, m_separator) + LOG_FILE_NAME;
+}
+
+bool Converter::claimPaths(const QString &SE, const QStringList &paths)
+{
+    if (!m_keepApart)
+        return true;
+    const QString source = QFileInfo(SE).absoluteFilePath();
+    for (const QString &path : paths) {
+        const QString key = QFileInfo(path).absoluteFilePath();
+        const auto earlier = m_writtenBy.constFind(key);
+        if (earlier != m_writtenBy.cend() && *earlier != source) {
+            m_display.message(QStringLiteral("%1を書き込みません: 同じ呼び出しで先に%2から"
+                                             "書き込んだファイルです\r\n元ネット: %3")
+                                  .arg(path, *earlier, SE));
+            return false;
+        }
+    }
+    for (const QString &path : paths)
+        m_writtenBy.insert(QFileInfo(path).absoluteFilePath(), source);
+    return true;
 }
 
 RunOutcome Converter::run(const QString &SE)
@@ -81,8 +129,16 @@ RunOutcome Converter::run(const QString &SE)
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     d.BLOCK3_PASS();
 
-    const QString directory = FILE_PASSNAME(SE, m_separator);
-    m_state.OUT_PATH = directory + FILE_NAME(SE, m_separator) + m_format.suffix;
+    const QString outputPath = outputPathFor(SE);
+    const QString logPath = logPathFor(SE);
+    // The problem log is complete before the output is written, so a clash with an earlier
+    // source of the call is found before anything is written.
+    QStringList claimed = {outputPath};
+    if (!m_state.ERR_LOG.isEmpty())
+        claimed.append(logPath);
+    if (!claimPaths(SE, claimed))
+        return outcome;
+    m_state.OUT_PATH = outputPath;
     if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
         return outcome;
     outcome.outputPath = m_state.OUT_PATH;
@@ -93,7 +149,6 @@ RunOutcome Converter::run(const QString &SE)
     d.BLOCK4_PASS();
 
     if (!m_state.ERR_LOG.isEmpty()) {
-        const QString logPath = directory + LOG_FILE_NAME;
         d.message(QStringLiteral("詳細は") + logPath + QStringLiteral("をご確認ください"));
         if (!writeProblemLog(SE, logPath))
             return outcome;
