@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -181,8 +182,9 @@ ParsedCall parseArguments(const QStringList &arguments)
             return usageError(u"--output needs a file name"_s);
         if (call.files.size() != 1)
             return usageError(u"--output takes one FILE, not %1"_s.arg(call.files.size()));
-        if (call.placement.outputFile == u"-")
-            return usageError(u"--output - (standard output) is not supported yet"_s);
+        if (call.placement.outputFile == u"-" && (call.json || call.trace == u"-"))
+            return usageError(u"--output - cannot share standard output with %1"_s.arg(
+                call.json ? u"--json"_s : u"--trace -"_s));
     }
     call.placement.outputDirectory = parser.value(dirOption);
     if (parser.isSet(dirOption) && !QFileInfo(call.placement.outputDirectory).isDir())
@@ -362,11 +364,30 @@ QByteArray jsonReport(const QString &source, const RunOutcome &outcome, const QS
     return line + "}\n";
 }
 
+// With "-o -" the netlist is written to a private folder first and reaches standard output only
+// once the run has succeeded, so a failed run prints nothing there.
+struct StandardOutputNetlist {
+    QTemporaryDir folder;
+    QString path;
+};
+
 int runCall(const BatchCall &call)
 {
     BatchHost host(!call.trace.isEmpty(), call.joinMarks, call.quiet);
     Converter converter(host, *call.format);
-    converter.setOutputPlacement(call.placement);
+    std::optional<StandardOutputNetlist> toStdout;
+    OutputPlacement placement = call.placement;
+    if (placement.outputFile == u"-") {
+        toStdout.emplace();
+        if (!toStdout->folder.isValid()) {
+            printError(u"netconv: cannot make a temporary folder: %1"_s.arg(
+                toStdout->folder.errorString()));
+            return BatchFailed;
+        }
+        toStdout->path = toStdout->folder.filePath(QFileInfo(call.files.first()).fileName());
+        placement.outputFile = toStdout->path;
+    }
+    converter.setOutputPlacement(placement);
     converter.keepOutputsApart(true);
 
     std::optional<QSaveFile> traceFile;
@@ -384,8 +405,21 @@ int runCall(const BatchCall &call)
     bool allOk = true;
     for (const QString &file : call.files) {
         host.startRun(file);
-        const RunOutcome outcome = converter.MAIN_RTN(file);
+        RunOutcome outcome = converter.MAIN_RTN(file);
         host.endRun(outcome.ok);
+        if (toStdout && outcome.ok) {
+            if (!outcome.logPath.isEmpty() && call.placement.outputDirectory.isEmpty())
+                return usageError(
+                           u"with --output - the problem log of %1 needs --output-dir DIR"_s.arg(
+                               file))
+                    .status;
+            QFile netlist(toStdout->path);
+            if (!netlist.open(QIODevice::ReadOnly) || !writeStream(stdout, netlist.readAll())) {
+                printError(u"netconv: cannot write the netlist to standard output"_s);
+                return BatchFailed;
+            }
+            outcome.outputPath = u"-"_s;
+        }
         allOk = allOk && outcome.ok;
         if (call.json && !writeStream(stdout, jsonReport(file, outcome, host.messages()))) {
             printError(u"netconv: cannot write to standard output"_s);

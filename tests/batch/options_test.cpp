@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,35 @@ TEST(BatchOptions, OutputFileAndDirectory)
     EXPECT_TRUE(QFile::exists(dir.filePath(u"out/b-Hlv.NET"_s)));
     EXPECT_TRUE(QFile::exists(dir.filePath(u"out/ext_veldrix_log.txt"_s)));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"src/a-Hlv.NET"_s)));
+}
+
+TEST(BatchOptions, NetlistToStandardOutput)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U2-1,U1-1\r\n");
+    writeBytes(dir.filePath(u"p.net"_s), REPEATED_PIN);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(NETCONV_BATCH_EXE),
+                  {u"-f"_s, u"dk"_s, u"-o"_s, u"-"_s, u"a.net"_s});
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), cp932Lines({u"GND[U1-1,U2-1]"_s}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "nothing written beside";
+
+    // A problem log needs a folder of its own; without one nothing is printed.
+    const BatchResult noLogDir = runNetconv({u"-o"_s, u"-"_s, u"p.net"_s}, dir.path());
+    EXPECT_EQ(noLogDir.status, 2);
+    EXPECT_TRUE(noLogDir.err.contains(u"--output-dir"_s));
+    EXPECT_EQ(noLogDir.out, QString());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"logs"_s));
+    const BatchResult withLogDir =
+        runNetconv({u"-o"_s, u"-"_s, u"-d"_s, u"logs"_s, u"p.net"_s}, dir.path());
+    EXPECT_EQ(withLogDir.status, 0);
+    EXPECT_TRUE(withLogDir.out.startsWith(u"$NET\r\nA   ;U1-1,U2-1\r\n"_s));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"logs/ext_veldrix_log.txt"_s)));
+    EXPECT_EQ(runNetconv({u"-o"_s, u"-"_s, u"--json"_s, u"a.net"_s}, dir.path()).status, 2);
 }
 
 TEST(BatchOptions, TwoSourcesNeverOverwriteEachOther)
