@@ -394,6 +394,13 @@ int runCall(const BatchCall &call)
     if (!call.trace.isEmpty() && call.trace != u"-") {
         if (const std::optional<QString> clash = traceClash(call.trace, call, converter))
             return usageError(*clash).status;
+        // A link is never followed and a device or fifo never replaced by a file of ours.
+        const QFileInfo target(call.trace);
+        if (target.isSymLink() || (target.exists() && !target.isFile()))
+            return usageError(
+                       u"--trace %1 is not a regular file (use --trace - for a stream)"_s.arg(
+                           call.trace))
+                .status;
         traceFile.emplace(call.trace);
         if (!traceFile->open(QIODevice::WriteOnly))
             return usageError(u"cannot write the trace %1: %2"_s.arg(traceFile->fileName(),

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -145,7 +146,15 @@ TEST(BatchOptions, TraceNeverReplacesWhatTheCallReadsOrWrites)
         {u"--trace"_s, u"ext_veldrix_log.txt"_s, u"s.net"_s},
         {u"--trace"_s, u"o.net"_s, u"-o"_s, u"o.net"_s, u"s.net"_s},
         {u"--trace"_s, u"-"_s, u"--json"_s, u"s.net"_s},
+        {u"--trace"_s, u"link"_s, u"s.net"_s},
+        {u"--trace"_s, u"dangling"_s, u"s.net"_s},
+        {u"--trace"_s, u"sub"_s, u"s.net"_s},
+        {u"--trace"_s, u"/dev/null"_s, u"s.net"_s},
     };
+    ASSERT_TRUE(QFile::link(dir.filePath(u"kept.txt"_s), dir.filePath(u"link"_s)));
+    writeBytes(dir.filePath(u"kept.txt"_s), "kept");
+    ASSERT_TRUE(QFile::link(dir.filePath(u"nowhere"_s), dir.filePath(u"dangling"_s)));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"sub"_s));
     for (const QStringList &arguments : clashes) {
         const BatchResult r = runNetconv(arguments, dir.path());
         EXPECT_EQ(r.status, 2) << arguments.join(u' ').toStdString();
@@ -153,6 +162,9 @@ TEST(BatchOptions, TraceNeverReplacesWhatTheCallReadsOrWrites)
         EXPECT_FALSE(QFile::exists(dir.filePath(u"s-Hlv.NET"_s)));
         EXPECT_FALSE(QFile::exists(dir.filePath(u"ext_veldrix_log.txt"_s)));
     }
+    EXPECT_EQ(readBytes(dir.filePath(u"kept.txt"_s)), "kept");
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"nowhere"_s)));
+    EXPECT_FALSE(QFileInfo(u"/dev/null"_s).isFile()) << "the device is still a device";
 
     const BatchResult toStdout = runNetconv({u"--trace"_s, u"-"_s, u"s.net"_s}, dir.path());
     EXPECT_EQ(toStdout.status, 0);
