@@ -73,7 +73,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
         }
         if (label.size() >= LONG_LABEL_LENGTH)
             longLabels += label + CRLF;
-        RAW_NETS.append(NET_REC{label, parts[1]});
+        RAW_NETS.append(NET_REC{label, sourceElements(parts[1])});
     }
 
     if (marks > 0) {

@@ -1,5 +1,5 @@
-#include "netconv/netlist/parsing.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/parsing.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ Parsed parse(QStringList wk, QList<Answer> answers = {})
 
 NET_REC net(const char16_t *label, const char16_t *nodes)
 {
-    return {QString::fromUtf16(label), QString::fromUtf16(nodes)};
+    return NET_REC{QString::fromUtf16(label), sourceElements(QString::fromUtf16(nodes))};
 }
 
 } // namespace

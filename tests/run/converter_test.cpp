@@ -71,7 +71,7 @@ TEST(Converter, TypicalRun)
     EXPECT_TRUE(d.line(Element::Line6).visible);
     EXPECT_FALSE(d.line(Element::Line9).visible);
     EXPECT_EQ(converter.state().JOINED_NETS,
-              (NetTable{{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
+              sourceNets({{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
 
     // The order of the steps that the user sees.
     EXPECT_EQ(
@@ -295,7 +295,7 @@ TEST(Converter, NoRunStartsInsideARun)
     EXPECT_TRUE(converter.MAIN_RTN(first).ok);
     EXPECT_FALSE(host.secondOk);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"other-Hlv.NET"_qs)));
-    EXPECT_EQ(converter.state().JOINED_NETS, (NetTable{{u"A"_qs, u"U1-1,U2-1"_qs}}));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"A"_qs, u"U1-1,U2-1"_qs}}));
 }
 
 TEST(Converter, EachRunStartsAfresh)
@@ -309,7 +309,7 @@ TEST(Converter, EachRunStartsAfresh)
     EXPECT_TRUE(second.ok);
     EXPECT_TRUE(second.logPath.isEmpty());
     EXPECT_EQ(converter.state().ERR_LOG, QString());
-    EXPECT_EQ(converter.state().JOINED_NETS, (NetTable{{u"B"_qs, u"U1-1"_qs}}));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"B"_qs, u"U1-1"_qs}}));
     EXPECT_EQ(converter.display().label(Element::Label21).text, QString());
     EXPECT_EQ(converter.state().BLINK_COUNT, 0);
 }
