@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Display display(host);
     QStringList exp;
     NetTable raw;
-    if (INPUT_N(display, decoded.lines, exp, raw) == StageResult::Err)
+    QString log;
+    if (INPUT_N(display, decoded.lines, exp, raw, log) == StageResult::Err)
         return 0;
     require(!raw.isEmpty(), "INPUT_N succeeded without a net");
 
@@ -105,7 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "SORT_N_A left nets out of label order");
 
     NetTable joined;
-    QString log;
     SORT_JOIN(display, raw, joined, log);
     for (qsizetype n = 1; n < joined.size(); ++n)
         require(joined[n].NET_LABEL != joined[n - 1].NET_LABEL, "SORT_JOIN left equal neighbours");

@@ -83,7 +83,7 @@ void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS
     display.setText(Element::Label21, QStringLiteral("ラベル重複あり"));
     const QStringList entries = splitText(R, u',');
     display.message(repeatListMessage(QStringLiteral("重複ラベルは統合します"), entries));
-    ERR_LOG = QStringLiteral("重複のあるラベル") + CRLF;
+    ERR_LOG += QStringLiteral("重複のあるラベル") + CRLF;
     for (const QString &entry : entries)
         ERR_LOG += entry + CRLF;
 }

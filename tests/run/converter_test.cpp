@@ -257,6 +257,15 @@ TEST(Converter, RepeatedPinsAndLabelsFillBothLogSections)
     EXPECT_EQ(readBytes(f.path(u"board-Protel.NET"_qs)),
               cp932Lines({u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-1"_qs, u")"_qs, u"("_qs, u"VCC"_qs,
                           u"U1-1"_qs, u"U3-1"_qs, u")"_qs}));
+
+    // Text dropped after a second ";" opens the log, before the sections of the later stages.
+    const QString dropped =
+        f.source(u"dropped.net"_qs, "VCC;U1-1;R9-9\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
+    ASSERT_TRUE(converter.MAIN_RTN(dropped).ok);
+    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_qs)),
+              cp932Lines({u"２つ目の；より後ろを読み込まなかったネット"_qs, u"VCC"_qs, QString(),
+                          u"重複のあるラベル"_qs, u"VCC"_qs, QString(), u"重複のあるピン"_qs,
+                          u"U1-1"_qs, QString(), QString()}));
 }
 
 namespace
