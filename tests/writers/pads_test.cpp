@@ -44,9 +44,9 @@ TEST(PadsWrite, WrapLimit)
                                  u"U22.1 "_qs;
     const struct {
         const char *what;
-        NET_REC net;
-        QStringList lines; // between "*NET*" and "*END*"
-        QStringList items; // the same, as listed
+        std::pair<QString, QString> net; // label, elements
+        QStringList lines;               // between "*NET*" and "*END*"
+        QStringList items;               // the same, as listed
     } cases[] = {
         {"a label of 58 characters: the first element brings the buffer to 74, the next wraps",
          {label58, u"U1-1,U2-1"_qs},
@@ -71,7 +71,7 @@ TEST(PadsWrite, WrapLimit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Written run(PADS_WRITE, {c.net});
+        Written run(PADS_WRITE, sourceNets({c.net}));
         EXPECT_EQ(run.result, StageResult::Ok);
         EXPECT_EQ(run.bytes(), cp932Lines(framed(c.lines)));
         EXPECT_EQ(run.display.list().lines, framed(c.items));

@@ -20,8 +20,8 @@ struct Expected {
     QStringList withoutElementsLines; // the file written for NETS_WITHOUT_ELEMENTS
 };
 
-const NetTable NETS_WITHOUT_ELEMENTS{
-    {u"A"_s, u"U1-1"_s}, {u"B"_s, QString()}, {u"C"_s, u"U2-1,U3-1"_s}};
+const NetTable NETS_WITHOUT_ELEMENTS =
+    sourceNets({{u"A"_s, u"U1-1"_s}, {u"B"_s, QString()}, {u"C"_s, u"U2-1,U3-1"_s}});
 
 const Expected EXPECTED[] = {
     {u"Telesis"_s, "example_alleglo", {u"$NETS"_s, u"A;  U1.1"_s, u"C;  U2.1 U3.1"_s, u"$END"_s}},
@@ -117,7 +117,7 @@ TEST_P(EveryWriter, NetWithoutElements)
 // as it was; so does an output whose directory cannot be made.
 TEST_P(EveryWriter, KeepsTheEarlierOutputOnFailure)
 {
-    const NetTable nets{{u"GND"_s, u"U1-1"_s}, {u"V²"_s, u"U2-1"_s}};
+    const NetTable nets = sourceNets({{u"GND"_s, u"U1-1"_s}, {u"V²"_s, u"U2-1"_s}});
     {
         QTemporaryDir dir;
         TestHost host;
