@@ -1,14 +1,16 @@
 #include "netconv/run/converter.h"
 
+#include "netconv/files/files.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/ordering.h"
 #include "netconv/netlist/parsing.h"
+#include "netconv/netlist/readable_path.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/hantei.h"
 #include "netconv/writers/output_file.h"
 
-#include <QFileInfo>
+#include <new>
 
 namespace netconv
 {
@@ -44,16 +46,27 @@ RunOutcome Converter::MAIN_RTN(const QString &SE)
     if (m_running)
         return {};
     m_running = true;
-    RunOutcome outcome = run(SE);
+    RunOutcome outcome;
+    try {
+        run(SE, outcome);
+    } catch (const std::bad_alloc &) {
+        // Unwinding has dropped the run's own tables and any unfinished output file; the shared
+        // ones go too, so that the messages have memory to be shown in.
+        outcome.ok = false;
+        m_state.RAW_NETS = {};
+        m_state.JOINED_NETS = {};
+        m_state.ERR_LOG = QString();
+        m_display.message(
+            QStringLiteral("メモリが足りないため変換できません: %1").arg(readablePath(SE)));
+    }
     m_running = false;
     if (!outcome.ok)
         m_display.message(QStringLiteral("ERRがありましたので終了します"));
     return outcome;
 }
 
-RunOutcome Converter::run(const QString &SE)
+void Converter::run(const QString &SE, RunOutcome &outcome)
 {
-    RunOutcome outcome;
     m_state.BLINK_COUNT = 0;
     m_state.RAW_NETS.clear();
     m_state.JOINED_NETS.clear();
@@ -69,14 +82,14 @@ RunOutcome Converter::run(const QString &SE)
     d.BLOCK1_PASS();
 
     if (READIN(d, SE, wk) == StageResult::Err || DISP_WK_LI(d, wk) == StageResult::Err)
-        return outcome;
+        return;
     d.BLOCK2_PASS();
     if (INPUT_N(d, wk, exp, m_state.RAW_NETS) == StageResult::Err)
-        return outcome;
+        return;
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
-        return outcome;
+        return;
     YOUSO2(m_state.JOINED_NETS);
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     d.BLOCK3_PASS();
@@ -84,7 +97,7 @@ RunOutcome Converter::run(const QString &SE)
     const QString directory = FILE_PASSNAME(SE, m_separator);
     m_state.OUT_PATH = directory + FILE_NAME(SE, m_separator) + m_format.suffix;
     if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
-        return outcome;
+        return;
     outcome.outputPath = m_state.OUT_PATH;
 
     HANTEI(d);
@@ -94,23 +107,21 @@ RunOutcome Converter::run(const QString &SE)
 
     if (!m_state.ERR_LOG.isEmpty()) {
         const QString logPath = directory + LOG_FILE_NAME;
-        d.message(QStringLiteral("詳細は") + logPath + QStringLiteral("をご確認ください"));
+        d.message(QStringLiteral("詳細は") + readablePath(logPath) +
+                  QStringLiteral("をご確認ください"));
         if (!writeProblemLog(SE, logPath))
-            return outcome;
+            return;
         outcome.logPath = logPath;
     }
     outcome.ok = true;
-    return outcome;
 }
 
 bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
 {
     // A source that is itself named like the log must not be overwritten by it.
-    const QFileInfo log(logPath);
-    if (log.exists() && log == QFileInfo(SE)) {
-        m_display.message(
-            QStringLiteral("%1を書き込めません: %2\r\n%3")
-                .arg(logFileWhat(), logPath, QStringLiteral("元ネットファイルと同じファイルです")));
+    if (sameFile(logPath, SE)) {
+        m_display.message(cannotWriteMessage(logFileWhat(), logPath,
+                                             QStringLiteral("元ネットファイルと同じファイルです")));
         return false;
     }
     OutputFile file(logPath);

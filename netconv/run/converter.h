@@ -1,7 +1,7 @@
 #pragma once
 
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
 #include "netconv/run/formats.h"
 
 #include <optional>
@@ -41,7 +41,8 @@ public:
     QString CONVERT_NAME() const { return m_format.displayName; }
 
 private:
-    RunOutcome run(const QString &SE);
+    // Fills `outcome` as the run goes, so that what was written is known however it ends.
+    void run(const QString &SE, RunOutcome &outcome);
     bool writeProblemLog(const QString &SE, const QString &logPath);
 
     Display m_display;
