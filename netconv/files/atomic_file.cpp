@@ -40,11 +40,19 @@ bool AtomicFile::fail(const QString &reason)
 
 #ifdef Q_OS_WIN
 
+QString targetRefusal(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.isSymLink() || (target.exists() && !target.isFile()))
+        return u"通常のファイルではありません"_s;
+    return {};
+}
+
 bool AtomicFile::open()
 {
-    const QFileInfo target(m_path);
-    if (target.isSymLink() || (target.exists() && !target.isFile()))
-        return fail(u"通常のファイルではありません"_s);
+    const QString refused = targetRefusal(m_path);
+    if (!refused.isEmpty())
+        return fail(refused);
     m_file = std::make_unique<QSaveFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly))
         return fail(m_file->errorString());
@@ -168,6 +176,11 @@ QByteArray randomSuffix()
 }
 
 } // namespace
+
+QString targetRefusal(const QString &path)
+{
+    return inspect(localBytesFromPath(path)).refused;
+}
 
 bool AtomicFile::open()
 {

@@ -49,4 +49,8 @@ private:
 #endif
 };
 
+// Why AtomicFile would refuse the path as it stands now (it exists and is not a regular file, or
+// it cannot be looked at), or "" when it would not.
+QString targetRefusal(const QString &path);
+
 } // namespace netconv

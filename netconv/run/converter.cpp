@@ -1,5 +1,6 @@
 #include "netconv/run/converter.h"
 
+#include "netconv/files/atomic_file.h"
 #include "netconv/files/files.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
@@ -94,7 +95,11 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     d.BLOCK3_PASS();
 
+    // Both files are looked at before either is written, so that a refused log leaves no output.
     const QString directory = FILE_PASSNAME(SE, m_separator);
+    const QString logPath = directory + LOG_FILE_NAME;
+    if (!m_state.ERR_LOG.isEmpty() && !logWritable(SE, logPath))
+        return;
     m_state.OUT_PATH = directory + FILE_NAME(SE, m_separator) + m_format.suffix;
     if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
         return;
@@ -106,7 +111,6 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     d.BLOCK4_PASS();
 
     if (!m_state.ERR_LOG.isEmpty()) {
-        const QString logPath = directory + LOG_FILE_NAME;
         d.message(QStringLiteral("詳細は") + readablePath(logPath) +
                   QStringLiteral("をご確認ください"));
         if (!writeProblemLog(SE, logPath))
@@ -116,14 +120,22 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     outcome.ok = true;
 }
 
-bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
+bool Converter::logWritable(const QString &SE, const QString &logPath)
 {
     // A source that is itself named like the log must not be overwritten by it.
-    if (sameFile(logPath, SE)) {
-        m_display.message(cannotWriteMessage(logFileWhat(), logPath,
-                                             QStringLiteral("元ネットファイルと同じファイルです")));
+    QString refused = targetRefusal(logPath);
+    if (refused.isEmpty() && sameFile(logPath, SE))
+        refused = QStringLiteral("元ネットファイルと同じファイルです");
+    if (refused.isEmpty())
+        return true;
+    m_display.message(cannotWriteMessage(logFileWhat(), logPath, refused));
+    return false;
+}
+
+bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
+{
+    if (!logWritable(SE, logPath))
         return false;
-    }
     OutputFile file(logPath);
     if (!file.open(m_display, logFileWhat()))
         return false;

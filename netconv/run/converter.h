@@ -43,6 +43,8 @@ public:
 private:
     // Fills `outcome` as the run goes, so that what was written is known however it ends.
     void run(const QString &SE, RunOutcome &outcome);
+    // Whether the problem log may be written at logPath; shows why not when it may not.
+    bool logWritable(const QString &SE, const QString &logPath);
     bool writeProblemLog(const QString &SE, const QString &logPath);
 
     Display m_display;
