@@ -123,8 +123,7 @@ struct Target {
 Target inspect(const QByteArray &path)
 {
     Target target;
-    struct stat st {
-    };
+    struct stat st = {};
     if (::lstat(path.constData(), &st) != 0) {
         if (errno != ENOENT)
             target.refused = systemErrorText(errno);

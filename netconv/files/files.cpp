@@ -65,25 +65,25 @@ FileContent readWholeFile(const QString &path)
         return content;
     }
     content.opened = true;
-    struct stat st {
-    };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        content.bytes.reserve(qsizetype(st.st_size));
-    constexpr qsizetype CHUNK = 1 << 16;
+    // Sized from the file's own size, plus one byte to see the end without growing.
+    struct stat st = {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    content.bytes.resize(sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16);
+    qsizetype filled = 0;
     for (;;) {
-        const qsizetype at = content.bytes.size();
-        content.bytes.resize(at + CHUNK);
-        const ssize_t got = ::read(fd, content.bytes.data() + at, size_t(CHUNK));
-        if (got < 0 && errno == EINTR) {
-            content.bytes.resize(at);
+        if (filled == content.bytes.size())
+            content.bytes.resize(filled * 2);
+        const ssize_t got =
+            ::read(fd, content.bytes.data() + filled, size_t(content.bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
             continue;
-        }
-        content.bytes.resize(at + qMax<qsizetype>(got, 0));
         if (got < 0)
             content.error = systemErrorText(errno);
         if (got <= 0)
             break;
+        filled += got;
     }
+    content.bytes.truncate(filled);
     ::close(fd);
     return content;
 }
@@ -119,8 +119,8 @@ QByteArray resolved(const QByteArray &path)
 bool sameFile(const QString &a, const QString &b)
 {
     const QByteArray pa = localBytesFromPath(a), pb = localBytesFromPath(b);
-    struct stat sa {
-    }, sb{};
+    struct stat sa = {};
+    struct stat sb = {};
     if (::stat(pa.constData(), &sa) == 0 && ::stat(pb.constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return resolved(pa) == resolved(pb);

@@ -33,8 +33,7 @@ struct Fixture {
 
 mode_t typeOf(const QString &path)
 {
-    struct stat st {
-    };
+    struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
@@ -58,8 +57,7 @@ TEST(AtomicFile, TheTemporaryFileIsHiddenBesideTheTargetAndNamedAfterIt)
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
     EXPECT_EQ(readBytes(f.path), QByteArray("new\r\n"));
     EXPECT_EQ(f.entries(), QStringList{u"board-PADS.NET"_s});
-    struct stat st {
-    };
+    struct stat st = {};
     ::stat(QFile::encodeName(f.path).constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "a replaced file keeps its permissions";
 }
