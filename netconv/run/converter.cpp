@@ -1,15 +1,19 @@
 #include "netconv/run/converter.h"
 
+#include "netconv/files/atomic_file.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/ordering.h"
 #include "netconv/netlist/parsing.h"
+#include "netconv/netlist/readable_path.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/hantei.h"
 #include "netconv/writers/output_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <new>
 
 namespace netconv
 {
@@ -45,7 +49,19 @@ RunOutcome Converter::MAIN_RTN(const QString &SE)
     if (m_running)
         return {};
     m_running = true;
-    RunOutcome outcome = run(SE);
+    RunOutcome outcome;
+    try {
+        run(SE, outcome);
+    } catch (const std::bad_alloc &) {
+        // Unwinding has dropped the run's own tables and any unfinished output file; the shared
+        // ones go too, so that the messages have memory to be shown in.
+        outcome.ok = false;
+        m_state.RAW_NETS = {};
+        m_state.JOINED_NETS = {};
+        m_state.ERR_LOG = QString();
+        m_display.message(
+            QStringLiteral("メモリが足りないため変換できません: %1").arg(readablePath(SE)));
+    }
     m_running = false;
     if (!outcome.ok)
         m_display.message(QStringLiteral("ERRがありましたので終了します"));
@@ -99,9 +115,8 @@ bool Converter::claimPaths(const QString &SE, const QStringList &paths)
     return true;
 }
 
-RunOutcome Converter::run(const QString &SE)
+void Converter::run(const QString &SE, RunOutcome &outcome)
 {
-    RunOutcome outcome;
     m_state.BLINK_COUNT = 0;
     m_state.RAW_NETS.clear();
     m_state.JOINED_NETS.clear();
@@ -117,30 +132,33 @@ RunOutcome Converter::run(const QString &SE)
     d.BLOCK1_PASS();
 
     if (READIN(d, SE, wk) == StageResult::Err || DISP_WK_LI(d, wk) == StageResult::Err)
-        return outcome;
+        return;
     d.BLOCK2_PASS();
     if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
-        return outcome;
+        return;
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
-        return outcome;
+        return;
     YOUSO2(m_state.JOINED_NETS);
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     d.BLOCK3_PASS();
 
+    // The problem log is complete before the output is written, so both files are looked at
+    // before either is written: a refused log, or a clash with an earlier source of the call,
+    // leaves nothing written.
     const QString outputPath = outputPathFor(SE);
     const QString logPath = logPathFor(SE);
-    // The problem log is complete before the output is written, so a clash with an earlier
-    // source of the call is found before anything is written.
     QStringList claimed = {outputPath};
     if (!m_state.ERR_LOG.isEmpty())
         claimed.append(logPath);
+    if (!m_state.ERR_LOG.isEmpty() && !logWritable(SE, logPath))
+        return;
     if (!claimPaths(SE, claimed))
-        return outcome;
+        return;
     m_state.OUT_PATH = outputPath;
     if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
-        return outcome;
+        return;
     outcome.outputPath = m_state.OUT_PATH;
 
     HANTEI(d);
@@ -149,25 +167,31 @@ RunOutcome Converter::run(const QString &SE)
     d.BLOCK4_PASS();
 
     if (!m_state.ERR_LOG.isEmpty()) {
-        d.message(QStringLiteral("詳細は") + logPath + QStringLiteral("をご確認ください"));
+        d.message(QStringLiteral("詳細は") + readablePath(logPath) +
+                  QStringLiteral("をご確認ください"));
         if (!writeProblemLog(SE, logPath))
-            return outcome;
+            return;
         outcome.logPath = logPath;
     }
     outcome.ok = true;
-    return outcome;
+}
+
+bool Converter::logWritable(const QString &SE, const QString &logPath)
+{
+    // A source that is itself named like the log must not be overwritten by it.
+    QString refused = targetRefusal(logPath);
+    if (refused.isEmpty() && sameFile(logPath, SE))
+        refused = QStringLiteral("元ネットファイルと同じファイルです");
+    if (refused.isEmpty())
+        return true;
+    m_display.message(cannotWriteMessage(logFileWhat(), logPath, refused));
+    return false;
 }
 
 bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
 {
-    // A source that is itself named like the log must not be overwritten by it.
-    const QFileInfo log(logPath);
-    if (log.exists() && log == QFileInfo(SE)) {
-        m_display.message(
-            QStringLiteral("%1を書き込めません: %2\r\n%3")
-                .arg(logFileWhat(), logPath, QStringLiteral("元ネットファイルと同じファイルです")));
+    if (!logWritable(SE, logPath))
         return false;
-    }
     OutputFile file(logPath);
     if (!file.open(m_display, logFileWhat()))
         return false;

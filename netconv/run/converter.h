@@ -70,8 +70,11 @@ public:
     void keepOutputsApart(bool on) { m_keepApart = on; }
 
 private:
-    RunOutcome run(const QString &SE);
+    // Fills `outcome` as the run goes, so that what was written is known however it ends.
+    void run(const QString &SE, RunOutcome &outcome);
     bool claimPaths(const QString &SE, const QStringList &paths);
+    // Whether the problem log may be written at logPath; shows why not when it may not.
+    bool logWritable(const QString &SE, const QString &logPath);
     bool writeProblemLog(const QString &SE, const QString &logPath);
 
     Display m_display;

@@ -153,7 +153,9 @@ TEST(Converter, OutputAndLogThatCannotBeWritten)
         Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.outputPath, f.path(u"board-Hlv.NET"_qs)); // written before the log
+        // The log is looked at before the output is written: nothing is written.
+        EXPECT_TRUE(outcome.outputPath.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(f.path(u"board-Hlv.NET"_qs)));
         EXPECT_TRUE(outcome.logPath.isEmpty());
         EXPECT_TRUE(f.host.messages()
                         .value(f.host.messages().size() - 2)
@@ -170,7 +172,7 @@ TEST(Converter, ASourceNamedLikeTheLogIsNotOverwritten)
     Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
     EXPECT_FALSE(converter.MAIN_RTN(SE).ok);
     EXPECT_EQ(readBytes(SE), bytes);
-    EXPECT_TRUE(QFileInfo::exists(f.path(u"ext_veldrix_log-Hlv.NET"_qs)));
+    EXPECT_FALSE(QFileInfo::exists(f.path(u"ext_veldrix_log-Hlv.NET"_qs)));
 }
 
 TEST(Converter, CleanRunWritesNoLogAndLeavesAnOldOneAlone)
