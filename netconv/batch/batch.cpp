@@ -1,6 +1,9 @@
 #include "netconv/batch/batch.h"
 
 #include "netconv/display/trace.h"
+#include "netconv/files/atomic_file.h"
+#include "netconv/files/files.h"
+#include "netconv/netlist/readable_path.h"
 #include "netconv/run/converter.h"
 
 #include <QCommandLineParser>
@@ -9,7 +12,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <iostream>
@@ -281,9 +283,9 @@ private:
         if (now < 1000 || (m_drawnAt >= 0 && now - m_drawnAt < 100))
             return;
         m_drawnAt = now;
-        writeStream(
-            stderr,
-            u"\r\x1b[Knetconv: %1: %2 %3%"_s.arg(m_source, m_stage).arg(m_percent).toUtf8());
+        writeStream(stderr, u"\r\x1b[Knetconv: %1: %2 %3%"_s.arg(readablePath(m_source), m_stage)
+                                .arg(m_percent)
+                                .toUtf8());
     }
 
     void eraseProgress()
@@ -304,16 +306,10 @@ private:
     qint64 m_drawnAt = -1;
 };
 
-QString absolutePath(const QString &path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
-
 // A trace written over a source, an output or a log of the same call would destroy it.
 std::optional<QString> traceClash(const QString &trace, const BatchCall &call,
                                   const Converter &converter)
 {
-    const QString target = absolutePath(trace);
     for (const QString &file : call.files) {
         const std::pair<QString, const char16_t *> paths[] = {
             {file, u"a source"},
@@ -321,8 +317,9 @@ std::optional<QString> traceClash(const QString &trace, const BatchCall &call,
             {converter.logPathFor(file), u"the problem log of"},
         };
         for (const auto &[path, what] : paths) {
-            if (absolutePath(path) == target)
-                return u"--trace %1 is %2 %3"_s.arg(trace, QString::fromUtf16(what), file);
+            if (sameFile(path, trace))
+                return u"--trace %1 is %2 %3"_s.arg(readablePath(trace), QString::fromUtf16(what),
+                                                    readablePath(file));
         }
     }
     return std::nullopt;
@@ -337,13 +334,13 @@ QByteArray jsonText(const QJsonValue &value)
 
 QJsonValue pathOrNull(const QString &path)
 {
-    return path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(path);
+    return path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(readablePath(path));
 }
 
 QByteArray jsonReport(const QString &source, const RunOutcome &outcome, const QStringList &messages)
 {
     const std::pair<const char *, QJsonValue> fields[] = {
-        {"source", source},
+        {"source", readablePath(source)},
         {"output", pathOrNull(outcome.outputPath)},
         {"log", pathOrNull(outcome.logPath)},
         {"ok", outcome.ok},
@@ -390,7 +387,7 @@ int runCall(const BatchCall &call)
     converter.setOutputPlacement(placement);
     converter.keepOutputsApart(true);
 
-    std::optional<QSaveFile> traceFile;
+    std::optional<AtomicFile> traceFile;
     if (!call.trace.isEmpty() && call.trace != u"-") {
         if (const std::optional<QString> clash = traceClash(call.trace, call, converter))
             return usageError(*clash).status;
@@ -402,8 +399,8 @@ int runCall(const BatchCall &call)
                            call.trace))
                 .status;
         traceFile.emplace(call.trace);
-        if (!traceFile->open(QIODevice::WriteOnly))
-            return usageError(u"cannot write the trace %1: %2"_s.arg(traceFile->fileName(),
+        if (!traceFile->open())
+            return usageError(u"cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
                                                                      traceFile->errorString()))
                 .status;
     }
@@ -420,8 +417,8 @@ int runCall(const BatchCall &call)
                            u"with --output - the problem log of %1 needs --output-dir DIR"_s.arg(
                                file))
                     .status;
-            QFile netlist(toStdout->path);
-            if (!netlist.open(QIODevice::ReadOnly) || !writeStream(stdout, netlist.readAll())) {
+            const FileContent netlist = readWholeFile(toStdout->path);
+            if (!netlist.error.isEmpty() || !writeStream(stdout, netlist.bytes)) {
                 printError(u"netconv: cannot write the netlist to standard output"_s);
                 return BatchFailed;
             }
@@ -441,8 +438,8 @@ int runCall(const BatchCall &call)
                 printError(u"netconv: cannot write the trace to standard output"_s);
                 return BatchFailed;
             }
-        } else if (traceFile->write(bytes) != bytes.size() || !traceFile->commit()) {
-            printError(u"netconv: cannot write the trace %1: %2"_s.arg(traceFile->fileName(),
+        } else if (!traceFile->write(bytes) || !traceFile->commit()) {
+            printError(u"netconv: cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
                                                                        traceFile->errorString()));
             return BatchFailed;
         }
