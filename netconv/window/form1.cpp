@@ -1,6 +1,7 @@
 #include "netconv/window/form1.h"
 
 #include "netconv/run/hantei.h"
+#include "netconv/window/application.h"
 #include "netconv/window/controls.h"
 #include "netconv/window/list1_view.h"
 
@@ -160,6 +161,7 @@ Form1::Form1(const TargetFormat &format, QWidget *parent)
     : QWidget(parent), m_host(*this), m_converter(m_host, format)
 {
     setWindowTitle(CAPTION);
+    setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

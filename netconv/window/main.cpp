@@ -1,3 +1,4 @@
+#include "netconv/window/application.h"
 #include "netconv/window/form1.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     const QString programName = programNameOf(QString::fromLocal8Bit(argv[0]));
 
     QApplication app(argc, argv);
+    prepareApplication(app, programName);
     Form1 form(formatForProgram(programName));
     form.Form_Load();
     const std::optional<QString> SE = Converter::startupPath(arguments.join(u' '));
