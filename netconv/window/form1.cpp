@@ -2,12 +2,13 @@
 
 #include "netconv/files/local_path.h"
 #include "netconv/run/hantei.h"
+#include "netconv/window/application.h"
 #include "netconv/window/controls.h"
+#include "netconv/window/list1_view.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QUrl>
@@ -19,6 +20,7 @@ namespace
 {
 
 const QString CAPTION = QStringLiteral("EXP_VELDRIX  Ver1.0");
+const QString DROP_HINT = QStringLiteral("ここにネットリストのファイルをドロップしてください");
 
 // The layout is drawn in twips; fifteen make one device-independent pixel.
 constexpr int TWIPS_PER_PIXEL = 15;
@@ -145,13 +147,6 @@ QLabel *makeLabel(const Place &place, const QRect &box, QWidget *parent)
 
 } // namespace
 
-QString listRow(const QString &line)
-{
-    QString row = line;
-    row.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
-    return row;
-}
-
 QString droppedFile(const QMimeData *mimeData)
 {
     if (!mimeData || !mimeData->hasUrls())
@@ -174,6 +169,7 @@ Form1::Form1(const TargetFormat &format, QWidget *parent)
     : QWidget(parent), m_host(*this), m_converter(m_host, format)
 {
     setWindowTitle(CAPTION);
+    setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -198,8 +194,10 @@ void Form1::buildElements()
         const QRect box(px(place.a), px(place.b), px(place.c), px(place.d));
         switch (place.kind) {
         case Kind::List:
-            m_list = new QListWidget(this);
-            m_list->setUniformItemSizes(true);
+            m_list = new List1View(this);
+            m_lines = new ListLines(m_converter.display().list().lines, m_list);
+            m_list->setModel(m_lines);
+            m_list->setHint(DROP_HINT);
             // Drops land on the list itself, which hands them to the window.
             m_list->setAcceptDrops(true);
             m_list->viewport()->setAcceptDrops(false);
@@ -239,6 +237,7 @@ void Form1::buildElements()
 void Form1::Form_Load()
 {
     m_converter.Form_Load();
+    showPending();
 }
 
 bool Form1::busy() const
@@ -262,7 +261,9 @@ void Form1::run(const QString &SE)
     if (!m_runQueued)
         return;
     m_runQueued = false;
+    m_list->setHint({});
     m_converter.MAIN_RTN(SE);
+    showPending();
     if (m_closeAfterRun) {
         close();
         return;
@@ -274,6 +275,7 @@ void Form1::run(const QString &SE)
 void Form1::tick()
 {
     m_converter.Timer1_Timer();
+    showPending();
     if (!m_timer1.isActive() && !m_converter.running())
         Q_EMIT settled();
 }
@@ -293,27 +295,44 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::showChange(const Change &change)
 {
-    if (change.element != Element::List1) {
+    // Timer1 starts and stops at once: its ticks are timed from there.
+    if (change.element == Element::Timer1) {
         showElement(change.element);
         return;
     }
-    const ListState &list = m_converter.display().list();
+    if (change.element != Element::List1) {
+        m_pending.set(size_t(change.element));
+        return;
+    }
     switch (change.property) {
     case Property::Clear:
-        m_list->clear();
+        m_pendingSelect = -1;
+        m_lines->reset();
         break;
     case Property::Add:
-        m_list->addItem(listRow(list.lines.last()));
         break;
     case Property::Select:
-        m_list->setCurrentRow(int(list.selected));
-        if (QListWidgetItem *item = m_list->currentItem())
-            m_list->scrollToItem(item);
+        m_pendingSelect = m_converter.display().list().selected;
         break;
     default:
-        showElement(Element::List1);
+        m_pending.set(size_t(Element::List1));
         break;
     }
+}
+
+void Form1::showPending()
+{
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        if (m_pending.test(i))
+            showElement(Element(i));
+    }
+    m_pending.reset();
+    m_lines->catchUp();
+    if (m_pendingSelect < 0)
+        return;
+    // Selecting makes the line current and scrolls it into view.
+    m_list->setCurrentIndex(m_lines->index(int(m_pendingSelect)));
+    m_pendingSelect = -1;
 }
 
 void Form1::showElement(Element element)

@@ -6,14 +6,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <bitset>
 
 class QDragMoveEvent;
-class QListWidget;
 class QMimeData;
 class QProgressBar;
 
 namespace netconv
 {
+
+class List1View;
+class ListLines;
 
 // The program's one window. It shows the display model of its Converter element by element,
 // starts a run for a file dropped on List1 and drives Timer1; the conversion itself is the
@@ -39,6 +42,11 @@ public:
 
     // Shows one property set of the model (Host::changed).
     void showChange(const Change &change);
+    // Brings the elements up to the model: the properties set, the lines added and the line
+    // selected since they were last shown. Called before the window paints or handles events,
+    // so a long run lays out its labels and its list once per repaint rather than once per
+    // change; what the window shows is the same.
+    void showPending();
 
 Q_SIGNALS:
     // A run has ended and the completion notice is not blinking: the window shows its result.
@@ -63,16 +71,14 @@ private:
     Converter m_converter;
     QTimer m_timer1;
     std::array<QWidget *, int(Element::Timer1)> m_elements{};
-    QListWidget *m_list = nullptr;
+    List1View *m_list = nullptr;
+    ListLines *m_lines = nullptr;
+    qsizetype m_pendingSelect = -1;
+    std::bitset<int(Element::Timer1)> m_pending;
     QProgressBar *m_pb1 = nullptr;
     bool m_runQueued = false;
     bool m_closeAfterRun = false;
 };
-
-// How List1 shows one of its lines. Every row has the height of one line, so that a list of
-// thousands stays quick; a line break within a line (a PADS net head with its first elements)
-// shows as two spaces.
-QString listRow(const QString &line);
 
 // The first local file that a drag carries, in native form; "" when it carries none.
 QString droppedFile(const QMimeData *mimeData);

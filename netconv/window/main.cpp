@@ -1,4 +1,5 @@
 #include "netconv/files/local_path.h"
+#include "netconv/window/application.h"
 #include "netconv/window/form1.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     const QString programName = programNameOf(pathFromLocalBytes(argv[0]));
 
     QApplication app(argc, argv);
+    prepareApplication(app, programName);
     Form1 form(formatForProgram(programName));
     form.Form_Load();
     const std::optional<QString> SE = Converter::startupPath(arguments.join(u' '));

@@ -4,13 +4,79 @@
 #include "netconv/window/tone.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 
 namespace netconv
 {
+
+namespace
+{
+
+// Lines of a long text measured for the width of its box; the rest are taken to be no wider.
+constexpr int MEASURED_LINES = 200;
+
+// A message box draws its text as one label, which grows past the screen for a long text (the
+// list of long labels of a large board) and takes long to lay out. A text that would not fit
+// is shown instead in a read-only text area of the same place, at most as tall as the screen
+// allows, that scrolls; the box keeps its text, its buttons and its size rules.
+void fitToScreen(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    auto *buttons = box.findChild<QDialogButtonBox *>();
+    const QScreen *screen = box.screen();
+    if (!label || !grid || !buttons || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QFontMetrics metrics(label->font());
+    const QMargins margins = grid->contentsMargins();
+    const int frame = 2 * box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    const int chrome = margins.top() + margins.bottom() + grid->verticalSpacing() +
+                       buttons->sizeHint().height() +
+                       box.style()->pixelMetric(QStyle::PM_TitleBarHeight) + frame;
+    const int maxTextHeight = available.height() - chrome;
+
+    const QString text = box.text();
+    const QStringList lines = text.split(u'\n');
+    // Rows as the label would show them: one per line, and more for a line wider than a box.
+    const int maxWidth = qMin(available.width() * 3 / 4, 1000);
+    qsizetype rows = 0;
+    int widest = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int width = i < MEASURED_LINES ? metrics.horizontalAdvance(lines[i]) : widest;
+        widest = qMax(widest, width);
+        rows += 1 + width / maxWidth;
+    }
+    if (rows * metrics.lineSpacing() <= maxTextHeight)
+        return;
+
+    auto *area = new QPlainTextEdit(&box);
+    area->setObjectName(QStringLiteral("netconv_msgbox_text"));
+    area->setReadOnly(true);
+    area->setFont(label->font());
+    area->setPlainText(text);
+    area->setMinimumSize(
+        qMin(widest + frame + box.style()->pixelMetric(QStyle::PM_ScrollBarExtent), maxWidth),
+        qMin(int(rows) * metrics.lineSpacing() + frame, maxTextHeight));
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    label->hide();
+    grid->addWidget(area, row, column, rowSpan, columnSpan);
+    // The text area takes the focus; the return key still closes the box.
+    if (!box.defaultButton())
+        box.setDefaultButton(qobject_cast<QPushButton *>(box.buttons().constFirst()));
+}
+
+} // namespace
 
 WindowHost::WindowHost(Form1 &form) : m_form(form) {}
 
@@ -23,7 +89,9 @@ void WindowHost::changed(const Change &change)
 
 void WindowHost::exec(QMessageBox &box, bool toFront)
 {
+    m_form.showPending();
     box.setTextFormat(Qt::PlainText);
+    fitToScreen(box);
     box.setWindowModality(Qt::ApplicationModal);
     if (toFront) {
         // The question must not hide behind another window while the run waits for it.
@@ -55,6 +123,7 @@ Answer WindowHost::question(const QString &text)
 
 void WindowHost::beep(int frequencyHz, int durationMs)
 {
+    m_form.showPending();
     if (!m_tone)
         m_tone = std::make_unique<Tone>();
     if (m_tone->play(frequencyHz, durationMs))
@@ -67,6 +136,7 @@ void WindowHost::wait(int milliseconds)
 {
     // A pump skipped just before must not leave the window stale for the whole wait; painting
     // handles no input and no timer.
+    m_form.showPending();
     if (m_pumpSkipped) {
         m_form.repaint();
         m_pumpSkipped = false;
@@ -82,6 +152,7 @@ void WindowHost::pump()
         m_pumpSkipped = true;
         return;
     }
+    m_form.showPending();
     QCoreApplication::processEvents();
     m_lastPump.start();
     m_pumpSkipped = false;

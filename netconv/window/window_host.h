@@ -51,6 +51,6 @@ private:
 void answerWithDefault(QMessageBox &box);
 
 // Pumps that follow the last one within this many milliseconds are skipped.
-constexpr int PUMP_INTERVAL_MS = 5;
+constexpr int PUMP_INTERVAL_MS = 15;
 
 } // namespace netconv

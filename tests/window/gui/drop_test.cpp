@@ -1,7 +1,7 @@
 #include "gui_support.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -113,7 +113,7 @@ TEST(Drop, DropsThatStartNothing)
         EXPECT_FALSE(w.form->busy());
         QTest::qWait(20);
         EXPECT_EQ(filesIn(w.dir), QStringList{u"main.net"_qs});
-        EXPECT_EQ(w.form->findChild<QListWidget *>(u"List1"_qs)->count(), 0);
+        EXPECT_EQ(w.form->findChild<QListView *>(u"List1"_qs)->model()->rowCount(), 0);
         EXPECT_TRUE(w.label("Label11")->text().isEmpty());
     }
 }

@@ -3,7 +3,7 @@
 
 #include <QFontInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -107,8 +107,8 @@ TEST(Form1, WindowAndElementsAtTheirPlacesWithTheirTexts)
         EXPECT_EQ(widget->geometry(), QRect(px(e.a), px(e.b), px(e.c), px(e.d)));
         switch (e.kind) {
         case Kind::List:
-            ASSERT_NE(qobject_cast<QListWidget *>(widget), nullptr);
-            EXPECT_EQ(qobject_cast<QListWidget *>(widget)->count(), 0);
+            ASSERT_NE(qobject_cast<QListView *>(widget), nullptr);
+            EXPECT_EQ(qobject_cast<QListView *>(widget)->model()->rowCount(), 0);
             EXPECT_TRUE(isMincho(widget->font()));
             break;
         case Kind::Progress: {
@@ -171,10 +171,10 @@ TEST(Form1, ShowsTheModelBeforeAndAfterTheTypicalRun)
     ASSERT_TRUE(dragAndDrop(form, centreOf(form, "List1"), *data).dropAccepted);
     ASSERT_TRUE(w.waitIdle());
 
-    auto *list = form.findChild<QListWidget *>(u"List1"_qs);
+    auto *list = form.findChild<QListView *>(u"List1"_qs);
     QStringList shown;
-    for (int i = 0; i < list->count(); ++i)
-        shown.append(list->item(i)->text());
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        shown.append(list->model()->index(i, 0).data().toString());
     EXPECT_EQ(shown, (QStringList{u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND  C1.2 U1.7"_qs,
                                   u"*SIGNAL* N2  C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
     EXPECT_EQ(list->palette().color(QPalette::Text), QColor(0, 0, 255));

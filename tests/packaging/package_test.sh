@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree and checks it as Debian and the desktops do:
+# lintian, desktop-file-validate, appstreamcli, update-mime-database, man and bash.
+# Usage: package_test.sh BUILD_DIR   (exit 77, a skip, when a tool is not installed)
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+missing=()
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli \
+    update-mime-database man; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "SKIPPED: not installed: ${missing[*]}"
+    exit 77
+fi
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    exit 1
+fi
+debs=("$work"/netconv_*_*.deb)
+[ -f "${debs[0]}" ] || { echo "FAIL: no netconv_VERSION_ARCH.deb"; exit 1; }
+deb=${debs[0]}
+echo "built $(basename "$deb")"
+
+# What the package holds.
+dpkg-deb -c "$deb" >"$work/listing"
+awk '{print $6}' "$work/listing" | sed 's|^\./|/|' >"$work/contents"
+names=(Telesis_Net Allegro_Net CR5000_Net PADS_Net DKMAGIC_Net Protel_Net HalvoCAD_Net)
+expected=(/usr/bin/netconv /usr/bin/netconv-window
+    /usr/share/icons/hicolor/scalable/apps/netconv-window.svg
+    /usr/share/icons/hicolor/64x64/apps/netconv-window.png
+    /usr/share/mime/packages/netconv.xml
+    /usr/share/metainfo/org.netconv.netconv.metainfo.xml
+    /usr/share/man/man1/netconv.1.gz /usr/share/man/man1/netconv-window.1.gz
+    /usr/share/bash-completion/completions/netconv
+    /usr/share/doc/netconv/copyright /usr/share/doc/netconv/changelog.gz)
+for name in "${names[@]}"; do
+    expected+=("/usr/bin/$name" "/usr/share/applications/netconv-$name.desktop")
+done
+for path in "${expected[@]}"; do
+    grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+for name in "${names[@]}"; do
+    grep -q "\./usr/bin/$name -> netconv-window$" "$work/listing" ||
+        fail "/usr/bin/$name is not a link to netconv-window"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 libqt6core6 qt6-qpa-plugins; do
+    grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+
+# lintian: no errors.
+if ! lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log"
+    fail "lintian reports errors"
+fi
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for name in "${names[@]}"; do
+    desktop="$root/usr/share/applications/netconv-$name.desktop"
+    desktop-file-validate "$desktop" || fail "desktop-file-validate netconv-$name.desktop"
+    for line in "Exec=$name %f" "StartupWMClass=$name" "MimeType=text/x-netlist;"; do
+        grep -qx "$line" "$desktop" || fail "netconv-$name.desktop lacks $line"
+    done
+    for key in 'Name\[ja\]' 'Comment\[ja\]'; do
+        grep -q "^$key=" "$desktop" || fail "netconv-$name.desktop lacks $key"
+    done
+done
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml || fail "appstreamcli validate"
+
+# The MIME type: the database takes it, with its extension and both content matches.
+mkdir -p "$work/mime/packages"
+cp "$root/usr/share/mime/packages/netconv.xml" "$work/mime/packages/"
+XDG_DATA_HOME="$work" update-mime-database "$work/mime" 2>"$work/mime.log" >/dev/null ||
+    fail "update-mime-database"
+[ ! -s "$work/mime.log" ] || fail "update-mime-database warns: $(cat "$work/mime.log")"
+grep -q '^[0-9]*:text/x-netlist:\*\.net$' "$work/mime/globs2" || fail "no glob *.net"
+grep -aq '\$NET' "$work/mime/magic" || fail "no content match for \$NET"
+grep -aq '(export' "$work/mime/magic" || fail "no content match for (export"
+
+# The manual pages read without warnings.
+for page in netconv netconv-window; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+
+# The completion offers options and format names, the latter in any case.
+completions=$(bash -c '
+    source "$1"
+    for words in "netconv --out" "netconv -f pa" "netconv --format dk" "netconv -j y"; do
+        read -ra COMP_WORDS <<<"$words"
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        _netconv
+        echo "${COMPREPLY[*]}"
+    done' _ "$root/usr/share/bash-completion/completions/netconv")
+[ "$completions" = $'--output --output-dir\nPADS PADS_Net\nDK-Magic DK DKMAGIC DKMAGIC_Net\nyes' ] ||
+    fail "completions: $completions"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the package and its files pass lintian, desktop-file-validate and appstreamcli"

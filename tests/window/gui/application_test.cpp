@@ -1,0 +1,37 @@
+#include "gui_support.h"
+#include "netconv/window/application.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+using namespace Qt::StringLiterals;
+
+// With Qt's Japanese translations installed, the buttons of the message boxes read in Japanese
+// like the rest of the window.
+TEST(Application, QtsOwnTextsAreJapanese)
+{
+    ensureApplication();
+    const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ja.qm"_s;
+    if (!QFileInfo::exists(qm))
+        GTEST_SKIP() << qm.toStdString() << " is not installed (qt6-translations-l10n)";
+    ASSERT_TRUE(installQtJapanese(*qApp));
+    QMessageBox question(QMessageBox::NoIcon, u"t"_s, u"q"_s, QMessageBox::Yes | QMessageBox::No);
+    // With their keys as a Japanese desktop shows them: はい(Y), いいえ(N).
+    EXPECT_EQ(question.button(QMessageBox::Yes)->text(), u"はい(&Y)"_s);
+    EXPECT_EQ(question.button(QMessageBox::No)->text(), u"いいえ(&N)"_s);
+    QMessageBox message(QMessageBox::NoIcon, u"t"_s, u"m"_s, QMessageBox::Ok);
+    EXPECT_EQ(message.button(QMessageBox::Ok)->text(), u"OK"_s);
+}
+
+TEST(Application, TheWindowHasTheProgramsIcon)
+{
+    Window w;
+    const QIcon icon = w.form->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(64, 64), QSize(256, 256)}));
+}
