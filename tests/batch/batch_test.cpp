@@ -1,4 +1,5 @@
 #include "support/test_host.h"
+#include "support/typical_run.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -40,10 +41,6 @@ QJsonObject jsonLine(const QString &line)
     return doc.object();
 }
 
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
-
 } // namespace
 
 TEST(Batch, TypicalRunWithJsonAndTrace)
@@ -75,24 +72,10 @@ TEST(Batch, TypicalRunWithJsonAndTrace)
                           u"詳細はext_veldrix_log.txtをご確認ください"_qs}));
     EXPECT_TRUE(r.out.startsWith(u"{\"source\":\"main.net\",\"output\":"_qs));
 
-    EXPECT_EQ(readBytes(dir.filePath(u"main-PADS.NET"_qs)),
-              cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
-                          u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
+    EXPECT_EQ(readBytes(dir.filePath(u"main-PADS.NET"_qs)), cp932Lines(TYPICAL_PADS));
+    EXPECT_EQ(readBytes(dir.filePath(u"ext_veldrix_log.txt"_qs)), cp932Lines(TYPICAL_LOG));
     // Everything the window would have shown, operation by operation.
-    EXPECT_TRUE(
-        matchesGolden(QStringLiteral(NETCONV_TEST_DATA "/batch/golden/typical_trace/expected"),
-                      readBytes(dir.filePath(u"t.txt"_qs))));
-    const QStringList trace =
-        QString::fromUtf8(readBytes(dir.filePath(u"t.txt"_qs))).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GT(trace.size(), 20);
-    EXPECT_EQ(trace.mid(0, 7), (QStringList{u"Line4.visible=false"_qs, u"Line5.visible=false"_qs,
-                                            u"Line6.visible=false"_qs, u"Line7.visible=false"_qs,
-                                            u"Line8.visible=false"_qs, u"Line9.visible=false"_qs,
-                                            u"Label1.text="_qs}));
-    EXPECT_EQ(trace[16], u"Timer1.enabled=false");
-    EXPECT_TRUE(trace.contains(u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs));
-    EXPECT_TRUE(trace.contains(u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs));
-    EXPECT_EQ(trace.last(), u"!message 詳細はext_veldrix_log.txtをご確認ください");
+    EXPECT_TRUE(matchesTypicalTrace(readBytes(dir.filePath(u"t.txt"_qs))));
 }
 
 TEST(Batch, TheJoinQuestionNeedsAnAnswer)

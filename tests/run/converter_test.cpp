@@ -1,5 +1,6 @@
 #include "netconv/run/converter.h"
 #include "support/test_host.h"
+#include "support/typical_run.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,10 +13,6 @@ namespace
 {
 
 const QString FAILURE_END = u"ERRがありましたので終了します"_qs;
-
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
 
 struct Fixture {
     QTemporaryDir dir;
@@ -44,10 +41,8 @@ TEST(Converter, TypicalRun)
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.outputPath, out);
     EXPECT_EQ(outcome.logPath, log);
-    EXPECT_EQ(readBytes(out),
-              cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
-                          u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
-    EXPECT_EQ(readBytes(log), cp932Lines({u"重複のあるラベル"_qs, u"N2"_qs, QString(), QString()}));
+    EXPECT_EQ(readBytes(out), cp932Lines(TYPICAL_PADS));
+    EXPECT_EQ(readBytes(log), cp932Lines(TYPICAL_LOG));
     EXPECT_EQ(f.host.messages(), (QStringList{u"重複ラベルは統合します\r\nN2\r\n\r\n"_qs,
                                               u"詳細は"_qs + f.dir.path() +
                                                   u"/ext_veldrix_log.txtをご確認ください"_qs}));
@@ -73,57 +68,8 @@ TEST(Converter, TypicalRun)
     EXPECT_EQ(converter.state().JOINED_NETS,
               sourceNets({{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
 
-    // The order of the steps that the user sees.
-    EXPECT_EQ(
-        traceOnly(f.host.trace(), {u"Shape"_qs, u"!"_qs, u"Label11.text"_qs, u"Label14"_qs,
-                                   u"Label15"_qs, u"Timer1"_qs}),
-        (QStringList{u"Label14.text="_qs,
-                     u"Label15.text="_qs,
-                     u"Label11.text="_qs,
-                     u"Timer1.enabled=false"_qs,
-                     u"Label14.text="_qs,
-                     u"Label15.text="_qs,
-                     u"Label11.text="_qs,
-                     u"Shape1.fill=white"_qs,
-                     u"Shape1.border=black"_qs,
-                     u"Shape2.fill=white"_qs,
-                     u"Shape2.border=black"_qs,
-                     u"Shape3.fill=white"_qs,
-                     u"Shape3.border=black"_qs,
-                     u"Shape4.fill=white"_qs,
-                     u"Shape4.border=black"_qs,
-                     u"Label11.text=PADS"_qs,
-                     u"Shape1.fill=yellow"_qs,
-                     u"Shape1.border=red"_qs,
-                     u"!wait 1000"_qs,
-                     u"Shape2.fill=yellow"_qs,
-                     u"Shape2.border=red"_qs,
-                     u"!wait 10"_qs,
-                     u"!wait 10"_qs,
-                     u"!wait 10"_qs,
-                     u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs,
-                     u"Shape3.fill=yellow"_qs,
-                     u"Shape3.border=red"_qs,
-                     u"!beep 400 500"_qs,
-                     u"Label14.text=<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり"_qs,
-                     u"Label15.text=MATCH OK!"_qs,
-                     u"!beep 1000 100"_qs,
-                     u"Timer1.enabled=true"_qs,
-                     u"Shape4.fill=yellow"_qs,
-                     u"Shape4.border=red"_qs,
-                     u"!message 詳細は"_qs + f.dir.path() +
-                         u"/ext_veldrix_log.txtをご確認ください"_qs}));
-    const QStringList listed = traceOnly(f.host.trace(), {u"List1"_qs});
-    EXPECT_EQ(listed.mid(0, 8),
-              (QStringList{u"List1.clear"_qs, u"List1.color=black"_qs, u"List1.add=$NET"_qs,
-                           u"List1.add=N2   ;U1-3,R1-1,"_qs, u"List1.add=          C2-1"_qs,
-                           u"List1.add=GND  ;U1-7,C1-2"_qs, u"List1.add=N2   ;U2-1"_qs,
-                           u"List1.add=$END"_qs}));
-    EXPECT_EQ(
-        listed.mid(8),
-        (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs, u"List1.add=*PADS*"_qs,
-                     u"List1.add=*NET*"_qs, u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs,
-                     u"List1.add=*SIGNAL* N2\\r\\nC2.1 R1.1 U1.3 U2.1"_qs, u"List1.add=*END*"_qs}));
+    // Every step the user sees, operation by operation, as the batch traces it.
+    EXPECT_TRUE(matchesTypicalTrace(traceFileBytes(f.host.trace(), f.dir.path())));
 
     // The completion notice blinks the output path.
     converter.Timer1_Timer();

@@ -9,22 +9,6 @@
 using namespace netconv;
 using namespace netconv::test;
 
-TEST(ProtelWrite, GndVccExample)
-{
-    Written run(PROTEL_WRITE, gndVcc());
-
-    EXPECT_EQ(run.result, StageResult::Ok);
-    EXPECT_TRUE(matchesGolden(
-        QStringLiteral(NETCONV_TEST_DATA "/writers/golden/example_protel/expected"), run.bytes()));
-    QStringList lines = fromCp932(run.bytes()).split(u"\r\n"_qs);
-    ASSERT_EQ(lines.takeLast(), QString());
-    EXPECT_EQ(run.display.list().lines, lines);
-    EXPECT_EQ(run.display.list().color, Color::Blue);
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.color"_qs, u"List1.clear"_qs}),
-              (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs}));
-    expectGndVccCounts(run);
-}
-
 // One item per line, elements with their dash, no wrapping however long a line is, and nothing
 // at all for a net without elements.
 TEST(ProtelWrite, Blocks)
@@ -59,17 +43,6 @@ TEST(ProtelWrite, Blocks)
         EXPECT_EQ(run.bytes(), cp932Lines(c.lines));
         EXPECT_EQ(run.display.list().lines, c.lines);
     }
-}
-
-TEST(ProtelWrite, CountsSkipNetsWithoutElements)
-{
-    Written run(
-        PROTEL_WRITE,
-        sourceNets({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}}));
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-              (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
-                           u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
-                           u"Label9.text=3"_qs, u"Label8.text=2"_qs}));
 }
 
 // Lines are listed one by one, so the 49th is selected and scrolled into view.

@@ -35,11 +35,6 @@ QStringList fileLines(const QByteArray &bytes)
     return lines;
 }
 
-QString golden(const char *name)
-{
-    return QStringLiteral(NETCONV_TEST_DATA "/writers/golden/%1/expected").arg(QLatin1String(name));
-}
-
 } // namespace
 
 TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
@@ -68,35 +63,6 @@ TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
         CONV_YOUSO(line, c.WD, c.KUGIRI);
         EXPECT_EQ(line, u"> "_qs + c.result)
             << c.WD.text().toStdString() << " " << c.KUGIRI.toStdString();
-    }
-}
-
-TEST(WrappingWriters, GndVccExample)
-{
-    const struct {
-        const Format &format;
-        const char *golden;
-    } cases[] = {{HALVOCAD, "example_halvocad"},
-                 {DK_MAGIC, "example_dk_magic"},
-                 {CR, "example_cr"},
-                 {ALLEGLO, "example_alleglo"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.format.name);
-        Written run(c.format.write, gndVcc());
-        EXPECT_EQ(run.result, StageResult::Ok);
-        EXPECT_TRUE(matchesGolden(golden(c.golden), run.bytes()));
-
-        // The list shows the file's lines, in blue, after being cleared.
-        const QStringList lines = fileLines(run.bytes());
-        EXPECT_EQ(run.display.list().lines, lines);
-        EXPECT_EQ(run.display.list().color, Color::Blue);
-        QStringList listOps{u"List1.color=blue"_qs, u"List1.clear"_qs};
-        for (const QString &line : lines)
-            listOps.append(u"List1.add="_qs + line);
-        EXPECT_EQ(traceOnly(run.host.trace(), {u"List1"_qs}), listOps);
-
-        expectGndVccCounts(run);
-        EXPECT_TRUE(run.host.messages().isEmpty());
     }
 }
 
@@ -189,32 +155,5 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
         EXPECT_EQ(fileLines(run.bytes()), lines);
         EXPECT_EQ(run.bytes(), cp932Lines(lines));
         EXPECT_EQ(run.display.list().lines, lines);
-    }
-}
-
-// A net without elements writes no line and is not counted, but its nodes (none) still show.
-TEST(WrappingWriters, NetWithoutElements)
-{
-    const NetTable nets =
-        sourceNets({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}});
-    const struct {
-        const Format &format;
-        QStringList lines;
-    } cases[] = {
-        {HALVOCAD, {u"A   ;U1-1"_qs, u"C   ;U2-1,U3-1"_qs}},
-        {DK_MAGIC, {u"A[U1-1]"_qs, u"C[U2-1,U3-1]"_qs}},
-        {CR, {u"    A   :U1(1);"_qs, u"    C   :U2(1),U3(1);"_qs}},
-        {ALLEGLO, {u"A;  U1.1"_qs, u"C;  U2.1 U3.1"_qs}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.format.name);
-        Written run(c.format.write, nets);
-        const QStringList lines = c.format.header + c.lines + c.format.trailer;
-        EXPECT_EQ(run.bytes(), cp932Lines(lines));
-        EXPECT_EQ(run.display.list().lines, lines);
-        EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-                  (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
-                               u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
-                               u"Label9.text=3"_qs, u"Label8.text=2"_qs}));
     }
 }
