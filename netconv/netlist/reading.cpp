@@ -9,38 +9,6 @@
 namespace netconv
 {
 
-namespace
-{
-
-char16_t codeUnit(QChar c)
-{
-    return c.unicode();
-}
-char16_t codeUnit(char c)
-{
-    return char16_t(uchar(c));
-}
-
-// Calls f(line) for each line of `text` with its line end removed.
-template <typename Text, typename F> void forEachLine(const Text &text, F f)
-{
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = codeUnit(text[i]);
-        if (c == u'\r' || c == u'\n') {
-            f(text.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < n && codeUnit(text[i + 1]) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        f(text.sliced(start));
-}
-
-} // namespace
-
 DecodedLines decodeSourceLines(const QByteArray &bytes)
 {
     DecodedLines result;
@@ -71,7 +39,8 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
     return result;
 }
 
-StageResult READIN(Display &display, const QString &SE, QStringList &wk)
+StageResult READIN(Display &display, const QString &SE, QStringList &wk,
+                   const SourceDecoder &decode)
 {
     display.setText(Element::Label1, SE + QStringLiteral(" 読み込み中"));
     display.pump();
@@ -90,11 +59,21 @@ StageResult READIN(Display &display, const QString &SE, QStringList &wk)
     }
     file.close();
 
+    return decode ? decode(display, SE, bytes, wk) : decodeCp932Source(display, SE, bytes, wk);
+}
+
+QString notCp932Message(const QString &SE, qsizetype line)
+{
+    return QStringLiteral("元ネットファイルの文字コードが CP932 ではありません: %1\r\n%2 行目")
+        .arg(SE, QString::number(line));
+}
+
+StageResult decodeCp932Source(Display &display, const QString &SE, const QByteArray &bytes,
+                              QStringList &wk)
+{
     DecodedLines decoded = decodeSourceLines(bytes);
     if (decoded.failedLine) {
-        display.message(
-            QStringLiteral("元ネットファイルの文字コードが CP932 ではありません: %1\r\n%2 行目")
-                .arg(SE, QString::number(*decoded.failedLine)));
+        display.message(notCp932Message(SE, *decoded.failedLine));
         return StageResult::Err;
     }
     wk = std::move(decoded.lines);

@@ -1,0 +1,64 @@
+#include "netconv/sources/stages.h"
+
+#include "netconv/display/display.h"
+
+namespace netconv
+{
+
+SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput &input)
+{
+    return [choice, from, &input](Display &display, const QString &SE, const QByteArray &bytes,
+                                  QStringList &wk) {
+        DecodedSource decoded = decodeSource(bytes, choice);
+        if (!decoded.text) {
+            display.message(decodeFaultMessage(decoded.fault, SE, decoded.faultLine));
+            return StageResult::Err;
+        }
+        input.text = std::move(*decoded.text);
+        input.kind = from == SourceKind::Auto ? recogniseSource(input.text.lines) : from;
+        wk.clear();
+        for (const QString &line : std::as_const(input.text.lines))
+            if (!line.isEmpty())
+                wk.append(line);
+        return StageResult::Ok;
+    };
+}
+
+void reportNames(Display &display, const NameRules &rules, const NamedNets &named, QString &log)
+{
+    if (!named.changes.isEmpty()) {
+        display.message(nameChangeMessage(named.changes));
+        log += nameChangeLog(named.changes);
+    }
+    if (!named.ambiguousReferences.isEmpty()) {
+        display.message(ambiguousMessage(rules, named.ambiguousReferences));
+        log += ambiguousLog(rules, named.ambiguousReferences);
+    }
+}
+
+StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
+                      const NameRules &rules, QList<SourceNet> &nets, QString &log)
+{
+    ReadNets read;
+    if (const SourceReader reader = readerFor(input.kind))
+        read = reader(input.text.lines);
+    if (!read.fault && read.nets.isEmpty())
+        read.fault = ReadFault{1, QStringLiteral("ネットがひとつもありません")};
+    if (read.fault) {
+        display.message(
+            QStringLiteral("%1ネットの書式にエラーがありました確認ください: %2\r\n%3 行目: %4")
+                .arg(sourceKindTitle(input.kind), SE, QString::number(read.fault->line),
+                     read.fault->reason));
+        return StageResult::Err;
+    }
+    for (qsizetype n = 1; n <= read.nets.size(); ++n) {
+        display.setText(Element::Label6, QString::number(n));
+        display.pump();
+    }
+    NamedNets named = nameForTarget(std::move(read.nets), rules, false);
+    reportNames(display, rules, named, log);
+    nets = std::move(named.nets);
+    return StageResult::Ok;
+}
+
+} // namespace netconv
