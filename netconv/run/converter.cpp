@@ -71,7 +71,7 @@ RunOutcome Converter::run(const QString &SE)
     if (READIN(d, SE, wk) == StageResult::Err || DISP_WK_LI(d, wk) == StageResult::Err)
         return outcome;
     d.BLOCK2_PASS();
-    if (INPUT_N(d, wk, exp, m_state.RAW_NETS) == StageResult::Err)
+    if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
         return outcome;
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);

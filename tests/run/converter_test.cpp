@@ -71,7 +71,7 @@ TEST(Converter, TypicalRun)
     EXPECT_TRUE(d.line(Element::Line6).visible);
     EXPECT_FALSE(d.line(Element::Line9).visible);
     EXPECT_EQ(converter.state().JOINED_NETS,
-              (NetTable{{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
+              sourceNets({{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
 
     // The order of the steps that the user sees.
     EXPECT_EQ(
@@ -257,6 +257,15 @@ TEST(Converter, RepeatedPinsAndLabelsFillBothLogSections)
     EXPECT_EQ(readBytes(f.path(u"board-Protel.NET"_qs)),
               cp932Lines({u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-1"_qs, u")"_qs, u"("_qs, u"VCC"_qs,
                           u"U1-1"_qs, u"U3-1"_qs, u")"_qs}));
+
+    // Text dropped after a second ";" opens the log, before the sections of the later stages.
+    const QString dropped =
+        f.source(u"dropped.net"_qs, "VCC;U1-1;R9-9\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
+    ASSERT_TRUE(converter.MAIN_RTN(dropped).ok);
+    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_qs)),
+              cp932Lines({u"２つ目の；より後ろを読み込まなかったネット"_qs, u"VCC"_qs, QString(),
+                          u"重複のあるラベル"_qs, u"VCC"_qs, QString(), u"重複のあるピン"_qs,
+                          u"U1-1"_qs, QString(), QString()}));
 }
 
 namespace
@@ -295,7 +304,7 @@ TEST(Converter, NoRunStartsInsideARun)
     EXPECT_TRUE(converter.MAIN_RTN(first).ok);
     EXPECT_FALSE(host.secondOk);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"other-Hlv.NET"_qs)));
-    EXPECT_EQ(converter.state().JOINED_NETS, (NetTable{{u"A"_qs, u"U1-1,U2-1"_qs}}));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"A"_qs, u"U1-1,U2-1"_qs}}));
 }
 
 TEST(Converter, EachRunStartsAfresh)
@@ -309,7 +318,7 @@ TEST(Converter, EachRunStartsAfresh)
     EXPECT_TRUE(second.ok);
     EXPECT_TRUE(second.logPath.isEmpty());
     EXPECT_EQ(converter.state().ERR_LOG, QString());
-    EXPECT_EQ(converter.state().JOINED_NETS, (NetTable{{u"B"_qs, u"U1-1"_qs}}));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"B"_qs, u"U1-1"_qs}}));
     EXPECT_EQ(converter.display().label(Element::Label21).text, QString());
     EXPECT_EQ(converter.state().BLINK_COUNT, 0);
 }

@@ -152,7 +152,7 @@ TEST(OutputFile, WritersKeepTheEarlierOutputOnFailure)
     } writers[] = {{"HalvoCAD", HALVOCAD_WRITE}, {"DK-Magic", DK_MAGIC_WRITE},
                    {"CR5000/3000", CR_WRITE},    {"Allegro", ALLEGLO_WRITE},
                    {"PADS", PADS_WRITE},         {"Protel", PROTEL_WRITE}};
-    const NetTable nets{{u"GND"_qs, u"U1-1"_qs}, {u"V²"_qs, u"U2-1"_qs}};
+    const NetTable nets = sourceNets({{u"GND"_qs, u"U1-1"_qs}, {u"V²"_qs, u"U2-1"_qs}});
     for (const auto &w : writers) {
         SCOPED_TRACE(w.name);
         Fixture f;

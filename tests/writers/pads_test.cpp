@@ -52,9 +52,9 @@ TEST(PadsWrite, WrapLimit)
                                  u"U22.1 "_qs;
     const struct {
         const char *what;
-        NET_REC net;
-        QStringList lines; // between "*NET*" and "*END*"
-        QStringList items; // the same, as listed
+        std::pair<QString, QString> net; // label, elements
+        QStringList lines;               // between "*NET*" and "*END*"
+        QStringList items;               // the same, as listed
     } cases[] = {
         {"a label of 58 characters: the first element brings the buffer to 74, the next wraps",
          {label58, u"U1-1,U2-1"_qs},
@@ -79,7 +79,7 @@ TEST(PadsWrite, WrapLimit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Written run(PADS_WRITE, {c.net});
+        Written run(PADS_WRITE, sourceNets({c.net}));
         EXPECT_EQ(run.result, StageResult::Ok);
         EXPECT_EQ(run.bytes(), cp932Lines(framed(c.lines)));
         EXPECT_EQ(run.display.list().lines, framed(c.items));
@@ -88,7 +88,8 @@ TEST(PadsWrite, WrapLimit)
 
 TEST(PadsWrite, NetWithoutElements)
 {
-    Written run(PADS_WRITE, {{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1"_qs}});
+    Written run(PADS_WRITE,
+                sourceNets({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1"_qs}}));
     EXPECT_EQ(run.bytes(), cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* A"_qs, u"U1.1"_qs,
                                        u"*SIGNAL* C"_qs, u"U2.1"_qs, u"*END*"_qs}));
     EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),

@@ -42,21 +42,33 @@ QString golden(const char *name)
 
 } // namespace
 
-TEST(ConvYouso, ReplacesTheFirstDash)
+TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
 {
     const struct {
-        QString WD, KUGIRI, result;
+        NetElement WD;
+        QString KUGIRI, result;
     } cases[] = {
-        {u"U1-3"_qs, u"."_qs, u"U1.3"_qs},   {u"U1-3"_qs, u"("_qs, u"U1(3"_qs},
-        {u"U1-3"_qs, u"-"_qs, u"U1-3"_qs},   {u"R-1-2"_qs, u"."_qs, u"R.1-2"_qs},
-        {u"-5"_qs, u"."_qs, u".5"_qs},       {u"U1-"_qs, u"("_qs, u"U1("_qs},
-        {u"U1"_qs, u"."_qs, u"U1"_qs},       {QString(), u"."_qs, QString()},
-        {u"U1-3"_qs, u"::"_qs, u"U1::3"_qs}, {u"電源-1"_qs, u"."_qs, u"電源.1"_qs},
-        {u"U1-3"_qs, QString(), u"U13"_qs},
+        {sourceElement(u"U1-3"), u"."_qs, u"U1.3"_qs},
+        {sourceElement(u"U1-3"), u"("_qs, u"U1(3"_qs},
+        {sourceElement(u"U1-3"), u"-"_qs, u"U1-3"_qs},
+        {sourceElement(u"R-1-2"), u"."_qs, u"R.1-2"_qs},
+        {sourceElement(u"-5"), u"."_qs, u".5"_qs},
+        {sourceElement(u"U1-"), u"("_qs, u"U1("_qs},
+        {sourceElement(u"U1"), u"."_qs, u"U1"_qs},
+        {sourceElement(u""), u"."_qs, QString()},
+        {sourceElement(u"U1-3"), u"::"_qs, u"U1::3"_qs},
+        {sourceElement(u"電源-1"), u"."_qs, u"電源.1"_qs},
+        {sourceElement(u"U1-3"), QString(), u"U13"_qs},
+        // References of other readers keep their own "-" and ".".
+        {{u"USB-OTG1"_qs, u"1"_qs}, u"."_qs, u"USB-OTG1.1"_qs},
+        {{u"+1.8V1"_qs, u"10.1"_qs}, u"("_qs, u"+1.8V1(10.1"_qs},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(CONV_YOUSO(c.WD, c.KUGIRI), c.result)
-            << c.WD.toStdString() << " " << c.KUGIRI.toStdString();
+    for (const auto &c : cases) {
+        QString line = u"> "_qs;
+        CONV_YOUSO(line, c.WD, c.KUGIRI);
+        EXPECT_EQ(line, u"> "_qs + c.result)
+            << c.WD.text().toStdString() << " " << c.KUGIRI.toStdString();
+    }
 }
 
 TEST(WrappingWriters, GndVccExample)
@@ -114,7 +126,7 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
     const struct {
         const char *what;
         const Format &format;
-        NET_REC net;
+        std::pair<QString, QString> net; // label, elements
         QStringList lines;
     } cases[] = {
         {"a separator brings the line to exactly 74: kept, then the next element wraps",
@@ -171,7 +183,7 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Written run(c.format.write, {c.net});
+        Written run(c.format.write, sourceNets({c.net}));
         EXPECT_EQ(run.result, StageResult::Ok);
         const QStringList lines = c.format.header + c.lines + c.format.trailer;
         EXPECT_EQ(fileLines(run.bytes()), lines);
@@ -183,7 +195,8 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
 // A net without elements writes no line and is not counted, but its nodes (none) still show.
 TEST(WrappingWriters, NetWithoutElements)
 {
-    const NetTable nets{{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}};
+    const NetTable nets =
+        sourceNets({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}});
     const struct {
         const Format &format;
         QStringList lines;
