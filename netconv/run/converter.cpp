@@ -6,6 +6,7 @@
 #include "netconv/netlist/parsing.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/hantei.h"
+#include "netconv/sources/stages.h"
 #include "netconv/writers/output_file.h"
 
 #include <QFileInfo>
@@ -68,17 +69,33 @@ RunOutcome Converter::run(const QString &SE)
     d.setText(Element::Label11, CONVERT_NAME());
     d.BLOCK1_PASS();
 
-    if (READIN(d, SE, wk) == StageResult::Err || DISP_WK_LI(d, wk) == StageResult::Err)
+    SourceInput input;
+    if (READIN(d, SE, wk, sourceDecoder(m_options.encoding, m_options.from, input)) ==
+        StageResult::Err)
+        return outcome;
+    outcome.sourceFormat = sourceKindName(input.kind);
+    outcome.encoding = encodingName(input.text.encoding);
+    if (DISP_WK_LI(d, wk) == StageResult::Err)
         return outcome;
     d.BLOCK2_PASS();
-    if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
+    // Name changes and ambiguous references are logged after the stages' own sections.
+    QString namesLog;
+    if (readsAsSourceShape(input.kind)) {
+        if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
+            return outcome;
+        if (input.text.encoding != Encoding::Cp932)
+            carryInCp932(d, m_state.RAW_NETS, namesLog);
+    } else if (READ_NETS(d, SE, input, m_format.names, m_state.RAW_NETS, namesLog) ==
+               StageResult::Err) {
         return outcome;
+    }
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
         return outcome;
     YOUSO2(m_state.JOINED_NETS);
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
+    m_state.ERR_LOG += namesLog;
     d.BLOCK3_PASS();
 
     const QString directory = FILE_PASSNAME(SE, m_separator);

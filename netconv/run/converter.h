@@ -1,19 +1,29 @@
 #pragma once
 
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
 #include "netconv/run/formats.h"
+#include "netconv/sources/kinds.h"
 
 #include <optional>
 
 namespace netconv
 {
 
+// How a run reads its source: the kind (Auto: recognised from the content) and the encoding
+// (Auto: a UTF-8 or UTF-16 byte-order mark, strict UTF-8 with a multi-byte sequence, else CP932).
+struct RunOptions {
+    SourceKind from = SourceKind::Auto;
+    EncodingChoice encoding = EncodingChoice::Auto;
+};
+
 // What one run left behind, for callers that report it.
 struct RunOutcome {
-    bool ok = false;    // the run reached its end
-    QString outputPath; // "" unless the output file was written
-    QString logPath;    // "" unless the problem log was written
+    bool ok = false;      // the run reached its end
+    QString outputPath;   // "" unless the output file was written
+    QString logPath;      // "" unless the problem log was written
+    QString sourceFormat; // the kind read, by its command-line name ("kicad"); "" until decoded
+    QString encoding;     // "cp932", "utf-8", "utf-16le" or "utf-16be"; "" until decoded
 };
 
 // Owns the display model and the run state, and drives one conversion after another.
@@ -27,6 +37,8 @@ public:
     const RunState &state() const { return m_state; }
     const TargetFormat &format() const { return m_format; }
     bool running() const { return m_running; }
+    const RunOptions &runOptions() const { return m_options; }
+    void setRunOptions(const RunOptions &options) { m_options = options; }
 
     // Start-up of the window: reset the elements and switch the blink timer off.
     void Form_Load();
@@ -49,6 +61,7 @@ private:
     const TargetFormat &m_format;
     QChar m_separator;
     bool m_running = false;
+    RunOptions m_options;
 };
 
 // Name of the problem log, written beside the source.

@@ -187,7 +187,7 @@ ReadNets readKiCad(const QStringList &lines)
             result.fault = ReadFault{net.line, QStringLiteral("ネットに「(name」がありません")};
             return result;
         }
-        SourceNet source{*name, {}};
+        NET_REC source{*name, {}};
         for (const Sexp &node : net.items) {
             if (node.head() != u"node")
                 continue;
@@ -198,7 +198,7 @@ ReadNets readKiCad(const QStringList &lines)
                     node.line, QStringLiteral("「(node」に「(ref」か「(pin」がありません")};
                 return result;
             }
-            source.pins.append(SourcePin{*ref, *pin});
+            source.NODE_LIST.append(NetElement{*ref, *pin});
         }
         result.nets.append(std::move(source));
     }

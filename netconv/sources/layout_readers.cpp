@@ -33,12 +33,12 @@ QStringList words(QStringView text)
 }
 
 // REF<mark>PIN split at the first mark; nothing when the element holds no mark.
-std::optional<SourcePin> splitAtMark(const QString &element, QChar mark)
+std::optional<NetElement> splitAtMark(const QString &element, QChar mark)
 {
     const qsizetype at = element.indexOf(mark);
     if (at < 0)
         return std::nullopt;
-    return SourcePin{element.left(at), element.mid(at + 1)};
+    return NetElement{element.left(at), element.mid(at + 1)};
 }
 
 QString noMark(const QString &element, QChar mark)
@@ -72,7 +72,7 @@ ReadNets readPads(const QStringList &lines)
             inSignal = keyword == u"SIGNAL";
             inNets = inSignal || keyword == u"NET";
             if (inSignal) {
-                result.nets.append(SourceNet{parts.value(1), {}});
+                result.nets.append(NET_REC{parts.value(1), {}});
             }
             continue;
         }
@@ -81,10 +81,10 @@ ReadNets readPads(const QStringList &lines)
         if (!inSignal)
             return failed(i + 1, QStringLiteral("「*SIGNAL*」の前にピンがあります"));
         for (const QString &element : words(line)) {
-            const std::optional<SourcePin> pin = splitAtMark(element, u'.');
+            const std::optional<NetElement> pin = splitAtMark(element, u'.');
             if (!pin)
                 return failed(i + 1, noMark(element, u'.'));
-            result.nets.last().pins.append(*pin);
+            result.nets.last().NODE_LIST.append(*pin);
         }
     }
     return result;
@@ -118,7 +118,7 @@ ReadNets readTelesis(const QStringList &lines)
             QString name = line.left(semicolon).trimmed();
             if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
                 name = name.mid(1, name.size() - 2);
-            result.nets.append(SourceNet{name, {}});
+            result.nets.append(NET_REC{name, {}});
             line = line.mid(semicolon + 1).trimmed();
         }
         goesOn = line.endsWith(u',');
@@ -128,10 +128,10 @@ ReadNets readTelesis(const QStringList &lines)
         for (QString element : words(line)) {
             if (element.endsWith(u','))
                 element.chop(1);
-            const std::optional<SourcePin> pin = splitAtMark(element, u'.');
+            const std::optional<NetElement> pin = splitAtMark(element, u'.');
             if (!pin)
                 return failed(i + 1, noMark(element, u'.'));
-            result.nets.last().pins.append(*pin);
+            result.nets.last().NODE_LIST.append(*pin);
         }
     }
     if (goesOn)
@@ -213,7 +213,7 @@ ReadNets readCr5000(const QStringList &lines)
             const qsizetype colon = statement.indexOf(u':');
             if (colon < 0)
                 return failed(statementLine, QStringLiteral("ネット名の後に「:」がありません"));
-            SourceNet net{statement.left(colon).trimmed(), {}};
+            NET_REC net{statement.left(colon).trimmed(), {}};
             QString elements = statement.mid(colon + 1);
             elements = words(elements).join(QString());
             for (const QString &element : elements.split(u',')) {
@@ -224,8 +224,8 @@ ReadNets readCr5000(const QStringList &lines)
                     return failed(
                         statementLine,
                         QStringLiteral("「REF(PIN)」の形でない要素があります: %1").arg(element));
-                net.pins.append(SourcePin{element.left(open),
-                                          element.mid(open + 1, element.size() - open - 2)});
+                net.NODE_LIST.append(NetElement{element.left(open),
+                                                element.mid(open + 1, element.size() - open - 2)});
             }
             result.nets.append(std::move(net));
         }
@@ -243,7 +243,7 @@ ReadNets readProtel(const QStringList &lines)
         QString text;
     };
     QStringList designators;
-    QList<std::pair<SourceNet, QList<Element>>> raw;
+    QList<std::pair<NET_REC, QList<Element>>> raw;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty())
@@ -265,7 +265,7 @@ ReadNets readProtel(const QStringList &lines)
         } else if (line == u"(") {
             if (i + 1 >= lines.size())
                 return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
-            SourceNet net{lines[++i].trimmed(), {}};
+            NET_REC net{lines[++i].trimmed(), {}};
             QList<Element> elements;
             for (++i; i < lines.size() && lines[i].trimmed() != u")"; ++i) {
                 const QString item = lines[i].trimmed();
@@ -287,12 +287,12 @@ ReadNets readProtel(const QStringList &lines)
     ReadNets result;
     for (auto &[net, elements] : raw) {
         for (const Element &element : elements) {
-            std::optional<SourcePin> pin;
+            std::optional<NetElement> pin;
             for (const QString &designator : designators) {
                 if (element.text.size() > designator.size() &&
                     element.text.startsWith(designator) &&
                     element.text[designator.size()] == u'-') {
-                    pin = SourcePin{designator, element.text.mid(designator.size() + 1)};
+                    pin = NetElement{designator, element.text.mid(designator.size() + 1)};
                     break;
                 }
             }
@@ -300,7 +300,7 @@ ReadNets readProtel(const QStringList &lines)
                 pin = splitAtMark(element.text, u'-');
             if (!pin)
                 return failed(element.line, noMark(element.text, u'-'));
-            net.pins.append(*pin);
+            net.NODE_LIST.append(*pin);
         }
         result.nets.append(std::move(net));
     }

@@ -33,8 +33,9 @@ QString writable(const QString &text, const QString &breaks, const NameRules &ru
 {
     QString out;
     forEachCharacter(cp932LookAlike(text), [&](const QString &c) {
-        const bool breaksHere = c.size() == 1 && (c[0].isSpace() || c[0] == u'\r' ||
-                                                  c[0] == u'\n' || breaks.contains(c[0]));
+        const bool breaksHere =
+            c.size() == 1 && ((rules.spacesBreak && c[0].isSpace()) || c[0] == u'\r' ||
+                              c[0] == u'\n' || breaks.contains(c[0]));
         out += breaksHere ? QStringLiteral("_") : c;
     });
     if (!out.isEmpty() && rules.leading.contains(out[0]))
@@ -156,15 +157,15 @@ QString cp932LookAlike(const QString &text)
     return out;
 }
 
-NamedNets nameForTarget(QList<SourceNet> nets, const NameRules &rules, bool sameNameJoins)
+NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins)
 {
     NamedNets result;
 
     Renamer references(
         [&](const QString &name) { return writable(name, rules.partBreaks, rules); });
     QHash<QString, Renamer> pins; // pins are names within their reference
-    for (const SourceNet &net : std::as_const(nets)) {
-        for (const SourcePin &pin : net.pins) {
+    for (const NET_REC &net : std::as_const(nets)) {
+        for (const NetElement &pin : net.NODE_LIST) {
             references.see(pin.reference);
             auto it = pins.find(pin.reference);
             if (it == pins.end())
@@ -192,23 +193,25 @@ NamedNets nameForTarget(QList<SourceNet> nets, const NameRules &rules, bool same
 
     // Net names: a name that needs no change stays with its first net (every net of it, when
     // same names join); every other net takes a writable name of its own.
-    const auto netForm = [&](const SourceNet &net) {
-        QString form = writable(net.name, rules.netBreaks, rules);
-        if (form.isEmpty() && !net.pins.isEmpty())
+    const auto netForm = [&](const NET_REC &net) {
+        QString form = writable(net.NET_LABEL, rules.netBreaks, rules);
+        if (sameNameJoins || !form.isEmpty())
+            return form;
+        if (!net.NODE_LIST.isEmpty())
             form = writable(QStringLiteral("Net-(%1-Pad%2)")
-                                .arg(references(net.pins[0].reference),
-                                     pins[net.pins[0].reference](net.pins[0].pin)),
+                                .arg(references(net.NODE_LIST[0].reference),
+                                     pins[net.NODE_LIST[0].reference](net.NODE_LIST[0].pin)),
                             rules.netBreaks, rules);
         return form.isEmpty() ? QStringLiteral("_") : form;
     };
     QStringList forms;
     forms.reserve(nets.size());
-    for (const SourceNet &net : std::as_const(nets))
+    for (const NET_REC &net : std::as_const(nets))
         forms.append(netForm(net));
     QSet<QString> taken;
     QList<bool> keeps(nets.size(), false);
     for (qsizetype i = 0; i < nets.size(); ++i) {
-        const QString &name = nets[i].name;
+        const QString &name = nets[i].NET_LABEL;
         if (forms[i] == name && (sameNameJoins || !taken.contains(name))) {
             taken.insert(name);
             keeps[i] = true;
@@ -216,26 +219,26 @@ NamedNets nameForTarget(QList<SourceNet> nets, const NameRules &rules, bool same
     }
     QHash<QString, QString> joined; // old name to new, when same names join
     for (qsizetype i = 0; i < nets.size(); ++i) {
-        SourceNet &net = nets[i];
-        for (SourcePin &pin : net.pins) {
+        NET_REC &net = nets[i];
+        for (NetElement &pin : net.NODE_LIST) {
             pin.pin = pins[pin.reference](pin.pin);
             pin.reference = references(pin.reference);
         }
         if (keeps[i])
             continue;
-        if (sameNameJoins && joined.contains(net.name)) {
-            net.name = joined.value(net.name);
+        if (sameNameJoins && joined.contains(net.NET_LABEL)) {
+            net.NET_LABEL = joined.value(net.NET_LABEL);
             continue;
         }
         const QString newName = freeName(forms[i], taken);
-        result.changes.append(NameChange{QStringLiteral("ネット"), net.name, newName});
-        joined.insert(net.name, newName);
-        net.name = newName;
+        result.changes.append(NameChange{QStringLiteral("ネット"), net.NET_LABEL, newName});
+        joined.insert(net.NET_LABEL, newName);
+        net.NET_LABEL = newName;
     }
 
     QSet<QString> ambiguous;
-    for (const SourceNet &net : std::as_const(nets)) {
-        for (const SourcePin &pin : net.pins) {
+    for (const NET_REC &net : std::as_const(nets)) {
+        for (const NetElement &pin : net.NODE_LIST) {
             if (!rules.pinMark.isNull() && pin.reference.contains(rules.pinMark) &&
                 !ambiguous.contains(pin.reference)) {
                 ambiguous.insert(pin.reference);
@@ -250,7 +253,7 @@ NamedNets nameForTarget(QList<SourceNet> nets, const NameRules &rules, bool same
 QString nameChangeMessage(const QList<NameChange> &changes)
 {
     return repeatListMessage(
-        QStringLiteral("出力形式で使えない名前がありましたので変更します（旧名→新名）"),
+        QStringLiteral("そのまま出力できない名前がありましたので変更します（旧名→新名）"),
         changeLines(changes, false));
 }
 

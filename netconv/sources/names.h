@@ -17,8 +17,9 @@ struct NameRules {
     QString netBreaks;
     QString partBreaks;
     QString leading;
-    QStringList frameWords; // words a reader of the format removes from a line ("$NET")
-    QChar pinMark;
+    QStringList frameWords;  // words a reader of the format removes from a line ("$NET")
+    QChar pinMark;           // none: no reference is ambiguous
+    bool spacesBreak = true; // false only where spaces are read as they stand
 };
 
 // One name that had to change, with what it names ("ネット", "部品", "ピン" and the part).
@@ -29,7 +30,7 @@ struct NameChange {
 };
 
 struct NamedNets {
-    QList<SourceNet> nets;
+    NetTable nets;
     QList<NameChange> changes;
     QStringList ambiguousReferences; // references holding the pin mark, first seen first
 };
@@ -39,10 +40,11 @@ struct NamedNets {
 QString cp932LookAlike(const QString &text);
 
 // The nets with every name made writable: a character CP932 cannot carry becomes a look-alike
-// or "_", a separator of the target "_", an empty net name "Net-(REF-PadPIN)" after its first
-// pin. Names stay apart: distinct names never become one, and two nets that share a name get
-// distinct names unless `sameNameJoins` (the source shape, whose repeated labels are one net).
-NamedNets nameForTarget(QList<SourceNet> nets, const NameRules &rules, bool sameNameJoins);
+// or "_", a separator of the target "_". Names stay apart: distinct names never become one. Two
+// nets that share a name get distinct names, and an empty net name becomes "Net-(REF-PadPIN)"
+// after its first pin, unless `sameNameJoins` (the source shape, whose repeated labels are one
+// net and whose empty label is a label).
+NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins);
 
 // The message listing the changes, and the problem-log section that lists them all.
 QString nameChangeMessage(const QList<NameChange> &changes);

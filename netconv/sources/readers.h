@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/netlist/netlist.h"
 #include "netconv/sources/kinds.h"
 
 #include <QList>
@@ -9,37 +10,16 @@
 namespace netconv
 {
 
-// One pin of a net as the source names it: the component reference and the pin, kept apart.
-struct SourcePin {
-    QString reference;
-    QString pin;
-
-    friend bool operator==(const SourcePin &a, const SourcePin &b)
-    {
-        return a.reference == b.reference && a.pin == b.pin;
-    }
-};
-
-// One net of a source, in file order. Two nets of a source are two nets even when they share a
-// name.
-struct SourceNet {
-    QString name;
-    QList<SourcePin> pins;
-
-    friend bool operator==(const SourceNet &a, const SourceNet &b)
-    {
-        return a.name == b.name && a.pins == b.pins;
-    }
-};
-
 // Where and why a source of a recognised kind is malformed.
 struct ReadFault {
     qsizetype line = 0; // 1-based, counting every line of the file
     QString reason;
 };
 
+// The nets of a source in file order, elements in file order. Two nets of a source are two nets
+// even when they share a name.
 struct ReadNets {
-    QList<SourceNet> nets;
+    NetTable nets;
     std::optional<ReadFault> fault;
 };
 

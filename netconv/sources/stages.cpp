@@ -24,6 +24,9 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
     };
 }
 
+namespace
+{
+
 void reportNames(Display &display, const NameRules &rules, const NamedNets &named, QString &log)
 {
     if (!named.changes.isEmpty()) {
@@ -36,8 +39,19 @@ void reportNames(Display &display, const NameRules &rules, const NamedNets &name
     }
 }
 
+} // namespace
+
+void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log)
+{
+    NameRules rules;
+    rules.spacesBreak = false;
+    NamedNets named = nameForTarget(std::move(RAW_NETS), rules, true);
+    reportNames(display, rules, named, log);
+    RAW_NETS = std::move(named.nets);
+}
+
 StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
-                      const NameRules &rules, QList<SourceNet> &nets, QString &log)
+                      const NameRules &rules, NetTable &nets, QString &log)
 {
     ReadNets read;
     if (const SourceReader reader = readerFor(input.kind))

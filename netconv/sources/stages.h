@@ -25,10 +25,11 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
 // the target cannot tell apart are shown, and their problem-log sections added to `log`.
 // Malformed input is shown with the file and line, and fails.
 StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
-                      const NameRules &rules, QList<SourceNet> &nets, QString &log);
+                      const NameRules &rules, NetTable &nets, QString &log);
 
-// Names that must change in a source of the source shape read from UTF-8: a character CP932
-// cannot carry. Shown and logged like READ_NETS; repeated labels stay one name.
-void reportNames(Display &display, const NameRules &rules, const NamedNets &named, QString &log);
+// The source shape read from UTF-8 or UTF-16: a character CP932 cannot carry becomes a
+// look-alike or "_", shown and logged like the changes of READ_NETS; repeated labels stay one
+// label and nothing else changes.
+void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log);
 
 } // namespace netconv

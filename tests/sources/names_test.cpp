@@ -7,9 +7,9 @@ using namespace netconv::test;
 namespace
 {
 
-SourcePin pin(const QString &reference, const QString &number)
+NetElement pin(const QString &reference, const QString &number)
 {
-    return SourcePin{reference, number};
+    return NetElement{reference, number};
 }
 
 NameRules padsLike()
@@ -32,11 +32,11 @@ NameRules sourceShapeLike()
     return rules;
 }
 
-QStringList names(const QList<SourceNet> &nets)
+QStringList names(const NetTable &nets)
 {
     QStringList out;
-    for (const SourceNet &net : nets)
-        out.append(net.name);
+    for (const NET_REC &net : nets)
+        out.append(net.NET_LABEL);
     return out;
 }
 
@@ -51,7 +51,7 @@ TEST(Cp932LookAlike, CompatibilityFormOrUnderscore)
 
 TEST(NameForTarget, NetNamesStayApart)
 {
-    const QList<SourceNet> nets = {
+    const NetTable nets = {
         {QStringLiteral("/I²C_SCL"), {pin(QStringLiteral("U1"), QStringLiteral("1"))}},
         {QStringLiteral("/I2C_SCL"), {pin(QStringLiteral("U1"), QStringLiteral("2"))}},
         {QStringLiteral("Net-(DB17-Pad2)"), {pin(QStringLiteral("DB17"), QStringLiteral("2"))}},
@@ -80,12 +80,12 @@ TEST(NameForTarget, NetNamesStayApart)
                                     QStringLiteral("ネット:A B>A_B_2"),
                                     QStringLiteral("ネット:GND;$NET[0]&x>GND__NET_0__x")}));
     for (qsizetype i = 0; i < nets.size(); ++i)
-        EXPECT_EQ(named.nets[i].pins, nets[i].pins);
+        EXPECT_EQ(named.nets[i].NODE_LIST, nets[i].NODE_LIST);
 }
 
 TEST(NameForTarget, SameNamesJoinInTheSourceShape)
 {
-    const QList<SourceNet> nets = {
+    const NetTable nets = {
         {QStringLiteral("I²C"), {pin(QStringLiteral("U1"), QStringLiteral("1"))}},
         {QStringLiteral("I²C"), {pin(QStringLiteral("U2"), QStringLiteral("1"))}},
         {QStringLiteral("GND"), {pin(QStringLiteral("U1"), QStringLiteral("2"))}},
@@ -99,7 +99,7 @@ TEST(NameForTarget, SameNamesJoinInTheSourceShape)
 
 TEST(NameForTarget, ReferencesAndPinsStayApartAndMarksAreNamed)
 {
-    const QList<SourceNet> nets = {
+    const NetTable nets = {
         {QStringLiteral("A"),
          {pin(QStringLiteral("+1.8V1"), QStringLiteral("1")),
           pin(QStringLiteral("U*1"), QStringLiteral("1")),
@@ -112,16 +112,15 @@ TEST(NameForTarget, ReferencesAndPinsStayApartAndMarksAreNamed)
           pin(QStringLiteral("R2"), QStringLiteral("1"))}},
     };
     const NamedNets named = nameForTarget(nets, padsLike(), false);
-    EXPECT_EQ(named.nets[0].pins,
-              (QList<SourcePin>{pin(QStringLiteral("+1.8V1"), QStringLiteral("1")),
-                                pin(QStringLiteral("U_1_2"), QStringLiteral("1")),
-                                pin(QStringLiteral("U_1"), QStringLiteral("1")),
-                                pin(QStringLiteral("J1"), QStringLiteral("a_b_2"))}));
-    EXPECT_EQ(named.nets[1].pins,
-              (QList<SourcePin>{pin(QStringLiteral("J1"), QStringLiteral("a_b")),
-                                pin(QStringLiteral("+1.8V1"), QStringLiteral("2")),
-                                pin(QStringLiteral("R2_2"), QStringLiteral("1")),
-                                pin(QStringLiteral("R2"), QStringLiteral("1"))}));
+    EXPECT_EQ(named.nets[0].NODE_LIST,
+              (NodeList{pin(QStringLiteral("+1.8V1"), QStringLiteral("1")),
+                        pin(QStringLiteral("U_1_2"), QStringLiteral("1")),
+                        pin(QStringLiteral("U_1"), QStringLiteral("1")),
+                        pin(QStringLiteral("J1"), QStringLiteral("a_b_2"))}));
+    EXPECT_EQ(named.nets[1].NODE_LIST, (NodeList{pin(QStringLiteral("J1"), QStringLiteral("a_b")),
+                                                 pin(QStringLiteral("+1.8V1"), QStringLiteral("2")),
+                                                 pin(QStringLiteral("R2_2"), QStringLiteral("1")),
+                                                 pin(QStringLiteral("R2"), QStringLiteral("1"))}));
     EXPECT_EQ(named.ambiguousReferences, QStringList{QStringLiteral("+1.8V1")});
 }
 
@@ -130,7 +129,7 @@ TEST(NameForTarget, MessageAndLogListOldAndNew)
     const QList<NameChange> changes = {
         {QStringLiteral("ネット"), QStringLiteral("/I²C_SCL"), QStringLiteral("/I2C_SCL")}};
     EXPECT_EQ(nameChangeMessage(changes),
-              QStringLiteral("出力形式で使えない名前がありましたので変更します（旧名→新名）\r\n"
+              QStringLiteral("そのまま出力できない名前がありましたので変更します（旧名→新名）\r\n"
                              "ネット 「/I²C_SCL」→「/I2C_SCL」\r\n"));
     EXPECT_EQ(nameChangeLog(changes),
               QStringLiteral("変更した名前\r\nネット 「/I<U+00B2>C_SCL」→「/I2C_SCL」\r\n\r\n"));

@@ -2,16 +2,6 @@
 #include "netconv/sources/readers.h"
 #include "support/test_host.h"
 
-namespace netconv
-{
-void PrintTo(const SourceNet &n, std::ostream *os)
-{
-    *os << n.name.toStdString() << ':';
-    for (const SourcePin &p : n.pins)
-        *os << ' ' << p.reference.toStdString() << '|' << p.pin.toStdString();
-}
-} // namespace netconv
-
 using namespace netconv;
 using namespace netconv::test;
 
@@ -31,21 +21,21 @@ QStringList lines(const char *text)
     return QString::fromUtf8(text).split(u'\n');
 }
 
-SourceNet net(const QString &name, const QList<SourcePin> &pins)
+NET_REC net(const QString &name, const NodeList &pins)
 {
-    return SourceNet{name, pins};
+    return NET_REC{name, pins};
 }
 
-SourcePin pin(const char *reference, const char *number)
+NetElement pin(const char *reference, const char *number)
 {
-    return SourcePin{QString::fromUtf8(reference), QString::fromUtf8(number)};
+    return NetElement{QString::fromUtf8(reference), QString::fromUtf8(number)};
 }
 
-qsizetype pinCount(const QList<SourceNet> &nets)
+qsizetype pinCount(const NetTable &nets)
 {
     qsizetype n = 0;
-    for (const SourceNet &net : nets)
-        n += net.pins.size();
+    for (const NET_REC &net : nets)
+        n += net.NODE_LIST.size();
     return n;
 }
 
@@ -85,8 +75,8 @@ TEST(ReadKiCad, RealVersionDBoards)
     EXPECT_EQ(cam.nets[0],
               net(QStringLiteral("/VDDLED"), {pin("R1", "1"), pin("J1", "39"), pin("J1", "37"),
                                               pin("R5", "1"), pin("R3", "1"), pin("R4", "1")}));
-    const auto scl = std::find_if(cam.nets.cbegin(), cam.nets.cend(), [](const SourceNet &n) {
-        return n.name == QStringLiteral("/I²C_SCL");
+    const auto scl = std::find_if(cam.nets.cbegin(), cam.nets.cend(), [](const NET_REC &n) {
+        return n.NET_LABEL == QStringLiteral("/I²C_SCL");
     });
     EXPECT_NE(scl, cam.nets.cend());
 
@@ -100,7 +90,7 @@ TEST(ReadKiCad, VersionEQuotedAtomsEscapesAndSameNames)
 {
     const ReadNets read = readKiCad(kicadLines(QStringLiteral("version-e.net")));
     ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
-    const QList<SourceNet> expected = {
+    const NetTable expected = {
         net(QStringLiteral("GND"), {pin("C1", "2"), pin("U1", "7")}),
         net(QStringLiteral("/I²C_SCL"), {pin("U1", "11"), pin("R1", "2")}),
         net(QStringLiteral("unconnected-(U1-Pad3)"), {pin("U1", "3")}),
@@ -121,9 +111,8 @@ TEST(ReadKiCad, UnquotedAtomsOnOneLine)
         readKiCad(lines("(export (version D)(nets(net (code 1)(name GND)(node (ref U1)(pin 1))"
                         "(node(ref R1)(pin 2)))(net(code 2)(name \"\"))))"));
     ASSERT_FALSE(read.fault.has_value());
-    EXPECT_EQ(read.nets,
-              (QList<SourceNet>{net(QStringLiteral("GND"), {pin("U1", "1"), pin("R1", "2")}),
-                                net(QString(), {})}));
+    EXPECT_EQ(read.nets, (NetTable{net(QStringLiteral("GND"), {pin("U1", "1"), pin("R1", "2")}),
+                                   net(QString(), {})}));
 }
 
 TEST(Readers, MalformedInputNamesTheLine)
@@ -183,7 +172,7 @@ TEST(Readers, RealFileExtrasAreSkippedNeverMisread)
          "[\nU1\nSOIC8\nMCU\n]\n[\nR1\nR0805\n10k\n]\n(\nGND\nU1-4\nR1-2\nC1-10.1\n)\n\n(\nVCC\n"
          "U1-8\nR1-1\n)\n"},
     };
-    const QList<SourceNet> expected = {
+    const NetTable expected = {
         net(QStringLiteral("GND"), {pin("U1", "4"), pin("R1", "2"), pin("C1", "10.1")}),
         net(QStringLiteral("VCC"), {pin("U1", "8"), pin("R1", "1")}),
     };
@@ -206,8 +195,8 @@ TEST(ReadProtel, DesignatorsTellWhereAReferenceWithADashEnds)
         lines("[\nUSB-OTG1\nUSB_A\n\n]\n(\nVBUS\nUSB-OTG1-1\nC1-1\n)\n(\n\nGPIO-1-2\n)"));
     ASSERT_FALSE(read.fault.has_value());
     EXPECT_EQ(read.nets,
-              (QList<SourceNet>{net(QStringLiteral("VBUS"), {pin("USB-OTG1", "1"), pin("C1", "1")}),
-                                net(QString(), {pin("GPIO", "1-2")})}));
+              (NetTable{net(QStringLiteral("VBUS"), {pin("USB-OTG1", "1"), pin("C1", "1")}),
+                        net(QString(), {pin("GPIO", "1-2")})}));
 }
 
 } // namespace
