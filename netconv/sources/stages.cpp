@@ -1,6 +1,7 @@
 #include "netconv/sources/stages.h"
 
 #include "netconv/display/display.h"
+#include "netconv/netlist/parsing.h"
 
 namespace netconv
 {
@@ -71,6 +72,13 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
     }
     NamedNets named = nameForTarget(std::move(read.nets), rules, false);
     reportNames(display, rules, named, log);
+    // The same warning as for the source shape, about the names as they will be written.
+    QString longLabels;
+    for (const NET_REC &net : std::as_const(named.nets))
+        if (net.NET_LABEL.size() >= LONG_LABEL_LENGTH)
+            longLabels += net.NET_LABEL + CRLF;
+    if (!longLabels.isEmpty())
+        display.message(longLabelMessage(longLabels));
     nets = std::move(named.nets);
     return StageResult::Ok;
 }

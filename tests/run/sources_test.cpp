@@ -334,3 +334,41 @@ TEST(Sources, FromForcesTheReader)
     ASSERT_TRUE(run->outcome.ok);
     EXPECT_EQ(run->outcome.sourceFormat, u"halvocad");
 }
+
+TEST(Sources, EveryChangedNameAndAmbiguousReferenceIsShownAndLogged)
+{
+    QTemporaryDir dir;
+    const QString SE = dir.filePath(QStringLiteral("board.net"));
+    ASSERT_TRUE(QFile::copy(kicadFixture(QStringLiteral("version-e.net")), SE));
+    const auto run = convert(SE, formatForProgram(QStringLiteral("PADS_Net")));
+    ASSERT_TRUE(run->outcome.ok);
+    const QStringList changes = {
+        QStringLiteral("ネット 「%1」→「/I2C_SCL」"),
+        QStringLiteral("ネット 「Net-(D1-A)」→「Net-(D1-A)_2」"),
+        QStringLiteral(
+            "ネット 「/Power Supply/VBUS; main, [A]」→「/Power_Supply/VBUS;_main,_[A]」"),
+        QStringLiteral("ネット 「say \"hi\"\\now」→「say_\"hi\"\\now」"),
+        QStringLiteral("ネット 「」→「Net-(R2-Pad1)」"),
+        QStringLiteral("ネット 「」→「Net-(R2-Pad2)」"),
+    };
+    const QString ambiguous = QStringLiteral(
+        "出力形式 PADS ではピン区切り「.」を含む部品番号を読み分けられません\r\n+1.8V1\r\n");
+    EXPECT_EQ(
+        run->host.messages(),
+        (QStringList{
+            QStringLiteral("そのまま出力できない名前がありましたので変更します（旧名→新名）\r\n") +
+                changes.join(QStringLiteral("\r\n")).arg(QStringLiteral("/I²C_SCL")) +
+                QStringLiteral("\r\n"),
+            ambiguous,
+            QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。\r\n"
+                           "unconnected-(U1-Pad3)\r\n/Power_Supply/VBUS;_main,_[A]\r\n"),
+            QStringLiteral("詳細は") + dir.filePath(QStringLiteral("ext_veldrix_log.txt")) +
+                QStringLiteral("をご確認ください")}));
+    EXPECT_EQ(fromCp932(readBytes(run->outcome.logPath)),
+              QStringLiteral("変更した名前\r\n") +
+                  changes.join(QStringLiteral("\r\n")).arg(QStringLiteral("/I<U+00B2>C_SCL")) +
+                  QStringLiteral("\r\n\r\n") + ambiguous + QStringLiteral("\r\n\r\n"));
+    // USB-OTG1 keeps its dash and its pin: written as the format writes every element.
+    EXPECT_TRUE(fromCp932(readBytes(run->outcome.outputPath))
+                    .contains(QStringLiteral("+1.8V1.1 USB-OTG1.1")));
+}
