@@ -3,18 +3,38 @@
 namespace netconv
 {
 
+namespace
+{
+
+// The first word of a line, up to white space or `stop`.
+QStringView firstWord(QStringView line, QChar stop = QChar())
+{
+    qsizetype end = 0;
+    while (end < line.size() && !line[end].isSpace() && line[end] != stop)
+        ++end;
+    return line.first(end);
+}
+
+} // namespace
+
 SourceKind recogniseSource(const QStringList &lines)
 {
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
+        // A net head of the source shape holds ";" or "[", which no other format's first line
+        // does, so a label such as "*PADS*" or "$CCF" never makes a source another kind.
+        const bool sourceHead = line.contains(u';') || line.contains(u'[');
         const QString upper = line.toUpper();
-        if (line.startsWith(QStringLiteral("(export")))
+        const QStringView rest = QStringView(line).sliced(qMin<qsizetype>(7, line.size()));
+        if (line.startsWith(QStringLiteral("(export")) &&
+            (rest.isEmpty() || rest[0].isSpace() || rest[0] == u'('))
             return SourceKind::KiCad;
-        if (upper.startsWith(QStringLiteral("*PADS")))
+        const QStringView word = firstWord(upper);
+        if (!sourceHead && word.startsWith(u"*PADS") && word.endsWith(u'*'))
             return SourceKind::Pads;
-        if (upper.startsWith(QStringLiteral("$CCF")))
+        if (!sourceHead && firstWord(upper, u'{') == u"$CCF")
             return SourceKind::CR5000;
         if (upper == u"$NETS" || upper == u"$PACKAGES")
             return SourceKind::Telesis;

@@ -60,6 +60,15 @@ TEST(RecogniseSource, FromTheFirstNonBlankLine)
         {"GND[U1-1,U2-3]", SourceKind::Source},
         {"# EESchema Netlist Version 1.1", SourceKind::Source},
         {"", SourceKind::Source},
+        // Labels of the source shape that look like another format's first line.
+        {"*PADS*[U1-1]", SourceKind::Source},
+        {"*PADS*   ;U1-1", SourceKind::Source},
+        {"$CCF[U1-1]", SourceKind::Source},
+        {"(export[U1-1]", SourceKind::Source},
+        {"(exported;U1-1", SourceKind::Source},
+        {"$NETS[U1-1]", SourceKind::Source},
+        {"$CCF{", SourceKind::CR5000},
+        {"*PADS-PCB* extra", SourceKind::Pads},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sourceKindName(recogniseSource(lines(c.text))), sourceKindName(c.kind)) << c.text;
