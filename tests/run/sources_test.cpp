@@ -372,3 +372,41 @@ TEST(Sources, EveryChangedNameAndAmbiguousReferenceIsShownAndLogged)
     EXPECT_TRUE(fromCp932(readBytes(run->outcome.outputPath))
                     .contains(QStringLiteral("+1.8V1.1 USB-OTG1.1")));
 }
+
+// The real KiCad boards beside the project, when there: every format keeps every net and pin,
+// and the count check matches.
+TEST(Sources, CorpusKiCadBoardsKeepTheirPinsInEveryFormat)
+{
+    const QDir boards(QStringLiteral(NETCONV_CORPUS "/../kicad"));
+    const QStringList files = boards.entryList({QStringLiteral("*.net")}, QDir::Files);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no KiCad corpus at " << NETCONV_CORPUS << "/../kicad";
+    for (const QString &file : files) {
+        const DecodedSource decoded =
+            decodeSource(readBytes(boards.filePath(file)), EncodingChoice::Auto);
+        ASSERT_TRUE(decoded.text.has_value());
+        const ReadNets kicad = readKiCad(decoded.text->lines);
+        ASSERT_FALSE(kicad.fault.has_value()) << file.toStdString();
+        for (const TargetFormat &format : targetFormats()) {
+            SCOPED_TRACE(file.toStdString() + " to " + format.displayName.toStdString());
+            QTemporaryDir dir;
+            const QString SE = dir.filePath(QStringLiteral("board.net"));
+            ASSERT_TRUE(QFile::copy(boards.filePath(file), SE));
+            TestHost host;
+            Converter converter(host, format, u'/');
+            const RunOutcome outcome = converter.MAIN_RTN(SE);
+            ASSERT_TRUE(outcome.ok);
+            EXPECT_EQ(converter.display().label(Element::Label7).text,
+                      converter.display().label(Element::Label9).text);
+            const NetTable written = readBack(readBytes(outcome.outputPath));
+            EXPECT_EQ(written.size(), kicad.nets.size());
+            const bool ambiguous =
+                std::any_of(host.messages().cbegin(), host.messages().cend(), [](const QString &m) {
+                    return m.contains(QStringLiteral("読み分けられません"));
+                });
+            if (!ambiguous) {
+                EXPECT_TRUE(pinSets(written) == pinSets(kicad.nets));
+            }
+        }
+    }
+}
