@@ -30,6 +30,12 @@ StageResult readError(Display &display)
 
 } // namespace
 
+QString longLabelMessage(const QString &labels)
+{
+    return QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF +
+           labels;
+}
+
 QString cleanLine(const QString &line)
 {
     // Without a "$" there are no frame words, and the other steps are one pass together.
@@ -133,9 +139,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
     }
 
     if (!longLabels.isEmpty())
-        display.message(
-            QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF +
-            longLabels);
+        display.message(longLabelMessage(longLabels));
     if (!dropped.isEmpty()) {
         display.message(DROPPED_MESSAGE + CRLF + dropped);
         ERR_LOG += DROPPED_LOG_HEADING + CRLF + dropped + CRLF;
