@@ -60,6 +60,7 @@ struct BatchCall {
     bool quiet = false;
     QString trace; // "" for none, "-" for standard output
     OutputPlacement placement;
+    RunOptions reading;
     QStringList files;
 };
 
@@ -121,6 +122,22 @@ ParsedCall parseArguments(const QStringList &arguments)
     const QCommandLineOption dirOption(
         {u"d"_s, u"output-dir"_s},
         u"Write the outputs and problem logs into DIR instead of beside the sources."_s, u"DIR"_s);
+    QStringList kindNames;
+    for (const SourceKindName &kind : sourceKinds())
+        kindNames.append(kind.name);
+    const QCommandLineOption fromOption(
+        u"from"_s,
+        u"What the sources are: %1 (default: auto, recognised from the content)."_s.arg(
+            kindNames.join(u", "_s)),
+        u"KIND"_s);
+    QStringList encodingNames;
+    for (EncodingChoice choice : encodingChoices())
+        encodingNames.append(encodingChoiceName(choice));
+    const QCommandLineOption encodingOption(
+        u"encoding"_s,
+        u"Text encoding of the sources: %1 (default: auto). Outputs are CP932."_s.arg(
+            encodingNames.join(u", "_s)),
+        u"NAME"_s);
     const QCommandLineOption quietOption(
         {u"q"_s, u"quiet"_s},
         u"Print no warnings and no progress; a failure's message is still printed."_s);
@@ -131,8 +148,9 @@ ParsedCall parseArguments(const QStringList &arguments)
     const QCommandLineOption listOption(
         u"list-formats"_s, u"List the formats: display name, program name, output suffix."_s);
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Show this help."_s);
-    parser.addOptions({formatOption, joinOption, outputOption, dirOption, quietOption, jsonOption,
-                       traceOption, listOption, helpOption});
+    parser.addOptions({formatOption, joinOption, outputOption, dirOption, fromOption,
+                       encodingOption, quietOption, jsonOption, traceOption, listOption,
+                       helpOption});
     parser.addVersionOption();
     parser.addPositionalArgument(u"FILE"_s, u"Source netlist files."_s, u"FILE..."_s);
 
@@ -166,6 +184,21 @@ ParsedCall parseArguments(const QStringList &arguments)
         else
             return usageError(
                 u"--join-marks takes yes or no, not '%1'"_s.arg(parser.value(joinOption)));
+    }
+    if (parser.isSet(fromOption)) {
+        const std::optional<SourceKind> kind = sourceKindFromName(parser.value(fromOption));
+        if (!kind)
+            return usageError(u"--from takes one of %1, not '%2'"_s.arg(kindNames.join(u", "_s),
+                                                                        parser.value(fromOption)));
+        call.reading.from = *kind;
+    }
+    if (parser.isSet(encodingOption)) {
+        const std::optional<EncodingChoice> choice =
+            encodingChoiceFromName(parser.value(encodingOption));
+        if (!choice)
+            return usageError(u"--encoding takes one of %1, not '%2'"_s.arg(
+                encodingNames.join(u", "_s), parser.value(encodingOption)));
+        call.reading.encoding = *choice;
     }
     call.files = parser.positionalArguments();
     if (call.files.isEmpty())
@@ -351,6 +384,10 @@ QByteArray jsonReport(const QString &source, const RunOutcome &outcome, const QS
         {"net_check", outcome.netCheck},
         {"node_check", outcome.nodeCheck},
         {"messages", QJsonArray::fromStringList(messages)},
+        {"source_format", outcome.sourceFormat.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                         : QJsonValue(outcome.sourceFormat)},
+        {"encoding",
+         outcome.encoding.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(outcome.encoding)},
     };
     QByteArray line = "{";
     for (const auto &[key, value] : fields) {
@@ -385,6 +422,7 @@ int runCall(const BatchCall &call)
         placement.outputFile = toStdout->path;
     }
     converter.setOutputPlacement(placement);
+    converter.setRunOptions(call.reading);
     converter.keepOutputsApart(true);
 
     std::optional<AtomicFile> traceFile;

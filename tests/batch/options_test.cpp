@@ -229,3 +229,50 @@ TEST(BatchOptions, UsageErrors)
         EXPECT_FALSE(QFile::exists(dir.filePath(u"x.net"_s)));
     }
 }
+
+TEST(BatchOptions, SourceKindAndEncoding)
+{
+    QTemporaryDir dir;
+    const QByteArray utf8 = QStringLiteral("電源;U1-1,U2-1\r\n").toUtf8();
+    writeBytes(dir.filePath(u"u.net"_s), utf8);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/version-e.net"),
+                            dir.filePath(u"k.net"_s)));
+    const struct {
+        QStringList arguments;
+        int status;
+        const char *sourceFormat; // nullptr: null in the report
+        const char *encoding;
+    } cases[] = {
+        {{u"u.net"_s}, 0, "source", "utf-8"},
+        {{u"--encoding"_s, u"utf-8"_s, u"u.net"_s}, 0, "source", "utf-8"},
+        // These UTF-8 bytes are not CP932: asked to read them so, the run is refused.
+        {{u"--encoding"_s, u"cp932"_s, u"u.net"_s}, 1, nullptr, nullptr},
+        {{u"--from"_s, u"source"_s, u"u.net"_s}, 0, "source", "utf-8"},
+        {{u"k.net"_s}, 0, "kicad", "utf-8"},
+        {{u"--from"_s, u"kicad"_s, u"k.net"_s}, 0, "kicad", "utf-8"},
+        {{u"missing.net"_s}, 1, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const BatchResult r = runNetconv(
+            QStringList{u"--json"_s, u"-j"_s, u"yes"_s, u"-q"_s} + c.arguments, dir.path());
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        const QJsonObject o = jsonLine(r.out.trimmed());
+        if (c.sourceFormat) {
+            EXPECT_EQ(o[u"source_format"_s].toString(), QLatin1String(c.sourceFormat));
+            EXPECT_EQ(o[u"encoding"_s].toString(), QLatin1String(c.encoding));
+        } else {
+            EXPECT_TRUE(o[u"source_format"_s].isNull());
+            EXPECT_TRUE(o[u"encoding"_s].isNull());
+        }
+    }
+    EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"u-Hlv.NET"_s))),
+              u"$NET\r\n電源   ;U1-1,U2-1\r\n$END\r\n"_s);
+
+    for (const QStringList &bad : {QStringList{u"--from"_s, u"eagle"_s, u"u.net"_s},
+                                   QStringList{u"--encoding"_s, u"latin1"_s, u"u.net"_s}}) {
+        const BatchResult r = runNetconv(bad, dir.path());
+        EXPECT_EQ(r.status, 2) << bad.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"netconv: --"_s)) << r.err.toStdString();
+    }
+}
