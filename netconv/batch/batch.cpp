@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -221,6 +222,8 @@ ParsedCall parseArguments(const QStringList &arguments)
             return usageError(u"--output - cannot share standard output with %1"_s.arg(
                 call.json ? u"--json"_s : u"--trace -"_s));
     }
+    if (call.files.contains(u"-"_s) && !parser.isSet(outputOption))
+        return usageError(u"reading standard input (-) needs --output FILE or --output -"_s);
     call.placement.outputDirectory = parser.value(dirOption);
     if (parser.isSet(dirOption) && !QFileInfo(call.placement.outputDirectory).isDir())
         return usageError(
@@ -418,7 +421,7 @@ int runCall(const BatchCall &call)
                 toStdout->folder.errorString()));
             return BatchFailed;
         }
-        toStdout->path = toStdout->folder.filePath(QFileInfo(call.files.first()).fileName());
+        toStdout->path = toStdout->folder.filePath(u"netlist"_s);
         placement.outputFile = toStdout->path;
     }
     converter.setOutputPlacement(placement);
@@ -441,6 +444,15 @@ int runCall(const BatchCall &call)
             return usageError(u"cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
                                                                      traceFile->errorString()))
                 .status;
+    }
+
+    if (call.files.contains(u"-"_s)) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            printError(u"netconv: cannot read standard input: %1"_s.arg(in.errorString()));
+            return BatchFailed;
+        }
+        converter.setStandardInput(in.readAll());
     }
 
     converter.Form_Load();

@@ -43,13 +43,13 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
 }
 
 StageResult READIN(Display &display, const QString &SE, QStringList &wk,
-                   const SourceDecoder &decode)
+                   const SourceDecoder &decode, const FileContent *content)
 {
     const QString shownPath = readablePath(SE);
     display.setText(Element::Label1, shownPath + QStringLiteral(" 読み込み中"));
     display.pump();
 
-    const FileContent file = readWholeFile(SE);
+    const FileContent file = content ? *content : readWholeFile(SE);
     if (!file.opened) {
         display.message(
             QStringLiteral("元ネットファイルを開けません: %1\r\n%2").arg(shownPath, file.error));

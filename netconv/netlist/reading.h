@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
 
 #include <QByteArray>
@@ -63,7 +64,7 @@ StageResult decodeCp932Source(Display &display, const QString &SE, const QByteAr
 // that cannot be read or decoded is reported with its path and reason and fails the run;
 // nothing has been written then.
 StageResult READIN(Display &display, const QString &SE, QStringList &wk,
-                   const SourceDecoder &decode = {});
+                   const SourceDecoder &decode = {}, const FileContent *content = nullptr);
 
 // Lists wk in List1 through the reading phase of the progress bar; fails when wk is empty.
 StageResult DISP_WK_LI(Display &display, const QStringList &wk);

@@ -133,7 +133,8 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     d.BLOCK1_PASS();
 
     SourceInput input;
-    if (READIN(d, SE, wk, sourceDecoder(m_options.encoding, m_options.from, input)) ==
+    const FileContent *given = SE == u"-" && m_standardInput ? &*m_standardInput : nullptr;
+    if (READIN(d, SE, wk, sourceDecoder(m_options.encoding, m_options.from, input), given) ==
         StageResult::Err)
         return;
     outcome.sourceFormat = sourceKindName(input.kind);

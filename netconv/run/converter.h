@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/display/display.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/run/formats.h"
 #include "netconv/sources/kinds.h"
@@ -81,6 +82,9 @@ public:
     // differ only after the first dot): it fails before writing anything.
     void keepOutputsApart(bool on) { m_keepApart = on; }
 
+    // A run on the path "-" reads these bytes (standard input) instead of a file.
+    void setStandardInput(const QByteArray &bytes) { m_standardInput = {bytes, true, {}}; }
+
 private:
     // Fills `outcome` as the run goes, so that what was written is known however it ends.
     void run(const QString &SE, RunOutcome &outcome);
@@ -98,6 +102,7 @@ private:
     bool m_keepApart = false;
     QHash<QString, QString> m_writtenBy; // absolute path -> the source whose run wrote it
     RunOptions m_options;
+    std::optional<FileContent> m_standardInput;
 };
 
 // Name of the problem log, written beside the source.

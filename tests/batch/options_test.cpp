@@ -104,6 +104,31 @@ TEST(BatchOptions, NetlistToStandardOutput)
     EXPECT_EQ(runNetconv({u"-o"_s, u"-"_s, u"--json"_s, u"a.net"_s}, dir.path()).status, 2);
 }
 
+TEST(BatchOptions, SourceFromStandardInput)
+{
+    QTemporaryDir dir;
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(NETCONV_BATCH_EXE), arguments);
+        process.write("GND;U2-1,U1-1\r\nGND;U3-1\r\n");
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::pair{process.exitCode(), process.readAllStandardOutput()};
+    };
+    const auto [status, out] = run({u"-q"_s, u"-o"_s, u"-"_s, u"-d"_s, u"."_s, u"-"_s});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, cp932Lines({u"$NET"_s, u"GND   ;U1-1,U2-1,U3-1"_s, u"$END"_s}));
+    EXPECT_EQ(readBytes(dir.filePath(u"ext_veldrix_log.txt"_s)),
+              cp932Lines({u"重複のあるラベル"_s, u"GND"_s, QString(), QString()}));
+
+    EXPECT_EQ(run({u"-f"_s, u"protel"_s, u"-o"_s, u"n.txt"_s, u"-"_s}).first, 0);
+    EXPECT_EQ(readBytes(dir.filePath(u"n.txt"_s)),
+              cp932Lines({u"("_s, u"GND"_s, u"U1-1"_s, u"U2-1"_s, u"U3-1"_s, u")"_s}));
+    // Without -o there is no name for the output.
+    EXPECT_EQ(run({u"-"_s}).first, 2);
+}
+
 TEST(BatchOptions, TwoSourcesNeverOverwriteEachOther)
 {
     QTemporaryDir dir;
