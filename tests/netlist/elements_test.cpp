@@ -1,11 +1,12 @@
-#include "netconv/netlist/elements.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/elements.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -15,7 +16,7 @@ QString orderElements(const QString &nodes)
 {
     TestHost host;
     Display display(host);
-    NetTable nets = {{u"N"_qs, nodes}};
+    NetTable nets = {{u"N"_s, nodes}};
     EXPECT_EQ(YOUSO1(display, nets), StageResult::Ok) << nodes.toStdString();
     YOUSO2(nets);
     return nets[0].NODE_LIST;
@@ -47,37 +48,36 @@ TEST(Elements, OrderByReferenceThenPin)
 TEST(Elements, PinsOfOneReferenceFollowTheExchangeOrder)
 {
     // C9-2 and C9-1 share the reference key and are ordered by pin afterwards.
-    QStringList div = {u"C9-2"_qs, u"C9-1"_qs, u"C10-1"_qs};
+    QStringList div = {u"C9-2"_s, u"C9-1"_s, u"C10-1"_s};
     SORT_PINBAN(div);
-    EXPECT_EQ(div, (QStringList{u"C9-1"_qs, u"C9-2"_qs, u"C10-1"_qs}));
-    QStringList range = {u"X-9"_qs, u"U1-3"_qs, u"U1-02"_qs, u"U1-2"_qs, u"U1-1"_qs, u"X-0"_qs};
+    EXPECT_EQ(div, (QStringList{u"C9-1"_s, u"C9-2"_s, u"C10-1"_s}));
+    QStringList range = {u"X-9"_s, u"U1-3"_s, u"U1-02"_s, u"U1-2"_s, u"U1-1"_s, u"X-0"_s};
     SWAP5(1, 4, range);
     EXPECT_EQ(range,
-              (QStringList{u"X-9"_qs, u"U1-1"_qs, u"U1-2"_qs, u"U1-02"_qs, u"U1-3"_qs, u"X-0"_qs}));
+              (QStringList{u"X-9"_s, u"U1-1"_s, u"U1-2"_s, u"U1-02"_s, u"U1-3"_s, u"X-0"_s}));
 }
 
 TEST(Elements, CountsNodesReadPerNet)
 {
     TestHost host;
     Display display(host);
-    NetTable nets = {
-        {u"A"_qs, u"U1-1,U2-1,U3-1"_qs}, {u"E"_qs, QString()}, {u"B"_qs, u"U4-1,U5-1"_qs}};
+    NetTable nets = {{u"A"_s, u"U1-1,U2-1,U3-1"_s}, {u"E"_s, QString()}, {u"B"_s, u"U4-1,U5-1"_s}};
     ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
-    EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_qs}),
-              (QStringList{u"Label7.text=3"_qs, u"Label7.text=3"_qs, u"Label7.text=5"_qs}));
+    EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}),
+              (QStringList{u"Label7.text=3"_s, u"Label7.text=3"_s, u"Label7.text=5"_s}));
     EXPECT_EQ(nets[1].NODE_LIST, QString()); // a net without elements is kept
 }
 
 TEST(Elements, AnElementWithoutADashStopsTheRun)
 {
-    const QString bad[] = {u"U1"_qs, u"U1-1,U2-3,"_qs, u"U1-1,,U2-1"_qs, u"U2-1,U1"_qs};
+    const QString bad[] = {u"U1"_s, u"U1-1,U2-3,"_s, u"U1-1,,U2-1"_s, u"U2-1,U1"_s};
     for (const QString &nodes : bad) {
         TestHost host;
         Display display(host);
-        NetTable nets = {{u"A"_qs, u"U9-1,U8-1"_qs}, {u"B"_qs, nodes}, {u"C"_qs, u"U7-1,U6-1"_qs}};
+        NetTable nets = {{u"A"_s, u"U9-1,U8-1"_s}, {u"B"_s, nodes}, {u"C"_s, u"U7-1,U6-1"_s}};
         EXPECT_EQ(YOUSO1(display, nets), StageResult::Err) << nodes.toStdString();
         EXPECT_EQ(host.messages(),
-                  QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_qs});
+                  QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_s});
         // The failing net and the ones after it stay as they were.
         EXPECT_EQ(nets[0].NODE_LIST, u"U8-1,U9-1");
         EXPECT_EQ(nets[1].NODE_LIST, nodes);
@@ -87,9 +87,9 @@ TEST(Elements, AnElementWithoutADashStopsTheRun)
 
 TEST(Elements, ReferenceAndPin)
 {
-    EXPECT_EQ(elementReference(u"U1-A-3"_qs), u"U1");
-    EXPECT_EQ(elementPin(u"U1-A-3"_qs), u"A");
-    EXPECT_EQ(elementPin(u"U1-"_qs), QString());
-    EXPECT_EQ(elementReference(u"-3"_qs), QString());
-    EXPECT_EQ(elementPin(u"-3"_qs), u"3");
+    EXPECT_EQ(elementReference(u"U1-A-3"_s), u"U1");
+    EXPECT_EQ(elementPin(u"U1-A-3"_s), u"A");
+    EXPECT_EQ(elementPin(u"U1-"_s), QString());
+    EXPECT_EQ(elementReference(u"-3"_s), QString());
+    EXPECT_EQ(elementPin(u"-3"_s), u"3");
 }

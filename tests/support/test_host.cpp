@@ -10,6 +10,8 @@
 namespace netconv::test
 {
 
+using namespace Qt::StringLiterals;
+
 QByteArray readBytes(const QString &path)
 {
     QFile file(path);
@@ -31,7 +33,7 @@ QByteArray cp932Lines(const QStringList &lines)
     if (lines.isEmpty())
         return {};
     bool ok = false;
-    const QByteArray bytes = encodeCp932(lines.join(u"\r\n"_qs) + u"\r\n"_qs, &ok);
+    const QByteArray bytes = encodeCp932(lines.join(u"\r\n"_s) + u"\r\n"_s, &ok);
     EXPECT_TRUE(ok) << "not CP932: " << lines.join(u'|').toStdString();
     return bytes;
 }
