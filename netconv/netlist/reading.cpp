@@ -9,6 +9,8 @@
 namespace netconv
 {
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -90,6 +92,12 @@ StageResult READIN(Display &display, const QString &SE, QStringList &wk)
     }
     file.close();
 
+    // Without a converter every line would look wrong; say what is missing instead.
+    if (!cp932Available()) {
+        display.message(
+            u"元ネットファイルを読み込めません: %1\r\n%2"_s.arg(SE, cp932UnavailableMessage()));
+        return StageResult::Err;
+    }
     DecodedLines decoded = decodeSourceLines(bytes);
     if (decoded.failedLine) {
         display.message(
