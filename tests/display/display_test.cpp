@@ -5,6 +5,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 TEST(Display, PbDisp)
 {
@@ -32,8 +33,8 @@ TEST(Display, List1WriteSelectsEveryFiftiethButOne)
         }
     }
     EXPECT_EQ(display.list().selected, 98);
-    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_qs}),
-              (QStringList{u"List1.select=48"_qs, u"List1.select=98"_qs}));
+    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_s}),
+              (QStringList{u"List1.select=48"_s, u"List1.select=98"_s}));
 }
 
 TEST(Display, EqMarkDisClearsTextsButKeepsColours)
@@ -41,7 +42,7 @@ TEST(Display, EqMarkDisClearsTextsButKeepsColours)
     TestHost host;
     Display display(host);
     display.setTextColor(Element::Label16, Color::Red);
-    display.setText(Element::Label16, u"note"_qs);
+    display.setText(Element::Label16, u"note"_s);
     display.setTextColor(Element::Label21, Color::Red);
     display.NET_WARNING();
     display.EQ_MARK_DIS();
@@ -71,10 +72,9 @@ TEST(Display, BlocksAndMarks)
     EXPECT_TRUE(display.line(Element::Line7).visible);
     EXPECT_EQ(display.line(Element::Line8).color, Color::Blue);
     EXPECT_FALSE(display.line(Element::Line9).visible);
-    EXPECT_EQ(
-        host.trace().mid(host.trace().size() - 5),
-        (QStringList{u"Line7.visible=true"_qs, u"Line7.color=blue"_qs, u"Line8.visible=true"_qs,
-                     u"Line8.color=blue"_qs, u"Line9.visible=false"_qs}));
+    EXPECT_EQ(host.trace().mid(host.trace().size() - 5),
+              (QStringList{u"Line7.visible=true"_s, u"Line7.color=blue"_s, u"Line8.visible=true"_s,
+                           u"Line8.color=blue"_s, u"Line9.visible=false"_s}));
 }
 
 // Each element keeps its own state, apart from every other element of its kind.
@@ -103,7 +103,7 @@ TEST(DisplayDeathTest, AnElementOfTheWrongKindStopsTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestHost host;
     Display display(host);
-    EXPECT_DEATH(display.setText(Element::Line4, u"x"_qs), "Line4 is not a label");
+    EXPECT_DEATH(display.setText(Element::Line4, u"x"_s), "Line4 is not a label");
     EXPECT_DEATH(display.label(Element::List1), "List1 is not a label");
     EXPECT_DEATH(display.setTextColor(Element::Shape1, Color::Red), "Shape1 is not a label");
     EXPECT_DEATH(display.setFontSize(Element::PB1, 12), "PB1 is not a label");
@@ -120,16 +120,16 @@ TEST(Trace, EscapesBackslashAndLineBreaks)
 {
     TestHost host;
     Display display(host);
-    display.setText(Element::Label1, u"C:\\pcb\r\nx\ry"_qs);
-    display.message(u"a\\b\r\n"_qs);
+    display.setText(Element::Label1, u"C:\\pcb\r\nx\ry"_s);
+    display.message(u"a\\b\r\n"_s);
     display.beep(400, 500);
     display.wait(10);
     display.clearList();
     EXPECT_EQ(host.trace(),
-              (QStringList{u"Label1.text=C:\\\\pcb\\r\\nx\\ry"_qs, u"!message a\\\\b\\r\\n"_qs,
-                           u"!beep 400 500"_qs, u"!wait 10"_qs, u"List1.clear"_qs}));
+              (QStringList{u"Label1.text=C:\\\\pcb\\r\\nx\\ry"_s, u"!message a\\\\b\\r\\n"_s,
+                           u"!beep 400 500"_s, u"!wait 10"_s, u"List1.clear"_s}));
     host.answers = {Answer::No};
-    EXPECT_EQ(display.question(u"q?"_qs), Answer::No);
+    EXPECT_EQ(display.question(u"q?"_s), Answer::No);
     EXPECT_EQ(host.trace().last(), u"!question q? -> no");
-    EXPECT_EQ(host.messages(), (QStringList{u"a\\b\r\n"_qs, u"q?"_qs}));
+    EXPECT_EQ(host.messages(), (QStringList{u"a\\b\r\n"_s, u"q?"_s}));
 }

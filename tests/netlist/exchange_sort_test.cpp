@@ -5,6 +5,7 @@
 #include <random>
 
 using namespace netconv;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -94,7 +95,7 @@ TEST(ExchangeSort, ShapedInputs)
     }
     for (const QList<QString> &keys :
          {ascending, descending, equal, sawtooth, blocks, roundRobin, roundRobinDown, interleaved,
-          QList<QString>(), QList<QString>{u"x"_qs}})
+          QList<QString>(), QList<QString>{u"x"_s}})
         EXPECT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys));
 }
 

@@ -8,6 +8,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 // Real boards, when a corpus of them lies beside the project: each comes in the $NET shape and
 // in the bracket shape, which must convert to the same bytes in every format.
@@ -17,7 +18,7 @@ TEST(Corpus, BothSourceShapesConvertAlikeInEveryFormat)
     if (!boards.exists())
         GTEST_SKIP() << "skipped: no real boards, the corpus directory " << NETCONV_CORPUS
                      << " does not exist (set NETCONV_CORPUS_DIR when configuring to use another)";
-    const QStringList bracketFiles = boards.entryList({u"*-bracket.net"_qs}, QDir::Files);
+    const QStringList bracketFiles = boards.entryList({u"*-bracket.net"_s}, QDir::Files);
     if (bracketFiles.isEmpty())
         GTEST_SKIP() << "skipped: the corpus directory " << NETCONV_CORPUS
                      << " holds no board pair (NAME.net with NAME-bracket.net)";
@@ -26,12 +27,12 @@ TEST(Corpus, BothSourceShapesConvertAlikeInEveryFormat)
         for (const TargetFormat &format : targetFormats()) {
             QTemporaryDir dir;
             QByteArray outputs[2];
-            const QString sources[2] = {name + u".net"_qs, bracketFile};
+            const QString sources[2] = {name + u".net"_s, bracketFile};
             for (int shape = 0; shape < 2; ++shape) {
                 ASSERT_TRUE(boards.exists(sources[shape]))
                     << "the corpus lacks " << sources[shape].toStdString() << " beside "
                     << bracketFile.toStdString();
-                const QString source = dir.filePath(u"shape%1.net"_qs.arg(shape));
+                const QString source = dir.filePath(u"shape%1.net"_s.arg(shape));
                 ASSERT_TRUE(QFile::copy(boards.filePath(sources[shape]), source));
                 TestHost host;
                 host.answers = {Answer::Yes};

@@ -19,6 +19,8 @@ extern "C" const char *__lsan_default_suppressions()
 namespace netconv::test
 {
 
+using namespace Qt::StringLiterals;
+
 void ensureApplication()
 {
     if (qApp)
@@ -135,7 +137,7 @@ QPoint centreOf(const Form1 &form, const char *name)
 
 QString notice(const QString &outPath)
 {
-    return outPath + u"に書き込みました"_qs;
+    return outPath + u"に書き込みました"_s;
 }
 
 } // namespace netconv::test
