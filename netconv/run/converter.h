@@ -25,7 +25,6 @@ public:
     Display &display() { return m_display; }
     const Display &display() const { return m_display; }
     const RunState &state() const { return m_state; }
-    const TargetFormat &format() const { return m_format; }
     bool running() const { return m_running; }
 
     // Start-up of the window: reset the elements and switch the blink timer off.
