@@ -1,3 +1,4 @@
+#include "netconv/display/trace.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/keys.h"
@@ -5,7 +6,6 @@
 #include "netconv/netlist/parsing.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/formats.h"
-#include "netconv/display/trace.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
