@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QList<TargetFormat> &formats = targetFormats();
     const TargetFormat &format = formats[(control >> 1) % formats.size()];
     QuietHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
-    Converter converter(host, format, u'/');
+    Converter converter(host, format, u"/");
     converter.Form_Load();
     const RunOutcome outcome = converter.MAIN_RTN(SE);
     const Display &d = converter.display();

@@ -19,8 +19,8 @@
 namespace netconv
 {
 
-Converter::Converter(Host &host, const TargetFormat &format, QChar separator)
-    : m_display(host), m_format(format), m_separator(separator)
+Converter::Converter(Host &host, const TargetFormat &format, QStringView separators)
+    : m_display(host), m_format(format), m_separators(separators.toString())
 {
 }
 
@@ -79,10 +79,10 @@ QString Converter::outputPathFor(const QString &SE) const
 {
     if (!m_placement.outputFile.isEmpty())
         return m_placement.outputFile;
-    const QString name = FILE_NAME(SE, m_separator) + m_format.suffix;
     if (!m_placement.outputDirectory.isEmpty())
-        return QDir(m_placement.outputDirectory).filePath(name);
-    return FILE_PASSNAME(SE, m_separator) + name;
+        return QDir(m_placement.outputDirectory)
+            .filePath(FILE_NAME(SE, m_separators) + m_format.suffix);
+    return runPaths(SE, m_format, m_separators).output;
 }
 
 QString Converter::logPathFor(const QString &SE) const
@@ -93,7 +93,7 @@ QString Converter::logPathFor(const QString &SE) const
         const QString directory = QFileInfo(m_placement.outputFile).path();
         return directory == u"." ? LOG_FILE_NAME : QDir(directory).filePath(LOG_FILE_NAME);
     }
-    return FILE_PASSNAME(SE, m_separator) + LOG_FILE_NAME;
+    return runPaths(SE, m_format, m_separators).log;
 }
 
 bool Converter::claimPaths(const QString &SE, const QStringList &paths)

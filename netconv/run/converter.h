@@ -51,7 +51,7 @@ struct OutputPlacement {
 class Converter
 {
 public:
-    Converter(Host &host, const TargetFormat &format, QChar separator = pathSeparator());
+    Converter(Host &host, const TargetFormat &format, QStringView separators = pathSeparators());
 
     Display &display() { return m_display; }
     const Display &display() const { return m_display; }
@@ -96,7 +96,7 @@ private:
     Display m_display;
     RunState m_state;
     const TargetFormat &m_format;
-    QChar m_separator;
+    QString m_separators;
     bool m_running = false;
     OutputPlacement m_placement;
     bool m_keepApart = false;
@@ -104,8 +104,5 @@ private:
     RunOptions m_options;
     std::optional<FileContent> m_standardInput;
 };
-
-// Name of the problem log, written beside the source.
-inline const QString LOG_FILE_NAME = QStringLiteral("ext_veldrix_log.txt");
 
 } // namespace netconv

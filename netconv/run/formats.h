@@ -4,6 +4,7 @@
 #include "netconv/sources/names.h"
 
 #include <QList>
+#include <QStringView>
 
 namespace netconv
 {
@@ -36,12 +37,25 @@ const TargetFormat *formatByDisplayName(const QString &name);
 // short names people write (CR5000, CR3000, CR, DK, DKMAGIC, HLV, HALVO); nullptr for none.
 const TargetFormat *formatByName(const QString &name);
 
-// The directory part of SE, its final separator included; "" when SE has no separator.
-QString FILE_PASSNAME(const QString &SE, QChar separator);
+// The directory part of SE, its final separator included; "" when SE has no separator. Any of
+// `separators` separates directories.
+QString FILE_PASSNAME(const QString &SE, QStringView separators);
 // The last component of SE cut before its first dot.
-QString FILE_NAME(const QString &SE, QChar separator);
+QString FILE_NAME(const QString &SE, QStringView separators);
 
-// The separator of paths on this platform.
-QChar pathSeparator();
+// The characters that separate directories on this platform: on Windows "/" and "\" alike, as
+// Windows itself reads paths; elsewhere "/" alone.
+QStringView pathSeparators();
+
+// Name of the problem log, written beside the source.
+inline const QString LOG_FILE_NAME = QStringLiteral("ext_veldrix_log.txt");
+
+// Where a run on SE writes: the output and the problem log lie beside the source, in the
+// directory as the user spelled it.
+struct RunPaths {
+    QString output;
+    QString log;
+};
+RunPaths runPaths(const QString &SE, const TargetFormat &format, QStringView separators);
 
 } // namespace netconv

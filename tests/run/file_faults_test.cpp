@@ -37,7 +37,7 @@ struct Fixture {
     RunOutcome run(const QString &path)
     {
         host.answers = {Answer::Yes};
-        Converter converter(host, formatForProgram(u"PADS_Net"_s), u'/');
+        Converter converter(host, formatForProgram(u"PADS_Net"_s), u"/");
         return converter.MAIN_RTN(path);
     }
     RunOutcome run() { return run(SE); }
@@ -132,7 +132,7 @@ TEST(FileFaults, AFullDiskKeepsTheEarlierOutput)
     writeBytes(SE, SOURCE);
     TestHost first;
     first.answers = {Answer::Yes};
-    Converter converter(first, formatForProgram(u"PADS_Net"_s), u'/');
+    Converter converter(first, formatForProgram(u"PADS_Net"_s), u"/");
     ASSERT_TRUE(converter.MAIN_RTN(SE).ok);
     const QByteArray output = readBytes(disk.path(u"board-PADS.NET"_s));
     const QByteArray log = readBytes(disk.path(u"ext_veldrix_log.txt"_s));

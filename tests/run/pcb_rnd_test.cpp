@@ -86,7 +86,7 @@ TEST(PcbRnd, RealBoardPinsReadBackFromPadsAndProtel)
             const QString SE = dir.filePath(QStringLiteral("board.net"));
             ASSERT_TRUE(QFile::copy(kicad, SE));
             TestHost host;
-            Converter converter(host, formatForProgram(program), u'/');
+            Converter converter(host, formatForProgram(program), u"/");
             const RunOutcome outcome = converter.MAIN_RTN(SE);
             ASSERT_TRUE(outcome.ok);
             const std::optional<PinSets> read = readByPcbRnd(

@@ -74,7 +74,7 @@ std::unique_ptr<Run> convert(const QString &SE, const TargetFormat &format,
                              const RunOptions &options = {})
 {
     auto run = std::make_unique<Run>();
-    Converter converter(run->host, format, u'/');
+    Converter converter(run->host, format, u"/");
     converter.setRunOptions(options);
     run->outcome = converter.MAIN_RTN(SE);
     return run;
@@ -393,7 +393,7 @@ TEST(Sources, CorpusKiCadBoardsKeepTheirPinsInEveryFormat)
             const QString SE = dir.filePath(QStringLiteral("board.net"));
             ASSERT_TRUE(QFile::copy(boards.filePath(file), SE));
             TestHost host;
-            Converter converter(host, format, u'/');
+            Converter converter(host, format, u"/");
             const RunOutcome outcome = converter.MAIN_RTN(SE);
             ASSERT_TRUE(outcome.ok);
             EXPECT_EQ(converter.display().label(Element::Label7).text,
