@@ -255,6 +255,7 @@ bool AtomicFile::commit()
     if (!target.refused.isEmpty())
         return fail(target.refused);
     bool renamed = false;
+#ifdef RENAME_NOREPLACE
     if (!target.exists) {
         // Absent at the look, so nothing may take its place unseen in between.
         renamed = ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_target.constData(),
@@ -268,6 +269,7 @@ bool AtomicFile::commit()
             return fail(systemErrorText(error));
         }
     }
+#endif
     if (!renamed && ::rename(m_temporary.constData(), m_target.constData()) != 0)
         return fail(systemErrorText(errno));
     m_temporary.clear();
