@@ -189,6 +189,8 @@ bool AtomicFile::open()
     const qsizetype slash = m_target.lastIndexOf('/');
     const QByteArray directory = m_target.left(slash + 1);
     QByteArray name = m_target.mid(slash + 1);
+    if (m_target.isEmpty())
+        return fail(systemErrorText(ENOENT));
     if (name.isEmpty() || name == "." || name == "..")
         return fail(systemErrorText(EISDIR));
     const Target target = inspect(m_target);
