@@ -95,7 +95,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     d.BLOCK3_PASS();
 
-    // Both files are looked at before either is written, so that a refused log leaves no output.
+    // The log is looked at before the output is written, so that a refused log leaves no output.
     const QString directory = FILE_PASSNAME(SE, m_separator);
     const QString logPath = directory + LOG_FILE_NAME;
     if (!m_state.ERR_LOG.isEmpty() && !logWritable(SE, logPath))
