@@ -76,6 +76,24 @@ qsizetype protelNodes(const QByteArray &bytes)
     return nodes;
 }
 
+// The elements of a PADS file: between its two header lines and "*END*", every line that is not a
+// "*SIGNAL* " head holds elements separated by spaces (an element never holds a space).
+qsizetype padsNodes(const QByteArray &bytes)
+{
+    bool ok = false;
+    const QStringList lines = decodeCp932(bytes, &ok).split(u"\r\n"_s);
+    require(ok, "the PADS output is not CP932");
+    require(lines.size() >= 4 && lines[0] == u"*PADS*" && lines[1] == u"*NET*" &&
+                lines[lines.size() - 2] == u"*END*" && lines.last().isEmpty(),
+            "the PADS output is not framed");
+    qsizetype nodes = 0;
+    for (qsizetype i = 2; i + 2 < lines.size(); ++i) {
+        if (!lines[i].startsWith(u"*SIGNAL* "_s))
+            nodes += lines[i].split(u' ', Qt::SkipEmptyParts).size();
+    }
+    return nodes;
+}
+
 } // namespace
 
 // The first byte chooses the answer to the join question (bit 0) and the format (the rest); the
@@ -119,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "nodes written differ from nodes read");
         if (format.displayName == u"Protel")
             require(protelNodes(output.bytes) == nodes, "the Protel file holds other nodes");
+        if (format.displayName == u"PADS")
+            require(padsNodes(output.bytes) == nodes, "the PADS file holds other nodes");
         expected.append(u"s"_s + format.suffix);
         if (!outcome.logPath.isEmpty())
             expected.append(LOG_FILE_NAME);

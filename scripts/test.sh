@@ -28,3 +28,10 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DNETCONV_WERROR=ON
 cmake --build build-fuzz --target reader_fuzz -j "$jobs"
 mkdir -p build-fuzz/work
 build-fuzz/fuzz/reader_fuzz -max_total_time=30 -artifact_prefix=build-fuzz/ build-fuzz/work fuzz/corpus
+
+# The same for the whole-pipeline target: one run per input, in every format, with the promises
+# of a run about its files checked after each.
+cmake --build build-fuzz --target pipeline_fuzz -j "$jobs"
+mkdir -p build-fuzz/pipeline-work
+build-fuzz/fuzz/pipeline_fuzz -max_total_time=30 -artifact_prefix=build-fuzz/ \
+    build-fuzz/pipeline-work fuzz/pipeline_corpus

@@ -189,6 +189,8 @@ bool AtomicFile::open()
     const qsizetype slash = m_target.lastIndexOf('/');
     const QByteArray directory = m_target.left(slash + 1);
     QByteArray name = m_target.mid(slash + 1);
+    if (m_target.isEmpty())
+        return fail(systemErrorText(ENOENT));
     if (name.isEmpty() || name == "." || name == "..")
         return fail(systemErrorText(EISDIR));
     const Target target = inspect(m_target);
@@ -255,6 +257,7 @@ bool AtomicFile::commit()
     if (!target.refused.isEmpty())
         return fail(target.refused);
     bool renamed = false;
+#ifdef RENAME_NOREPLACE
     if (!target.exists) {
         // Absent at the look, so nothing may take its place unseen in between.
         renamed = ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_target.constData(),
@@ -268,6 +271,7 @@ bool AtomicFile::commit()
             return fail(systemErrorText(error));
         }
     }
+#endif
     if (!renamed && ::rename(m_temporary.constData(), m_target.constData()) != 0)
         return fail(systemErrorText(errno));
     m_temporary.clear();

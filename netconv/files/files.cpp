@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -22,7 +21,7 @@ namespace netconv
 
 QString systemErrorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return qt_error_string(error);
 }
 
 #ifdef Q_OS_WIN

@@ -124,6 +124,17 @@ TEST(AtomicFile, RefusesWhatIsNotARegularFile)
     }
 }
 
+TEST(AtomicFile, APathWithoutAFileNameFails)
+{
+    Fixture f;
+    for (const QString &path : {QString(), f.dir.path() + u"/"_s, f.dir.path() + u"/."_s}) {
+        AtomicFile file(path);
+        EXPECT_FALSE(file.open()) << path.toStdString();
+        EXPECT_FALSE(file.errorString().isEmpty());
+    }
+    EXPECT_TRUE(f.entries().isEmpty());
+}
+
 TEST(AtomicFile, RefusesADevice)
 {
     if (!runningAsRoot())

@@ -202,3 +202,42 @@ TEST(FileFaults, RunningOutOfMemoryEndsTheRun)
         EXPECT_EQ(f.entries(), QStringList{u"board.net"_s});
     }
 }
+
+namespace
+{
+
+// Runs out of memory at the first line that the writer lists, while its temporary file is open.
+class ExhaustedWhileWriting : public TestHost
+{
+public:
+    void changed(const Change &change) override
+    {
+        TestHost::changed(change);
+        if (change.element == Element::List1 && change.property == Property::Color)
+            m_writing = change.value == u"blue";
+        if (m_writing && change.element == Element::List1 && change.property == Property::Add)
+            throw std::bad_alloc();
+    }
+
+private:
+    bool m_writing = false;
+};
+
+} // namespace
+
+TEST(FileFaults, RunningOutOfMemoryWhileWritingLeavesNoTemporaryFile)
+{
+    Fixture f;
+    writeBytes(f.out, GOOD);
+    ExhaustedWhileWriting host;
+    host.answers = {Answer::Yes};
+    Converter converter(host, formatForProgram(u"PADS_Net"_s), u"/");
+    const RunOutcome outcome = converter.MAIN_RTN(f.SE);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.outputPath.isEmpty());
+    EXPECT_EQ(host.messages().mid(host.messages().size() - 2),
+              (QStringList{u"メモリが足りないため変換できません: "_s + f.SE, FAILURE_END}));
+    EXPECT_EQ(readBytes(f.out), GOOD);
+    EXPECT_EQ(f.entries(), (QStringList{u"board-PADS.NET"_s, u"board.net"_s}));
+    EXPECT_TRUE(converter.state().JOINED_NETS.isEmpty());
+}
