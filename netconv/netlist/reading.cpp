@@ -9,6 +9,8 @@
 namespace netconv
 {
 
+using namespace Qt::StringLiterals;
+
 DecodedLines decodeSourceLines(const QByteArray &bytes)
 {
     DecodedLines result;
@@ -59,6 +61,12 @@ StageResult READIN(Display &display, const QString &SE, QStringList &wk,
     }
     file.close();
 
+    // Without a converter every line would look wrong; say what is missing instead.
+    if (!cp932Available()) {
+        display.message(
+            u"元ネットファイルを読み込めません: %1\r\n%2"_s.arg(SE, cp932UnavailableMessage()));
+        return StageResult::Err;
+    }
     return decode ? decode(display, SE, bytes, wk) : decodeCp932Source(display, SE, bytes, wk);
 }
 

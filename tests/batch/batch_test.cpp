@@ -1,4 +1,5 @@
 #include "support/test_host.h"
+#include "support/typical_run.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -40,106 +42,88 @@ QJsonObject jsonLine(const QString &line)
     return doc.object();
 }
 
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
-
 } // namespace
 
 TEST(Batch, TypicalRunWithJsonAndTrace)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"main.net"_qs), cp932Lines(TYPICAL));
-    const Result r = runNetconv({u"--format"_qs, u"pads"_qs, u"--join-marks"_qs, u"yes"_qs,
-                                 u"--trace"_qs, u"t.txt"_qs, u"--json"_qs, u"main.net"_qs},
+    writeBytes(dir.filePath(u"main.net"_s), cp932Lines(TYPICAL));
+    const Result r = runNetconv({u"--format"_s, u"pads"_s, u"--join-marks"_s, u"yes"_s,
+                                 u"--trace"_s, u"t.txt"_s, u"--json"_s, u"main.net"_s},
                                 dir.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err,
-              u"重複ラベルは統合します\nN2\n\n\n詳細はext_veldrix_log.txtをご確認ください\n"_qs);
+              u"重複ラベルは統合します\nN2\n\n\n詳細はext_veldrix_log.txtをご確認ください\n"_s);
     ASSERT_TRUE(r.out.endsWith(u'\n'));
     ASSERT_EQ(r.out.count(u'\n'), 1);
     const QJsonObject o = jsonLine(r.out.trimmed());
-    EXPECT_EQ(o[u"source"_qs].toString(), u"main.net");
-    EXPECT_EQ(o[u"output"_qs].toString(), u"main-PADS.NET");
-    EXPECT_EQ(o[u"log"_qs].toString(), u"ext_veldrix_log.txt");
-    EXPECT_TRUE(o[u"ok"_qs].toBool());
-    EXPECT_EQ(o[u"nets_read"_qs].toInt(), 3);
-    EXPECT_EQ(o[u"nodes_read"_qs].toInt(), 6);
-    EXPECT_EQ(o[u"nets_written"_qs].toInt(), 2);
-    EXPECT_EQ(o[u"nodes_written"_qs].toInt(), 6);
-    EXPECT_EQ(o[u"net_check"_qs].toString(),
+    EXPECT_EQ(o[u"source"_s].toString(), u"main.net");
+    EXPECT_EQ(o[u"output"_s].toString(), u"main-PADS.NET");
+    EXPECT_EQ(o[u"log"_s].toString(), u"ext_veldrix_log.txt");
+    EXPECT_TRUE(o[u"ok"_s].toBool());
+    EXPECT_EQ(o[u"nets_read"_s].toInt(), 3);
+    EXPECT_EQ(o[u"nodes_read"_s].toInt(), 6);
+    EXPECT_EQ(o[u"nets_written"_s].toInt(), 2);
+    EXPECT_EQ(o[u"nodes_written"_s].toInt(), 6);
+    EXPECT_EQ(o[u"net_check"_s].toString(),
               u"<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり");
-    EXPECT_EQ(o[u"node_check"_qs].toString(), u"MATCH OK!");
-    EXPECT_EQ(o[u"messages"_qs].toArray(),
-              (QJsonArray{u"重複ラベルは統合します\r\nN2\r\n\r\n"_qs,
-                          u"詳細はext_veldrix_log.txtをご確認ください"_qs}));
-    EXPECT_TRUE(r.out.startsWith(u"{\"source\":\"main.net\",\"output\":"_qs));
+    EXPECT_EQ(o[u"node_check"_s].toString(), u"MATCH OK!");
+    EXPECT_EQ(o[u"messages"_s].toArray(),
+              (QJsonArray{u"重複ラベルは統合します\r\nN2\r\n\r\n"_s,
+                          u"詳細はext_veldrix_log.txtをご確認ください"_s}));
+    EXPECT_TRUE(r.out.startsWith(u"{\"source\":\"main.net\",\"output\":"_s));
 
-    EXPECT_EQ(readBytes(dir.filePath(u"main-PADS.NET"_qs)),
-              cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
-                          u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
+    EXPECT_EQ(readBytes(dir.filePath(u"main-PADS.NET"_s)), cp932Lines(TYPICAL_PADS));
+    EXPECT_EQ(readBytes(dir.filePath(u"ext_veldrix_log.txt"_s)), cp932Lines(TYPICAL_LOG));
     // Everything the window would have shown, operation by operation.
-    EXPECT_TRUE(
-        matchesGolden(QStringLiteral(NETCONV_TEST_DATA "/batch/golden/typical_trace/expected"),
-                      readBytes(dir.filePath(u"t.txt"_qs))));
-    const QStringList trace =
-        QString::fromUtf8(readBytes(dir.filePath(u"t.txt"_qs))).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GT(trace.size(), 20);
-    EXPECT_EQ(trace.mid(0, 7), (QStringList{u"Line4.visible=false"_qs, u"Line5.visible=false"_qs,
-                                            u"Line6.visible=false"_qs, u"Line7.visible=false"_qs,
-                                            u"Line8.visible=false"_qs, u"Line9.visible=false"_qs,
-                                            u"Label1.text="_qs}));
-    EXPECT_EQ(trace[16], u"Timer1.enabled=false");
-    EXPECT_TRUE(trace.contains(u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs));
-    EXPECT_TRUE(trace.contains(u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs));
-    EXPECT_EQ(trace.last(), u"!message 詳細はext_veldrix_log.txtをご確認ください");
+    EXPECT_TRUE(matchesTypicalTrace(readBytes(dir.filePath(u"t.txt"_s))));
 }
 
 TEST(Batch, TheJoinQuestionNeedsAnAnswer)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"m.net"_qs), "GND&1;U1-1\r\nGND&2;U2-1\r\n");
-    const Result unanswered = runNetconv({u"--json"_qs, u"m.net"_qs}, dir.path());
+    writeBytes(dir.filePath(u"m.net"_s), "GND&1;U1-1\r\nGND&2;U2-1\r\n");
+    const Result unanswered = runNetconv({u"--json"_s, u"m.net"_s}, dir.path());
     EXPECT_EQ(unanswered.status, 1);
-    EXPECT_TRUE(unanswered.err.startsWith(u"未結線　＆マークがありますが結合いたしますか？\n"_qs));
-    EXPECT_TRUE(unanswered.err.contains(u"--join-marks"_qs));
-    EXPECT_TRUE(unanswered.err.endsWith(u"ERRがありましたので終了します\n"_qs));
+    EXPECT_TRUE(unanswered.err.startsWith(u"未結線　＆マークがありますが結合いたしますか？\n"_s));
+    EXPECT_TRUE(unanswered.err.contains(u"--join-marks"_s));
+    EXPECT_TRUE(unanswered.err.endsWith(u"ERRがありましたので終了します\n"_s));
     const QJsonObject o = jsonLine(unanswered.out.trimmed());
-    EXPECT_FALSE(o[u"ok"_qs].toBool());
-    EXPECT_TRUE(o[u"output"_qs].isNull());
-    EXPECT_TRUE(o[u"log"_qs].isNull());
-    EXPECT_FALSE(QFile::exists(dir.filePath(u"m-Hlv.NET"_qs)));
+    EXPECT_FALSE(o[u"ok"_s].toBool());
+    EXPECT_TRUE(o[u"output"_s].isNull());
+    EXPECT_TRUE(o[u"log"_s].isNull());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"m-Hlv.NET"_s)));
 
-    const Result yes = runNetconv({u"--join-marks"_qs, u"yes"_qs, u"m.net"_qs}, dir.path());
+    const Result yes = runNetconv({u"--join-marks"_s, u"yes"_s, u"m.net"_s}, dir.path());
     EXPECT_EQ(yes.status, 0);
-    EXPECT_EQ(readBytes(dir.filePath(u"m-Hlv.NET"_qs)),
-              cp932Lines({u"$NET"_qs, u"GND   ;U1-1,U2-1"_qs, u"$END"_qs}));
-    const Result no = runNetconv({u"--join-marks"_qs, u"NO"_qs, u"m.net"_qs}, dir.path());
+    EXPECT_EQ(readBytes(dir.filePath(u"m-Hlv.NET"_s)),
+              cp932Lines({u"$NET"_s, u"GND   ;U1-1,U2-1"_s, u"$END"_s}));
+    const Result no = runNetconv({u"--join-marks"_s, u"NO"_s, u"m.net"_s}, dir.path());
     EXPECT_EQ(no.status, 0);
-    EXPECT_EQ(readBytes(dir.filePath(u"m-Hlv.NET"_qs)),
-              cp932Lines({u"$NET"_qs, u"GND&1   ;U1-1"_qs, u"GND&2   ;U2-1"_qs, u"$END"_qs}));
+    EXPECT_EQ(readBytes(dir.filePath(u"m-Hlv.NET"_s)),
+              cp932Lines({u"$NET"_s, u"GND&1   ;U1-1"_s, u"GND&2   ;U2-1"_s, u"$END"_s}));
 }
 
 TEST(Batch, ExitStatusCoversEveryFile)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"good.net"_qs), "GND;U1-1,U2-1\r\n");
-    const Result r = runNetconv({u"--json"_qs, u"missing.net"_qs, u"good.net"_qs}, dir.path());
+    writeBytes(dir.filePath(u"good.net"_s), "GND;U1-1,U2-1\r\n");
+    const Result r = runNetconv({u"--json"_s, u"missing.net"_s, u"good.net"_s}, dir.path());
     EXPECT_EQ(r.status, 1);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_FALSE(jsonLine(lines[0])[u"ok"_qs].toBool());
-    EXPECT_TRUE(jsonLine(lines[1])[u"ok"_qs].toBool());
-    EXPECT_EQ(jsonLine(lines[1])[u"output"_qs].toString(), u"good-Hlv.NET");
-    EXPECT_TRUE(QFile::exists(dir.filePath(u"good-Hlv.NET"_qs)));
+    EXPECT_FALSE(jsonLine(lines[0])[u"ok"_s].toBool());
+    EXPECT_TRUE(jsonLine(lines[1])[u"ok"_s].toBool());
+    EXPECT_EQ(jsonLine(lines[1])[u"output"_s].toString(), u"good-Hlv.NET");
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"good-Hlv.NET"_s)));
 
     // Paths that look like placeholders come out as they are.
-    writeBytes(dir.filePath(u"a%10%1.net"_qs), "GND;U1-1\r\n");
-    const Result odd = runNetconv({u"--json"_qs, u"a%10%1.net"_qs}, dir.path());
-    EXPECT_EQ(jsonLine(odd.out.trimmed())[u"source"_qs].toString(), u"a%10%1.net");
-    EXPECT_EQ(jsonLine(odd.out.trimmed())[u"output"_qs].toString(), u"a%10%1-Hlv.NET");
+    writeBytes(dir.filePath(u"a%10%1.net"_s), "GND;U1-1\r\n");
+    const Result odd = runNetconv({u"--json"_s, u"a%10%1.net"_s}, dir.path());
+    EXPECT_EQ(jsonLine(odd.out.trimmed())[u"source"_s].toString(), u"a%10%1.net");
+    EXPECT_EQ(jsonLine(odd.out.trimmed())[u"output"_s].toString(), u"a%10%1-Hlv.NET");
 
-    const Result quiet = runNetconv({u"good.net"_qs}, dir.path());
+    const Result quiet = runNetconv({u"good.net"_s}, dir.path());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, QString());
     EXPECT_EQ(quiet.out, QString());
@@ -148,41 +132,40 @@ TEST(Batch, ExitStatusCoversEveryFile)
 TEST(Batch, UsageErrors)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"a.net"_qs), "GND;U1-1\r\n");
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U1-1\r\n");
     const QStringList cases[] = {
         {},
-        {u"--format"_qs, u"Eagle"_qs, u"a.net"_qs},
-        {u"--join-marks"_qs, u"maybe"_qs, u"a.net"_qs},
-        {u"--colour"_qs, u"a.net"_qs},
-        {u"--format"_qs},
-        {u"--trace"_qs, dir.filePath(u"no/such/dir/t.txt"_qs), u"a.net"_qs},
+        {u"--format"_s, u"Eagle"_s, u"a.net"_s},
+        {u"--join-marks"_s, u"maybe"_s, u"a.net"_s},
+        {u"--colour"_s, u"a.net"_s},
+        {u"--format"_s},
+        {u"--trace"_s, dir.filePath(u"no/such/dir/t.txt"_s), u"a.net"_s},
     };
     for (const QStringList &arguments : cases) {
         const Result r = runNetconv(arguments, dir.path());
         EXPECT_EQ(r.status, 2) << arguments.join(u' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());
-        EXPECT_FALSE(QFile::exists(dir.filePath(u"a-Hlv.NET"_qs)));
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"a-Hlv.NET"_s)));
     }
-    const Result help = runNetconv({u"--help"_qs}, dir.path());
+    const Result help = runNetconv({u"--help"_s}, dir.path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.contains(u"--join-marks"_qs));
-    const Result version = runNetconv({u"--version"_qs}, dir.path());
+    EXPECT_TRUE(help.out.contains(u"--join-marks"_s));
+    const Result version = runNetconv({u"--version"_s}, dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(version.out.startsWith(u"netconv "_qs));
+    EXPECT_TRUE(version.out.startsWith(u"netconv "_s));
 }
 
 TEST(Batch, TheProgramNameSelectsTheFormat)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"a.net"_qs), "GND;U1-1,U2-1\r\n");
-    const QString link = dir.filePath(u"Protel_Net"_qs);
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U1-1,U2-1\r\n");
+    const QString link = dir.filePath(u"Protel_Net"_s);
     ASSERT_TRUE(QFile::link(QStringLiteral(NETCONV_BATCH_EXE), link));
-    const Result r = runNetconv({u"a.net"_qs}, dir.path(), link);
+    const Result r = runNetconv({u"a.net"_s}, dir.path(), link);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(readBytes(dir.filePath(u"a-Protel.NET"_qs)),
-              cp932Lines({u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-1"_qs, u")"_qs}));
+    EXPECT_EQ(readBytes(dir.filePath(u"a-Protel.NET"_s)),
+              cp932Lines({u"("_s, u"GND"_s, u"U1-1"_s, u"U2-1"_s, u")"_s}));
     // --format wins over the name.
-    EXPECT_EQ(runNetconv({u"--format"_qs, u"DK-Magic"_qs, u"a.net"_qs}, dir.path(), link).status,
-              0);
-    EXPECT_EQ(readBytes(dir.filePath(u"a-DK.NET"_qs)), cp932Lines({u"GND[U1-1,U2-1]"_qs}));
+    EXPECT_EQ(runNetconv({u"--format"_s, u"DK-Magic"_s, u"a.net"_s}, dir.path(), link).status, 0);
+    EXPECT_EQ(readBytes(dir.filePath(u"a-DK.NET"_s)), cp932Lines({u"GND[U1-1,U2-1]"_s}));
 }

@@ -5,6 +5,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 TEST(Display, PbDisp)
 {
@@ -32,8 +33,8 @@ TEST(Display, List1WriteSelectsEveryFiftiethButOne)
         }
     }
     EXPECT_EQ(display.list().selected, 98);
-    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_qs}),
-              (QStringList{u"List1.select=48"_qs, u"List1.select=98"_qs}));
+    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_s}),
+              (QStringList{u"List1.select=48"_s, u"List1.select=98"_s}));
 }
 
 TEST(Display, EqMarkDisClearsTextsButKeepsColours)
@@ -41,7 +42,7 @@ TEST(Display, EqMarkDisClearsTextsButKeepsColours)
     TestHost host;
     Display display(host);
     display.setTextColor(Element::Label16, Color::Red);
-    display.setText(Element::Label16, u"note"_qs);
+    display.setText(Element::Label16, u"note"_s);
     display.setTextColor(Element::Label21, Color::Red);
     display.NET_WARNING();
     display.EQ_MARK_DIS();
@@ -71,26 +72,64 @@ TEST(Display, BlocksAndMarks)
     EXPECT_TRUE(display.line(Element::Line7).visible);
     EXPECT_EQ(display.line(Element::Line8).color, Color::Blue);
     EXPECT_FALSE(display.line(Element::Line9).visible);
-    EXPECT_EQ(
-        host.trace().mid(host.trace().size() - 5),
-        (QStringList{u"Line7.visible=true"_qs, u"Line7.color=blue"_qs, u"Line8.visible=true"_qs,
-                     u"Line8.color=blue"_qs, u"Line9.visible=false"_qs}));
+    EXPECT_EQ(host.trace().mid(host.trace().size() - 5),
+              (QStringList{u"Line7.visible=true"_s, u"Line7.color=blue"_s, u"Line8.visible=true"_s,
+                           u"Line8.color=blue"_s, u"Line9.visible=false"_s}));
+}
+
+// Each element keeps its own state, apart from every other element of its kind.
+TEST(Display, EveryElementHasItsOwnState)
+{
+    TestHost host;
+    Display display(host);
+    for (Element e : LABEL_ELEMENTS)
+        display.setText(e, elementName(e));
+    for (Element e : SHAPE_ELEMENTS)
+        display.setFill(e, e == Element::Shape2 ? Color::Blue : Color::Red);
+    for (Element e : LINE_ELEMENTS)
+        display.setLineVisible(e, e != Element::Line5);
+    for (Element e : LABEL_ELEMENTS)
+        EXPECT_EQ(display.label(e).text, elementName(e));
+    for (Element e : SHAPE_ELEMENTS)
+        EXPECT_EQ(display.shape(e).fill, e == Element::Shape2 ? Color::Blue : Color::Red);
+    for (Element e : LINE_ELEMENTS)
+        EXPECT_EQ(display.line(e).visible, e != Element::Line5) << elementName(e).toStdString();
+}
+
+// An element of the wrong kind stops the program with its name, in release builds as well,
+// instead of reaching outside the table of its kind.
+TEST(DisplayDeathTest, AnElementOfTheWrongKindStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestHost host;
+    Display display(host);
+    EXPECT_DEATH(display.setText(Element::Line4, u"x"_s), "Line4 is not a label");
+    EXPECT_DEATH(display.label(Element::List1), "List1 is not a label");
+    EXPECT_DEATH(display.setTextColor(Element::Shape1, Color::Red), "Shape1 is not a label");
+    EXPECT_DEATH(display.setFontSize(Element::PB1, 12), "PB1 is not a label");
+    EXPECT_DEATH(display.setFill(Element::Label1, Color::Red), "Label1 is not a shape");
+    EXPECT_DEATH(display.setBorder(Element::Line1, Color::Red), "Line1 is not a shape");
+    EXPECT_DEATH(display.shape(Element::Timer1), "Timer1 is not a shape");
+    EXPECT_DEATH(display.setLineColor(Element::Shape4, Color::Red), "Shape4 is not a line");
+    EXPECT_DEATH(display.setLineVisible(Element::Label21, true), "Label21 is not a line");
+    EXPECT_DEATH(display.line(Element::List1), "List1 is not a line");
+    EXPECT_DEATH(elementName(Element(ELEMENT_COUNT)), "no element 26");
 }
 
 TEST(Trace, EscapesBackslashAndLineBreaks)
 {
     TestHost host;
     Display display(host);
-    display.setText(Element::Label1, u"C:\\pcb\r\nx\ry"_qs);
-    display.message(u"a\\b\r\n"_qs);
+    display.setText(Element::Label1, u"C:\\pcb\r\nx\ry"_s);
+    display.message(u"a\\b\r\n"_s);
     display.beep(400, 500);
     display.wait(10);
     display.clearList();
     EXPECT_EQ(host.trace(),
-              (QStringList{u"Label1.text=C:\\\\pcb\\r\\nx\\ry"_qs, u"!message a\\\\b\\r\\n"_qs,
-                           u"!beep 400 500"_qs, u"!wait 10"_qs, u"List1.clear"_qs}));
+              (QStringList{u"Label1.text=C:\\\\pcb\\r\\nx\\ry"_s, u"!message a\\\\b\\r\\n"_s,
+                           u"!beep 400 500"_s, u"!wait 10"_s, u"List1.clear"_s}));
     host.answers = {Answer::No};
-    EXPECT_EQ(display.question(u"q?"_qs), Answer::No);
+    EXPECT_EQ(display.question(u"q?"_s), Answer::No);
     EXPECT_EQ(host.trace().last(), u"!question q? -> no");
-    EXPECT_EQ(host.messages(), (QStringList{u"a\\b\r\n"_qs, u"q?"_qs}));
+    EXPECT_EQ(host.messages(), (QStringList{u"a\\b\r\n"_s, u"q?"_s}));
 }

@@ -6,6 +6,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -35,28 +36,27 @@ TEST(Pindaburi, ReportsRepeatedElementsInTextOrder)
         SourceNets nets;
         QString listed; // the entries as listed, each followed by CR LF
     } cases[] = {
-        {{{u"A"_qs, u"U1-1,U2-1"_qs}, {u"B"_qs, u"U1-1,U3-1"_qs}}, u"U1-1\r\n\r\n"_qs},
-        {{{u"A"_qs, u"U1-1,U1-1"_qs}}, u"U1-1\r\n\r\n"_qs},
-        {{{u"A"_qs, u"U1-1,U2-1"_qs}, {u"B"_qs, u"U1-1"_qs}, {u"C"_qs, u"U1-1"_qs}},
-         u"U1-1\r\nU1-1\r\n\r\n"_qs},
-        {{{u"A"_qs, u"U2-1,U10-1"_qs}, {u"B"_qs, u"U10-1,U2-1"_qs}}, u"U10-1\r\nU2-1\r\n\r\n"_qs},
+        {{{u"A"_s, u"U1-1,U2-1"_s}, {u"B"_s, u"U1-1,U3-1"_s}}, u"U1-1\r\n\r\n"_s},
+        {{{u"A"_s, u"U1-1,U1-1"_s}}, u"U1-1\r\n\r\n"_s},
+        {{{u"A"_s, u"U1-1,U2-1"_s}, {u"B"_s, u"U1-1"_s}, {u"C"_s, u"U1-1"_s}},
+         u"U1-1\r\nU1-1\r\n\r\n"_s},
+        {{{u"A"_s, u"U2-1,U10-1"_s}, {u"B"_s, u"U10-1,U2-1"_s}}, u"U10-1\r\nU2-1\r\n\r\n"_s},
         // A net without elements adds an empty entry beside the one of the final comma.
-        {{{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}}, u"\r\n\r\n"_qs},
-        {{{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}, {u"C"_qs, QString()}}, u"\r\n\r\n\r\n"_qs},
+        {{{u"A"_s, QString()}, {u"B"_s, u"U1-1"_s}}, u"\r\n\r\n"_s},
+        {{{u"A"_s, QString()}, {u"B"_s, u"U1-1"_s}, {u"C"_s, QString()}}, u"\r\n\r\n\r\n"_s},
     };
     for (const auto &c : cases) {
-        const Checked r = check(c.nets, u"重複のあるラベル\r\nX\r\n\r\n"_qs);
-        EXPECT_EQ(r.messages,
-                  QStringList{u"要素の重複がありました確認ください \r\n"_qs + c.listed});
-        EXPECT_EQ(r.errLog, u"重複のあるラベル\r\nX\r\n\r\n重複のあるピン\r\n"_qs + c.listed);
+        const Checked r = check(c.nets, u"重複のあるラベル\r\nX\r\n\r\n"_s);
+        EXPECT_EQ(r.messages, QStringList{u"要素の重複がありました確認ください \r\n"_s + c.listed});
+        EXPECT_EQ(r.errLog, u"重複のあるラベル\r\nX\r\n\r\n重複のあるピン\r\n"_s + c.listed);
     }
 }
 
 TEST(Pindaburi, NoRepeatsLeavesEverythingAlone)
 {
-    for (const SourceNets &nets : {SourceNets{{u"A"_qs, u"U1-1,u1-1"_qs}},
-                                   SourceNets{{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, u"U2-1"_qs}}}) {
-        const Checked r = check(nets, u"log"_qs);
+    for (const SourceNets &nets : {SourceNets{{u"A"_s, u"U1-1,u1-1"_s}},
+                                   SourceNets{{u"A"_s, u"U1-1"_s}, {u"B"_s, u"U2-1"_s}}}) {
+        const Checked r = check(nets, u"log"_s);
         EXPECT_TRUE(r.messages.isEmpty());
         EXPECT_EQ(r.errLog, u"log");
     }
@@ -68,10 +68,10 @@ TEST(Pindaburi, TwelveRepeatsShowElevenThenDots)
     for (int i = 0; i < 12; ++i)
         elements.append(QStringLiteral("R%1-1").arg(char16_t(u'A' + i)));
     const QString nodes = elements.join(u',');
-    const Checked r = check({{u"A"_qs, nodes}, {u"B"_qs, nodes}});
-    QString expected = u"要素の重複がありました確認ください \r\n"_qs;
+    const Checked r = check({{u"A"_s, nodes}, {u"B"_s, nodes}});
+    QString expected = u"要素の重複がありました確認ください \r\n"_s;
     for (int i = 0; i < 11; ++i)
-        expected += elements[i] + u"\r\n"_qs;
-    EXPECT_EQ(r.messages, QStringList{expected + u".\r\n.\r\n.\r\n"_qs});
-    EXPECT_EQ(r.errLog, u"重複のあるピン\r\n"_qs + elements.join(u"\r\n"_qs) + u"\r\n\r\n"_qs);
+        expected += elements[i] + u"\r\n"_s;
+    EXPECT_EQ(r.messages, QStringList{expected + u".\r\n.\r\n.\r\n"_s});
+    EXPECT_EQ(r.errLog, u"重複のあるピン\r\n"_s + elements.join(u"\r\n"_s) + u"\r\n\r\n"_s);
 }

@@ -16,7 +16,7 @@ QString orderElements(const QString &nodes)
 {
     TestHost host;
     Display display(host);
-    NetTable nets = sourceNets({{u"N"_qs, nodes}});
+    NetTable nets = sourceNets({{u"N"_s, nodes}});
     EXPECT_EQ(YOUSO1(display, nets), StageResult::Ok) << nodes.toStdString();
     YOUSO2(nets);
     return sourceText(nets[0].NODE_LIST);
@@ -60,25 +60,25 @@ TEST(Elements, CountsNodesReadPerNet)
 {
     TestHost host;
     Display display(host);
-    NetTable nets = sourceNets(
-        {{u"A"_qs, u"U1-1,U2-1,U3-1"_qs}, {u"E"_qs, QString()}, {u"B"_qs, u"U4-1,U5-1"_qs}});
+    NetTable nets =
+        sourceNets({{u"A"_s, u"U1-1,U2-1,U3-1"_s}, {u"E"_s, QString()}, {u"B"_s, u"U4-1,U5-1"_s}});
     ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
-    EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_qs}),
-              (QStringList{u"Label7.text=3"_qs, u"Label7.text=3"_qs, u"Label7.text=5"_qs}));
+    EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}),
+              (QStringList{u"Label7.text=3"_s, u"Label7.text=3"_s, u"Label7.text=5"_s}));
     EXPECT_TRUE(nets[1].NODE_LIST.isEmpty()); // a net without elements is kept
 }
 
 TEST(Elements, AnElementWithoutADashStopsTheRun)
 {
-    const QString bad[] = {u"U1"_qs, u"U1-1,U2-3,"_qs, u"U1-1,,U2-1"_qs, u"U2-1,U1"_qs};
+    const QString bad[] = {u"U1"_s, u"U1-1,U2-3,"_s, u"U1-1,,U2-1"_s, u"U2-1,U1"_s};
     for (const QString &nodes : bad) {
         TestHost host;
         Display display(host);
         NetTable nets =
-            sourceNets({{u"A"_qs, u"U9-1,U8-1"_qs}, {u"B"_qs, nodes}, {u"C"_qs, u"U7-1,U6-1"_qs}});
+            sourceNets({{u"A"_s, u"U9-1,U8-1"_s}, {u"B"_s, nodes}, {u"C"_s, u"U7-1,U6-1"_s}});
         EXPECT_EQ(YOUSO1(display, nets), StageResult::Err) << nodes.toStdString();
         EXPECT_EQ(host.messages(),
-                  QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_qs});
+                  QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_s});
         // The failing net and the ones after it stay as they were.
         EXPECT_EQ(sourceText(nets[0].NODE_LIST), u"U8-1,U9-1");
         EXPECT_EQ(sourceText(nets[1].NODE_LIST), nodes);

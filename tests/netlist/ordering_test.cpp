@@ -6,6 +6,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -54,28 +55,27 @@ TEST(SortNA, OrdersByLabelKey)
         QStringList in;
         QStringList out;
     } cases[] = {
-        {{u"N10"_qs, u"N9"_qs, u"N100"_qs, u"GND"_qs},
-         {u"GND"_qs, u"N9"_qs, u"N10"_qs, u"N100"_qs}},
-        {{u"vcc"_qs, u"VCC"_qs}, {u"VCC"_qs, u"vcc"_qs}},
-        {{u"N9999"_qs, u"N10000"_qs}, {u"N10000"_qs, u"N9999"_qs}},
-        {{u"9"_qs, u"100"_qs, u"10"_qs}, {u"10"_qs, u"100"_qs, u"9"_qs}},
-        {{u"N1"_qs, u"N01"_qs, u"N1"_qs}, {u"N1"_qs, u"N01"_qs, u"N1"_qs}},
+        {{u"N10"_s, u"N9"_s, u"N100"_s, u"GND"_s}, {u"GND"_s, u"N9"_s, u"N10"_s, u"N100"_s}},
+        {{u"vcc"_s, u"VCC"_s}, {u"VCC"_s, u"vcc"_s}},
+        {{u"N9999"_s, u"N10000"_s}, {u"N10000"_s, u"N9999"_s}},
+        {{u"9"_s, u"100"_s, u"10"_s}, {u"10"_s, u"100"_s, u"9"_s}},
+        {{u"N1"_s, u"N01"_s, u"N1"_s}, {u"N1"_s, u"N01"_s, u"N1"_s}},
     };
     for (const auto &c : cases) {
         NetTable raw;
         for (const QString &l : c.in)
-            raw.append(net(l, u"U1-1"_qs));
+            raw.append(net(l, u"U1-1"_s));
         EXPECT_EQ(labels(sortAndJoin(raw).sorted), c.out) << c.in.join(u' ').toStdString();
     }
 }
 
 TEST(SortNA, EqualKeysEndInTheExchangeOrder)
 {
-    const Joined j = sortAndJoin(
-        {net(u"N1"_qs, u"U1-1"_qs), net(u"N1"_qs, u"U2-1"_qs), net(u"GND"_qs, u"U3-1"_qs)});
-    EXPECT_EQ(j.sorted, (NetTable{net(u"GND"_qs, u"U3-1"_qs), net(u"N1"_qs, u"U2-1"_qs),
-                                  net(u"N1"_qs, u"U1-1"_qs)}));
-    EXPECT_EQ(j.joined[1], net(u"N1"_qs, u"U2-1,U1-1"_qs));
+    const Joined j =
+        sortAndJoin({net(u"N1"_s, u"U1-1"_s), net(u"N1"_s, u"U2-1"_s), net(u"GND"_s, u"U3-1"_s)});
+    EXPECT_EQ(j.sorted, (NetTable{net(u"GND"_s, u"U3-1"_s), net(u"N1"_s, u"U2-1"_s),
+                                  net(u"N1"_s, u"U1-1"_s)}));
+    EXPECT_EQ(j.joined[1], net(u"N1"_s, u"U2-1,U1-1"_s));
 }
 
 TEST(SortNA, ProgressMovesAtMostTwentyTimes)
@@ -85,22 +85,22 @@ TEST(SortNA, ProgressMovesAtMostTwentyTimes)
         QStringList progress;
     } cases[] = {
         {1, {}},
-        {2, {u"PB1.value=20"_qs, u"PB1.value=80"_qs}},
-        {4, {u"PB1.value=20"_qs, u"PB1.value=40"_qs, u"PB1.value=60"_qs, u"PB1.value=80"_qs}},
+        {2, {u"PB1.value=20"_s, u"PB1.value=80"_s}},
+        {4, {u"PB1.value=20"_s, u"PB1.value=40"_s, u"PB1.value=60"_s, u"PB1.value=80"_s}},
     };
     for (const auto &c : cases) {
         NetTable raw;
         for (int i = 0; i < c.records; ++i)
             raw.append(net(QString::number(c.records - i)));
         const Joined j = sortAndJoin(raw);
-        EXPECT_EQ(traceOnly(j.trace, {u"PB1"_qs}), c.progress) << c.records;
-        EXPECT_EQ(traceOnly(j.trace, {u"!wait"_qs}).size(), c.progress.size());
+        EXPECT_EQ(traceOnly(j.trace, {u"PB1"_s}), c.progress) << c.records;
+        EXPECT_EQ(traceOnly(j.trace, {u"!wait"_s}).size(), c.progress.size());
     }
     // 45 records: step Int(44 / 20) + 1 = 3, so passes 0, 3, ..., 42 report.
     NetTable raw;
     for (int i = 0; i < 45; ++i)
         raw.append(net(QString::number(i)));
-    const QStringList progress = traceOnly(sortAndJoin(raw).trace, {u"PB1"_qs});
+    const QStringList progress = traceOnly(sortAndJoin(raw).trace, {u"PB1"_s});
     ASSERT_EQ(progress.size(), 15);
     EXPECT_EQ(progress[1], u"PB1.value=24");     // Int(3 / 44 * 60) + 20
     EXPECT_EQ(progress.last(), u"PB1.value=77"); // Int(42 / 44 * 60) + 20
@@ -113,22 +113,21 @@ TEST(SortJoin, MergesRunsOfEqualLabels)
         NetTable joined;
         QString errLog;
     } cases[] = {
-        {{net(u"VCC"_qs, u"U1-1"_qs), net(u"VCC"_qs, u"U2-1"_qs), net(u"VCC"_qs, u"U3-1"_qs)},
-         {net(u"VCC"_qs, u"U1-1,U2-1,U3-1"_qs)},
-         u"重複のあるラベル\r\nVCC\r\n\r\n"_qs},
-        {{net(u"A"_qs), net(u"A"_qs, u"U1-1"_qs)}, {net(u"A"_qs, u"U1-1"_qs)}, QString()},
-        {{net(u"A"_qs, u"U1-1"_qs), net(u"A"_qs)},
-         {net(u"A"_qs, u"U1-1,"_qs)},
-         u"重複のあるラベル\r\nA\r\n\r\n"_qs},
-        {{net(u"N1"_qs, u"U1-1"_qs), net(u"N01"_qs, u"U2-1"_qs), net(u"N1"_qs, u"U3-1"_qs)},
-         {net(u"N1"_qs, u"U1-1"_qs), net(u"N01"_qs, u"U2-1"_qs), net(u"N1"_qs, u"U3-1"_qs)},
+        {{net(u"VCC"_s, u"U1-1"_s), net(u"VCC"_s, u"U2-1"_s), net(u"VCC"_s, u"U3-1"_s)},
+         {net(u"VCC"_s, u"U1-1,U2-1,U3-1"_s)},
+         u"重複のあるラベル\r\nVCC\r\n\r\n"_s},
+        {{net(u"A"_s), net(u"A"_s, u"U1-1"_s)}, {net(u"A"_s, u"U1-1"_s)}, QString()},
+        {{net(u"A"_s, u"U1-1"_s), net(u"A"_s)},
+         {net(u"A"_s, u"U1-1,"_s)},
+         u"重複のあるラベル\r\nA\r\n\r\n"_s},
+        {{net(u"N1"_s, u"U1-1"_s), net(u"N01"_s, u"U2-1"_s), net(u"N1"_s, u"U3-1"_s)},
+         {net(u"N1"_s, u"U1-1"_s), net(u"N01"_s, u"U2-1"_s), net(u"N1"_s, u"U3-1"_s)},
          QString()},
-        {{net(u"N1"_qs, u"U1-1"_qs), net(u"N1"_qs, u"U2-1"_qs), net(u"N01"_qs, u"U3-1"_qs),
-          net(u"N1"_qs, u"U4-1"_qs), net(u"N1"_qs, u"U5-1"_qs)},
-         {net(u"N1"_qs, u"U1-1,U2-1"_qs), net(u"N01"_qs, u"U3-1"_qs),
-          net(u"N1"_qs, u"U4-1,U5-1"_qs)},
-         u"重複のあるラベル\r\nN1\r\nN1\r\n\r\n"_qs},
-        {{net(u"X"_qs, u"U1-1"_qs)}, {net(u"X"_qs, u"U1-1"_qs)}, QString()},
+        {{net(u"N1"_s, u"U1-1"_s), net(u"N1"_s, u"U2-1"_s), net(u"N01"_s, u"U3-1"_s),
+          net(u"N1"_s, u"U4-1"_s), net(u"N1"_s, u"U5-1"_s)},
+         {net(u"N1"_s, u"U1-1,U2-1"_s), net(u"N01"_s, u"U3-1"_s), net(u"N1"_s, u"U4-1,U5-1"_s)},
+         u"重複のあるラベル\r\nN1\r\nN1\r\n\r\n"_s},
+        {{net(u"X"_s, u"U1-1"_s)}, {net(u"X"_s, u"U1-1"_s)}, QString()},
     };
     for (const auto &c : cases) {
         TestHost host;
@@ -140,7 +139,7 @@ TEST(SortJoin, MergesRunsOfEqualLabels)
         EXPECT_EQ(errLog, c.errLog);
         EXPECT_EQ(host.messages().size(), c.errLog.isEmpty() ? 0 : 1);
         EXPECT_EQ(display.label(Element::Label21).text,
-                  c.errLog.isEmpty() ? QString() : u"ラベル重複あり"_qs);
+                  c.errLog.isEmpty() ? QString() : u"ラベル重複あり"_s);
     }
 }
 
@@ -151,26 +150,26 @@ TEST(SortJoin, TheMessageListsElevenLabelsThenDots)
         QString logLabels;
         for (int i = 0; i < repeated; ++i) {
             const QString label = QStringLiteral("L%1").arg(char16_t(u'A' + i));
-            raw.append(net(label, u"U1-1"_qs));
-            raw.append(net(label, u"U2-1"_qs));
-            logLabels += label + u"\r\n"_qs;
+            raw.append(net(label, u"U1-1"_s));
+            raw.append(net(label, u"U2-1"_s));
+            logLabels += label + u"\r\n"_s;
         }
         const Joined j = sortAndJoin(raw);
         ASSERT_EQ(j.messages.size(), 1);
-        QString expected = u"重複ラベルは統合します\r\n"_qs;
+        QString expected = u"重複ラベルは統合します\r\n"_s;
         for (int i = 0; i < 11; ++i)
             expected += QStringLiteral("L%1\r\n").arg(char16_t(u'A' + i));
-        expected += u".\r\n.\r\n.\r\n"_qs;
+        expected += u".\r\n.\r\n.\r\n"_s;
         EXPECT_EQ(j.messages[0], expected) << repeated;
-        EXPECT_EQ(j.errLog, u"重複のあるラベル\r\n"_qs + logLabels + u"\r\n"_qs);
-        EXPECT_EQ(traceOnly(j.trace, {u"Label21"_qs}),
-                  (QStringList{u"Label21.color=red"_qs, u"Label21.text=ラベル重複あり"_qs}));
+        EXPECT_EQ(j.errLog, u"重複のあるラベル\r\n"_s + logLabels + u"\r\n"_s);
+        EXPECT_EQ(traceOnly(j.trace, {u"Label21"_s}),
+                  (QStringList{u"Label21.color=red"_s, u"Label21.text=ラベル重複あり"_s}));
     }
 }
 
 TEST(SortJoin, FewRepeatsAreListedWithTheEmptyLastEntry)
 {
-    const Joined j = sortAndJoin({net(u"B"_qs, u"U1-1"_qs), net(u"A"_qs, u"U2-1"_qs),
-                                  net(u"B"_qs, u"U3-1"_qs), net(u"A"_qs, u"U4-1"_qs)});
-    EXPECT_EQ(j.messages, QStringList{u"重複ラベルは統合します\r\nA\r\nB\r\n\r\n"_qs});
+    const Joined j = sortAndJoin({net(u"B"_s, u"U1-1"_s), net(u"A"_s, u"U2-1"_s),
+                                  net(u"B"_s, u"U3-1"_s), net(u"A"_s, u"U4-1"_s)});
+    EXPECT_EQ(j.messages, QStringList{u"重複ラベルは統合します\r\nA\r\nB\r\n\r\n"_s});
 }

@@ -6,6 +6,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -27,7 +28,7 @@ Parsed parse(QStringList wk, QList<Answer> answers = {})
     TestHost host;
     host.answers = answers;
     Display display(host);
-    display.setText(Element::Label6, u"0"_qs);
+    display.setText(Element::Label6, u"0"_s);
     Parsed p;
     p.result = INPUT_N(display, wk, p.exp, p.nets, p.errLog);
     p.messages = host.messages();
@@ -71,16 +72,16 @@ TEST(InputN, RecordsFromHeadsAndContinuations)
         QStringList wk;
         NetTable nets;
     } cases[] = {
-        {{u"$NET"_qs, u"GND   ;U1-1,U2-3,"_qs, u"          U4-5"_qs, u"$END"_qs},
+        {{u"$NET"_s, u"GND   ;U1-1,U2-3,"_s, u"          U4-5"_s, u"$END"_s},
          {net(u"GND", u"U1-1,U2-3,U4-5")}},
-        {{u"VCC[U1-2,U3-4]"_qs}, {net(u"VCC", u"U1-2,U3-4")}},
-        {{u"VCC[U1-2,U2-3,"_qs, u"    U4-1]"_qs, u"GND[U9-9]"_qs},
+        {{u"VCC[U1-2,U3-4]"_s}, {net(u"VCC", u"U1-2,U3-4")}},
+        {{u"VCC[U1-2,U2-3,"_s, u"    U4-1]"_s, u"GND[U9-9]"_s},
          {net(u"VCC", u"U1-2,U2-3,U4-1"), net(u"GND", u"U9-9")}},
-        {{u"A;B;"_qs}, {net(u"A", u"B")}},
-        {{u"GND;"_qs}, {net(u"GND", u"")}},
-        {{u"GND;U1-1"_qs, u"U2-3"_qs}, {net(u"GND", u"U1-1U2-3")}},
-        {{u"$net;U1-1"_qs}, {net(u"$net", u"U1-1")}},
-        {{u"   "_qs, u"N1;U1-1"_qs, u"$END"_qs}, {net(u"N1", u"U1-1")}},
+        {{u"A;B;"_s}, {net(u"A", u"B")}},
+        {{u"GND;"_s}, {net(u"GND", u"")}},
+        {{u"GND;U1-1"_s, u"U2-3"_s}, {net(u"GND", u"U1-1U2-3")}},
+        {{u"$net;U1-1"_s}, {net(u"$net", u"U1-1")}},
+        {{u"   "_s, u"N1;U1-1"_s, u"$END"_s}, {net(u"N1", u"U1-1")}},
     };
     for (const auto &c : cases) {
         const Parsed p = parse(c.wk);
@@ -96,8 +97,8 @@ TEST(InputN, RecordsFromHeadsAndContinuations)
 // order, with its label as the source writes it.
 TEST(InputN, TextAfterASecondSemicolonIsDroppedAndReported)
 {
-    const QStringList wk = {u"GND;U1-1,U2-1;R1-1,R2-2"_qs, u"VCC;U3-1;"_qs, u"N&1;U4-1;x;y"_qs,
-                            u"A;B;C"_qs, u"  N2[U5-1];rem"_qs};
+    const QStringList wk = {u"GND;U1-1,U2-1;R1-1,R2-2"_s, u"VCC;U3-1;"_s, u"N&1;U4-1;x;y"_s,
+                            u"A;B;C"_s, u"  N2[U5-1];rem"_s};
     for (Answer answer : {Answer::Yes, Answer::No}) {
         const Parsed p = parse(wk, {answer});
         EXPECT_EQ(p.result, StageResult::Ok);
@@ -108,32 +109,32 @@ TEST(InputN, TextAfterASecondSemicolonIsDroppedAndReported)
         EXPECT_EQ(p.nets[4], net(u"N2", u"U5-1"));
         ASSERT_EQ(p.messages.size(), 2);
         EXPECT_EQ(p.messages[1], u"２つ目の；より後ろは読み込みませんでした確認ください\r\n"
-                                 u"GND\r\nN&1\r\nA\r\nN2\r\n"_qs);
+                                 u"GND\r\nN&1\r\nA\r\nN2\r\n"_s);
         EXPECT_EQ(p.errLog, u"２つ目の；より後ろを読み込まなかったネット\r\n"
-                            u"GND\r\nN&1\r\nA\r\nN2\r\n\r\n"_qs);
+                            u"GND\r\nN&1\r\nA\r\nN2\r\n\r\n"_s);
     }
 }
 
 TEST(InputN, CountsHeadsAsTheyAreFound)
 {
-    const Parsed p = parse({u"$NET"_qs, u"A;U1-1"_qs, u"B;U2-1"_qs, u"C;U3-1"_qs});
-    EXPECT_EQ(traceOnly(p.trace, {u"Label6"_qs}),
-              (QStringList{u"Label6.text=0"_qs, u"Label6.text=1"_qs, u"Label6.text=2"_qs,
-                           u"Label6.text=3"_qs}));
-    EXPECT_EQ(p.exp, (QStringList{u"A;U1-1"_qs, u"B;U2-1"_qs, u"C;U3-1"_qs}));
+    const Parsed p = parse({u"$NET"_s, u"A;U1-1"_s, u"B;U2-1"_s, u"C;U3-1"_s});
+    EXPECT_EQ(traceOnly(p.trace, {u"Label6"_s}),
+              (QStringList{u"Label6.text=0"_s, u"Label6.text=1"_s, u"Label6.text=2"_s,
+                           u"Label6.text=3"_s}));
+    EXPECT_EQ(p.exp, (QStringList{u"A;U1-1"_s, u"B;U2-1"_s, u"C;U3-1"_s}));
 }
 
 TEST(InputN, MalformedSourcesFail)
 {
     const QStringList cases[] = {
-        {u"U1-1,U2-1"_qs, u"GND;U3-1"_qs}, // a continuation before any head
-        {u"$NET"_qs, u"$END"_qs},          // no head at all
-        {u"$N$NETET"_qs, u"A;U1-1"_qs},    // cleans to "$NET", a continuation
+        {u"U1-1,U2-1"_s, u"GND;U3-1"_s}, // a continuation before any head
+        {u"$NET"_s, u"$END"_s},          // no head at all
+        {u"$N$NETET"_s, u"A;U1-1"_s},    // cleans to "$NET", a continuation
     };
     for (const QStringList &wk : cases) {
         const Parsed p = parse(wk);
         EXPECT_EQ(p.result, StageResult::Err) << wk.join(u'|').toStdString();
-        EXPECT_EQ(p.messages, QStringList{u"ネットの読み込みでエラーがありました確認ください"_qs});
+        EXPECT_EQ(p.messages, QStringList{u"ネットの読み込みでエラーがありました確認ください"_s});
         EXPECT_TRUE(p.nets.isEmpty());
         EXPECT_EQ(p.label6, u"0");
     }
@@ -141,17 +142,17 @@ TEST(InputN, MalformedSourcesFail)
 
 TEST(InputN, UnconnectedMarksAreCutOrKeptByTheAnswer)
 {
-    const QStringList wk = {u"GND&1;U1-1"_qs, u"GND&2;U2-1"_qs, u"&X;U3-1"_qs, u"N＆1;U4-1"_qs};
+    const QStringList wk = {u"GND&1;U1-1"_s, u"GND&2;U2-1"_s, u"&X;U3-1"_s, u"N＆1;U4-1"_s};
     const Parsed yes = parse(wk, {Answer::Yes});
     EXPECT_EQ(yes.result, StageResult::Ok);
     EXPECT_EQ(yes.nets, (NetTable{net(u"GND", u"U1-1"), net(u"GND", u"U2-1"), net(u"", u"U3-1"),
                                   net(u"N＆1", u"U4-1")}));
     EXPECT_EQ(yes.questions, 1);
-    EXPECT_EQ(yes.messages, QStringList{u"未結線　＆マークがありますが結合いたしますか？"_qs});
-    EXPECT_EQ(traceOnly(yes.trace, {u"Label16"_qs}),
-              (QStringList{u"Label16.color=red"_qs, u"Label16.text=未結あり（＆文字）= 1"_qs,
-                           u"Label16.color=red"_qs, u"Label16.text=未結あり（＆文字）= 2"_qs,
-                           u"Label16.color=red"_qs, u"Label16.text=未結あり（＆文字）= 3"_qs}));
+    EXPECT_EQ(yes.messages, QStringList{u"未結線　＆マークがありますが結合いたしますか？"_s});
+    EXPECT_EQ(traceOnly(yes.trace, {u"Label16"_s}),
+              (QStringList{u"Label16.color=red"_s, u"Label16.text=未結あり（＆文字）= 1"_s,
+                           u"Label16.color=red"_s, u"Label16.text=未結あり（＆文字）= 2"_s,
+                           u"Label16.color=red"_s, u"Label16.text=未結あり（＆文字）= 3"_s}));
 
     const Parsed no = parse(wk, {Answer::No});
     EXPECT_EQ(no.nets, (NetTable{net(u"GND&1", u"U1-1"), net(u"GND&2", u"U2-1"),
@@ -161,30 +162,30 @@ TEST(InputN, UnconnectedMarksAreCutOrKeptByTheAnswer)
 
 TEST(InputN, WithoutMarksNoQuestionIsAsked)
 {
-    const Parsed p = parse({u"N＆1;U4-1"_qs});
+    const Parsed p = parse({u"N＆1;U4-1"_s});
     EXPECT_EQ(p.questions, 0);
     EXPECT_EQ(p.label16, QString());
 }
 
 TEST(InputN, AnUnansweredQuestionFailsAndNamesTheOption)
 {
-    const Parsed p = parse({u"GND&1;U1-1"_qs});
+    const Parsed p = parse({u"GND&1;U1-1"_s});
     EXPECT_EQ(p.result, StageResult::Err);
     ASSERT_EQ(p.messages.size(), 2);
-    EXPECT_TRUE(p.messages[1].contains(u"--join-marks"_qs));
+    EXPECT_TRUE(p.messages[1].contains(u"--join-marks"_s));
 }
 
 TEST(InputN, LongLabelsOfFifteenOrMoreAreListedOnce)
 {
-    const QStringList wk = {u"ABCDEFGHIJKLMNOP&1;U1-1"_qs, u"ABCDEFGHIJKLMN&12;U1-2"_qs,
-                            u"ABCDEFGHIJKLMNO;U1-3"_qs, u"ABCDEFGHIJKLMN;U1-4"_qs,
-                            u"あいうえおかきくけこさしすせそ;U1-5"_qs};
+    const QStringList wk = {u"ABCDEFGHIJKLMNOP&1;U1-1"_s, u"ABCDEFGHIJKLMN&12;U1-2"_s,
+                            u"ABCDEFGHIJKLMNO;U1-3"_s, u"ABCDEFGHIJKLMN;U1-4"_s,
+                            u"あいうえおかきくけこさしすせそ;U1-5"_s};
     for (Answer answer : {Answer::Yes, Answer::No}) {
         const Parsed p = parse(wk, {answer});
         ASSERT_EQ(p.messages.size(), 2);
         EXPECT_EQ(p.messages[1],
                   u"ネットラベル１５文字以上のラベルがありました作業を進めます。\r\n"
-                  u"ABCDEFGHIJKLMNOP\r\nABCDEFGHIJKLMNO\r\nあいうえおかきくけこさしすせそ\r\n"_qs);
+                  u"ABCDEFGHIJKLMNOP\r\nABCDEFGHIJKLMNO\r\nあいうえおかきくけこさしすせそ\r\n"_s);
     }
     const Parsed no = parse(wk, {Answer::No});
     EXPECT_EQ(no.nets[1].NET_LABEL, u"ABCDEFGHIJKLMN&12");

@@ -1,5 +1,5 @@
-#include "netconv/netlist/reading.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/reading.h"
 #include "support/test_host.h"
 
 #include <QDir>
@@ -8,6 +8,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 TEST(DecodeSourceLines, EveryLineEndEndsALineAndEmptyLinesAreSkipped)
 {
@@ -15,16 +16,16 @@ TEST(DecodeSourceLines, EveryLineEndEndsALineAndEmptyLinesAreSkipped)
         QByteArray bytes;
         QStringList lines;
     } cases[] = {
-        {"A;U1-1\r\n\r\nB;U2-1\r\n", {u"A;U1-1"_qs, u"B;U2-1"_qs}},
-        {"A\nB\n", {u"A"_qs, u"B"_qs}},
-        {"A\rB\r\rC", {u"A"_qs, u"B"_qs, u"C"_qs}},
-        {"A\r\n\nB\n\r", {u"A"_qs, u"B"_qs}},
-        {"   \r\n", {u"   "_qs}},
+        {"A;U1-1\r\n\r\nB;U2-1\r\n", {u"A;U1-1"_s, u"B;U2-1"_s}},
+        {"A\nB\n", {u"A"_s, u"B"_s}},
+        {"A\rB\r\rC", {u"A"_s, u"B"_s, u"C"_s}},
+        {"A\r\n\nB\n\r", {u"A"_s, u"B"_s}},
+        {"   \r\n", {u"   "_s}},
         {"", {}},
         {"\r\n\n\r", {}},
         // 0x5C and 0x7E are a backslash and a tilde; 0x8160 is the CP932 wave dash.
-        {"a\\b~c\r\n\x81\x60\r\n", {u"a\\b~c"_qs, u"～"_qs}},
-        {"\x93\xfa\x96\x7b;U1-1", {u"日本;U1-1"_qs}},
+        {"a\\b~c\r\n\x81\x60\r\n", {u"a\\b~c"_s, u"～"_s}},
+        {"\x93\xfa\x96\x7b;U1-1", {u"日本;U1-1"_s}},
     };
     for (const auto &c : cases) {
         const DecodedLines decoded = decodeSourceLines(c.bytes);
@@ -81,8 +82,8 @@ TEST(Readin, ShowsThePathAndFillsTheLineTable)
     Display display(host);
     QStringList wk;
     ASSERT_EQ(READIN(display, path, wk), StageResult::Ok);
-    EXPECT_EQ(wk, (QStringList{u"A;U1-1"_qs, u"B;U2-1"_qs}));
-    EXPECT_EQ(host.trace(), QStringList{u"Label1.text="_qs + path + u" 読み込み中"_qs});
+    EXPECT_EQ(wk, (QStringList{u"A;U1-1"_s, u"B;U2-1"_s}));
+    EXPECT_EQ(host.trace(), QStringList{u"Label1.text="_s + path + u" 読み込み中"_s});
     EXPECT_TRUE(host.messages().isEmpty());
 }
 
@@ -97,18 +98,18 @@ TEST(DispWkLi, ListsLinesThroughTheReadingPhase)
     EXPECT_EQ(display.list().lines, wk);
     EXPECT_EQ(display.list().color, Color::Black);
     EXPECT_EQ(display.list().selected, 198);
-    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_qs}),
-              (QStringList{u"List1.select=48"_qs, u"List1.select=98"_qs, u"List1.select=148"_qs,
-                           u"List1.select=198"_qs}));
+    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_s}),
+              (QStringList{u"List1.select=48"_s, u"List1.select=98"_s, u"List1.select=148"_s,
+                           u"List1.select=198"_s}));
     EXPECT_EQ(display.progress(), 20);
     EXPECT_EQ(display.label(Element::Label1).text, u"変換中!");
     EXPECT_EQ(host.trace().mid(0, 5),
-              (QStringList{u"Label1.text=読み込み中"_qs, u"List1.clear"_qs, u"List1.color=black"_qs,
-                           u"List1.add=L1"_qs, u"PB1.value=0"_qs}));
+              (QStringList{u"Label1.text=読み込み中"_s, u"List1.clear"_s, u"List1.color=black"_s,
+                           u"List1.add=L1"_s, u"PB1.value=0"_s}));
     EXPECT_EQ(host.trace().mid(host.trace().size() - 3),
-              (QStringList{u"PB1.value=20"_qs, u"Label1.text=変換中!"_qs, u"!wait 1000"_qs}));
+              (QStringList{u"PB1.value=20"_s, u"Label1.text=変換中!"_s, u"!wait 1000"_s}));
     // Line 100 of 200: Int(99 / 199 * 20) = 9.
-    const QStringList progress = traceOnly(host.trace(), {u"PB1.value"_qs});
+    const QStringList progress = traceOnly(host.trace(), {u"PB1.value"_s});
     EXPECT_EQ(progress[99], u"PB1.value=9");
 }
 
@@ -116,12 +117,12 @@ TEST(DispWkLi, SingleLineAndEmptyTable)
 {
     TestHost host;
     Display display(host);
-    EXPECT_EQ(DISP_WK_LI(display, {u"GND;U1-1"_qs}), StageResult::Ok);
+    EXPECT_EQ(DISP_WK_LI(display, {u"GND;U1-1"_s}), StageResult::Ok);
     EXPECT_EQ(display.progress(), 20);
 
     TestHost emptyHost;
     Display emptyDisplay(emptyHost);
     EXPECT_EQ(DISP_WK_LI(emptyDisplay, {}), StageResult::Err);
     EXPECT_EQ(emptyHost.messages(),
-              QStringList{u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_qs});
+              QStringList{u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_s});
 }

@@ -1,5 +1,6 @@
 #include "netconv/run/converter.h"
 #include "support/test_host.h"
+#include "support/typical_run.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -7,15 +8,12 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
 
-const QString FAILURE_END = u"ERRがありましたので終了します"_qs;
-
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
+const QString FAILURE_END = u"ERRがありましたので終了します"_s;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -34,23 +32,21 @@ struct Fixture {
 TEST(Converter, TypicalRun)
 {
     Fixture f;
-    const QString SE = f.source(u"main.net"_qs, cp932Lines(TYPICAL));
-    Converter converter(f.host, formatForProgram(u"PADS_Net"_qs), u'/');
+    const QString SE = f.source(u"main.net"_s, cp932Lines(TYPICAL));
+    Converter converter(f.host, formatForProgram(u"PADS_Net"_s), u'/');
     converter.Form_Load();
     const RunOutcome outcome = converter.MAIN_RTN(SE);
 
-    const QString out = f.path(u"main-PADS.NET"_qs);
-    const QString log = f.path(u"ext_veldrix_log.txt"_qs);
+    const QString out = f.path(u"main-PADS.NET"_s);
+    const QString log = f.path(u"ext_veldrix_log.txt"_s);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.outputPath, out);
     EXPECT_EQ(outcome.logPath, log);
-    EXPECT_EQ(readBytes(out),
-              cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
-                          u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
-    EXPECT_EQ(readBytes(log), cp932Lines({u"重複のあるラベル"_qs, u"N2"_qs, QString(), QString()}));
-    EXPECT_EQ(f.host.messages(), (QStringList{u"重複ラベルは統合します\r\nN2\r\n\r\n"_qs,
-                                              u"詳細は"_qs + f.dir.path() +
-                                                  u"/ext_veldrix_log.txtをご確認ください"_qs}));
+    EXPECT_EQ(readBytes(out), cp932Lines(TYPICAL_PADS));
+    EXPECT_EQ(readBytes(log), cp932Lines(TYPICAL_LOG));
+    EXPECT_EQ(f.host.messages(), (QStringList{u"重複ラベルは統合します\r\nN2\r\n\r\n"_s,
+                                              u"詳細は"_s + f.dir.path() +
+                                                  u"/ext_veldrix_log.txtをご確認ください"_s}));
 
     const Display &d = converter.display();
     EXPECT_EQ(converter.state().OUT_PATH, out);
@@ -71,63 +67,14 @@ TEST(Converter, TypicalRun)
     EXPECT_TRUE(d.line(Element::Line6).visible);
     EXPECT_FALSE(d.line(Element::Line9).visible);
     EXPECT_EQ(converter.state().JOINED_NETS,
-              sourceNets({{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
+              sourceNets({{u"GND"_s, u"C1-2,U1-7"_s}, {u"N2"_s, u"C2-1,R1-1,U1-3,U2-1"_s}}));
 
-    // The order of the steps that the user sees.
-    EXPECT_EQ(
-        traceOnly(f.host.trace(), {u"Shape"_qs, u"!"_qs, u"Label11.text"_qs, u"Label14"_qs,
-                                   u"Label15"_qs, u"Timer1"_qs}),
-        (QStringList{u"Label14.text="_qs,
-                     u"Label15.text="_qs,
-                     u"Label11.text="_qs,
-                     u"Timer1.enabled=false"_qs,
-                     u"Label14.text="_qs,
-                     u"Label15.text="_qs,
-                     u"Label11.text="_qs,
-                     u"Shape1.fill=white"_qs,
-                     u"Shape1.border=black"_qs,
-                     u"Shape2.fill=white"_qs,
-                     u"Shape2.border=black"_qs,
-                     u"Shape3.fill=white"_qs,
-                     u"Shape3.border=black"_qs,
-                     u"Shape4.fill=white"_qs,
-                     u"Shape4.border=black"_qs,
-                     u"Label11.text=PADS"_qs,
-                     u"Shape1.fill=yellow"_qs,
-                     u"Shape1.border=red"_qs,
-                     u"!wait 1000"_qs,
-                     u"Shape2.fill=yellow"_qs,
-                     u"Shape2.border=red"_qs,
-                     u"!wait 10"_qs,
-                     u"!wait 10"_qs,
-                     u"!wait 10"_qs,
-                     u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs,
-                     u"Shape3.fill=yellow"_qs,
-                     u"Shape3.border=red"_qs,
-                     u"!beep 400 500"_qs,
-                     u"Label14.text=<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり"_qs,
-                     u"Label15.text=MATCH OK!"_qs,
-                     u"!beep 1000 100"_qs,
-                     u"Timer1.enabled=true"_qs,
-                     u"Shape4.fill=yellow"_qs,
-                     u"Shape4.border=red"_qs,
-                     u"!message 詳細は"_qs + f.dir.path() +
-                         u"/ext_veldrix_log.txtをご確認ください"_qs}));
-    const QStringList listed = traceOnly(f.host.trace(), {u"List1"_qs});
-    EXPECT_EQ(listed.mid(0, 8),
-              (QStringList{u"List1.clear"_qs, u"List1.color=black"_qs, u"List1.add=$NET"_qs,
-                           u"List1.add=N2   ;U1-3,R1-1,"_qs, u"List1.add=          C2-1"_qs,
-                           u"List1.add=GND  ;U1-7,C1-2"_qs, u"List1.add=N2   ;U2-1"_qs,
-                           u"List1.add=$END"_qs}));
-    EXPECT_EQ(
-        listed.mid(8),
-        (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs, u"List1.add=*PADS*"_qs,
-                     u"List1.add=*NET*"_qs, u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs,
-                     u"List1.add=*SIGNAL* N2\\r\\nC2.1 R1.1 U1.3 U2.1"_qs, u"List1.add=*END*"_qs}));
+    // Every step the user sees, operation by operation, as the batch traces it.
+    EXPECT_TRUE(matchesTypicalTrace(traceFileBytes(f.host.trace(), f.dir.path())));
 
     // The completion notice blinks the output path.
     converter.Timer1_Timer();
-    EXPECT_EQ(d.label(Element::Label1).text, out + u"に書き込みました"_qs);
+    EXPECT_EQ(d.label(Element::Label1).text, out + u"に書き込みました"_s);
 }
 
 TEST(Converter, FailedRunsWriteNothingAndKeepEarlierFiles)
@@ -137,24 +84,24 @@ TEST(Converter, FailedRunsWriteNothingAndKeepEarlierFiles)
         QByteArray bytes;
         QString stageMessage;
     } cases[] = {
-        {"empty", "", u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_qs},
+        {"empty", "", u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_s},
         {"blank lines", "\r\n\r\n",
-         u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_qs},
-        {"frame only", "$NET\r\n$END\r\n", u"ネットの読み込みでエラーがありました確認ください"_qs},
+         u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_s},
+        {"frame only", "$NET\r\n$END\r\n", u"ネットの読み込みでエラーがありました確認ください"_s},
         {"no dash", "A;U1-1,U2\r\nB;U1-2,U1-2\r\n",
-         u"NETの要素書式にエラーがあります修正して再度出力ください"_qs},
+         u"NETの要素書式にエラーがあります修正して再度出力ください"_s},
         {"trailing comma", "A;U1-1,\r\n",
-         u"NETの要素書式にエラーがあります修正して再度出力ください"_qs},
-        {"not cp932", "A;U1-1\r\nB;\x85\x40-1\r\n", u"2 行目"_qs},
+         u"NETの要素書式にエラーがあります修正して再度出力ください"_s},
+        {"not cp932", "A;U1-1\r\nB;\x85\x40-1\r\n", u"2 行目"_s},
     };
     for (const auto &c : cases) {
         Fixture f;
-        const QString SE = f.source(u"board.net"_qs, c.bytes);
-        const QString out = f.path(u"board-Hlv.NET"_qs);
-        const QString log = f.path(u"ext_veldrix_log.txt"_qs);
+        const QString SE = f.source(u"board.net"_s, c.bytes);
+        const QString out = f.path(u"board-Hlv.NET"_s);
+        const QString log = f.path(u"ext_veldrix_log.txt"_s);
         writeBytes(out, "good output");
         writeBytes(log, "good log");
-        Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok) << c.name;
         EXPECT_TRUE(outcome.outputPath.isEmpty()) << c.name;
@@ -171,13 +118,13 @@ TEST(Converter, FailedRunsWriteNothingAndKeepEarlierFiles)
 
 TEST(Converter, MissingSourceAndEmptyPath)
 {
-    for (const QString &name : {u"missing.net"_qs, QString()}) {
+    for (const QString &name : {u"missing.net"_s, QString()}) {
         Fixture f;
         const QString SE = name.isEmpty() ? QString() : f.path(name);
-        Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
         EXPECT_FALSE(converter.MAIN_RTN(SE).ok);
         ASSERT_EQ(f.host.messages().size(), 2);
-        EXPECT_TRUE(f.host.messages()[0].startsWith(u"元ネットファイルを開けません: "_qs + SE));
+        EXPECT_TRUE(f.host.messages()[0].startsWith(u"元ネットファイルを開けません: "_s + SE));
         EXPECT_EQ(f.host.messages()[1], FAILURE_END);
     }
 }
@@ -187,31 +134,31 @@ TEST(Converter, OutputAndLogThatCannotBeWritten)
     const QByteArray repeated = "A;U1-1\r\nA;U2-1\r\n";
     {
         Fixture f;
-        const QString SE = f.source(u"board.net"_qs, repeated);
-        QDir(f.dir.path()).mkdir(u"board-Hlv.NET"_qs); // the output path is taken by a directory
-        Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
+        const QString SE = f.source(u"board.net"_s, repeated);
+        QDir(f.dir.path()).mkdir(u"board-Hlv.NET"_s); // the output path is taken by a directory
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(
             f.host.messages()
                 .value(f.host.messages().size() - 2)
-                .startsWith(u"出力ファイルを書き込めません: "_qs + f.path(u"board-Hlv.NET"_qs)));
+                .startsWith(u"出力ファイルを書き込めません: "_s + f.path(u"board-Hlv.NET"_s)));
         EXPECT_EQ(f.host.messages().last(), FAILURE_END);
-        EXPECT_FALSE(QFileInfo::exists(f.path(u"ext_veldrix_log.txt"_qs)));
+        EXPECT_FALSE(QFileInfo::exists(f.path(u"ext_veldrix_log.txt"_s)));
         EXPECT_FALSE(converter.display().timerEnabled());
     }
     {
         Fixture f;
-        const QString SE = f.source(u"board.net"_qs, repeated);
-        QDir(f.dir.path()).mkdir(u"ext_veldrix_log.txt"_qs);
-        Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
+        const QString SE = f.source(u"board.net"_s, repeated);
+        QDir(f.dir.path()).mkdir(u"ext_veldrix_log.txt"_s);
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.outputPath, f.path(u"board-Hlv.NET"_qs)); // written before the log
+        EXPECT_EQ(outcome.outputPath, f.path(u"board-Hlv.NET"_s)); // written before the log
         EXPECT_TRUE(outcome.logPath.isEmpty());
         EXPECT_TRUE(f.host.messages()
                         .value(f.host.messages().size() - 2)
-                        .startsWith(u"ログファイルを書き込めません: "_qs));
+                        .startsWith(u"ログファイルを書き込めません: "_s));
         EXPECT_EQ(f.host.messages().last(), FAILURE_END);
     }
 }
@@ -220,52 +167,52 @@ TEST(Converter, ASourceNamedLikeTheLogIsNotOverwritten)
 {
     Fixture f;
     const QByteArray bytes = "A;U1-1\r\nA;U2-1\r\n";
-    const QString SE = f.source(u"ext_veldrix_log.txt"_qs, bytes);
-    Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
+    const QString SE = f.source(u"ext_veldrix_log.txt"_s, bytes);
+    Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
     EXPECT_FALSE(converter.MAIN_RTN(SE).ok);
     EXPECT_EQ(readBytes(SE), bytes);
-    EXPECT_TRUE(QFileInfo::exists(f.path(u"ext_veldrix_log-Hlv.NET"_qs)));
+    EXPECT_TRUE(QFileInfo::exists(f.path(u"ext_veldrix_log-Hlv.NET"_s)));
 }
 
 TEST(Converter, CleanRunWritesNoLogAndLeavesAnOldOneAlone)
 {
     Fixture f;
-    const QString SE = f.source(u"board.net"_qs, "GND;U2-1,U1-1\r\nVCC;U1-2\r\n");
-    writeBytes(f.path(u"ext_veldrix_log.txt"_qs), "old log");
-    Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
+    const QString SE = f.source(u"board.net"_s, "GND;U2-1,U1-1\r\nVCC;U1-2\r\n");
+    writeBytes(f.path(u"ext_veldrix_log.txt"_s), "old log");
+    Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
     const RunOutcome outcome = converter.MAIN_RTN(SE);
     EXPECT_TRUE(outcome.ok);
     EXPECT_TRUE(outcome.logPath.isEmpty());
     EXPECT_TRUE(f.host.messages().isEmpty());
-    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_qs)), "old log");
-    EXPECT_EQ(readBytes(f.path(u"board-Hlv.NET"_qs)),
-              cp932Lines({u"$NET"_qs, u"GND   ;U1-1,U2-1"_qs, u"VCC   ;U1-2"_qs, u"$END"_qs}));
+    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_s)), "old log");
+    EXPECT_EQ(readBytes(f.path(u"board-Hlv.NET"_s)),
+              cp932Lines({u"$NET"_s, u"GND   ;U1-1,U2-1"_s, u"VCC   ;U1-2"_s, u"$END"_s}));
     EXPECT_EQ(converter.display().label(Element::Label14).text, u"MATCH OK!");
     EXPECT_EQ(converter.display().label(Element::Label15).text, u"MATCH OK!");
-    EXPECT_EQ(traceOnly(f.host.trace(), {u"!beep"_qs}), QStringList{u"!beep 1000 100"_qs});
+    EXPECT_EQ(traceOnly(f.host.trace(), {u"!beep"_s}), QStringList{u"!beep 1000 100"_s});
 }
 
 TEST(Converter, RepeatedPinsAndLabelsFillBothLogSections)
 {
     Fixture f;
-    const QString SE = f.source(u"board.net"_qs, "VCC;U1-1\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
-    Converter converter(f.host, formatForProgram(u"Protel_Net"_qs), u'/');
+    const QString SE = f.source(u"board.net"_s, "VCC;U1-1\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
+    Converter converter(f.host, formatForProgram(u"Protel_Net"_s), u'/');
     ASSERT_TRUE(converter.MAIN_RTN(SE).ok);
-    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_qs)),
-              cp932Lines({u"重複のあるラベル"_qs, u"VCC"_qs, QString(), u"重複のあるピン"_qs,
-                          u"U1-1"_qs, QString(), QString()}));
-    EXPECT_EQ(readBytes(f.path(u"board-Protel.NET"_qs)),
-              cp932Lines({u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-1"_qs, u")"_qs, u"("_qs, u"VCC"_qs,
-                          u"U1-1"_qs, u"U3-1"_qs, u")"_qs}));
+    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_s)),
+              cp932Lines({u"重複のあるラベル"_s, u"VCC"_s, QString(), u"重複のあるピン"_s,
+                          u"U1-1"_s, QString(), QString()}));
+    EXPECT_EQ(readBytes(f.path(u"board-Protel.NET"_s)),
+              cp932Lines({u"("_s, u"GND"_s, u"U1-1"_s, u"U2-1"_s, u")"_s, u"("_s, u"VCC"_s,
+                          u"U1-1"_s, u"U3-1"_s, u")"_s}));
 
     // Text dropped after a second ";" opens the log, before the sections of the later stages.
     const QString dropped =
-        f.source(u"dropped.net"_qs, "VCC;U1-1;R9-9\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
+        f.source(u"dropped.net"_s, "VCC;U1-1;R9-9\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
     ASSERT_TRUE(converter.MAIN_RTN(dropped).ok);
-    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_qs)),
-              cp932Lines({u"２つ目の；より後ろを読み込まなかったネット"_qs, u"VCC"_qs, QString(),
-                          u"重複のあるラベル"_qs, u"VCC"_qs, QString(), u"重複のあるピン"_qs,
-                          u"U1-1"_qs, QString(), QString()}));
+    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_s)),
+              cp932Lines({u"２つ目の；より後ろを読み込まなかったネット"_s, u"VCC"_s, QString(),
+                          u"重複のあるラベル"_s, u"VCC"_s, QString(), u"重複のあるピン"_s,
+                          u"U1-1"_s, QString(), QString()}));
 }
 
 namespace
@@ -293,32 +240,32 @@ protected:
 TEST(Converter, NoRunStartsInsideARun)
 {
     QTemporaryDir dir;
-    const QString first = dir.filePath(u"first.net"_qs);
-    const QString other = dir.filePath(u"other.net"_qs);
+    const QString first = dir.filePath(u"first.net"_s);
+    const QString other = dir.filePath(u"other.net"_s);
     writeBytes(first, "A;U1-1\r\nA;U2-1\r\n");
     writeBytes(other, "B;U1-1\r\n");
     ReentrantHost host;
-    Converter converter(host, formatForProgram(u"netconv"_qs), u'/');
+    Converter converter(host, formatForProgram(u"netconv"_s), u'/');
     host.converter = &converter;
     host.second = other;
     EXPECT_TRUE(converter.MAIN_RTN(first).ok);
     EXPECT_FALSE(host.secondOk);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"other-Hlv.NET"_qs)));
-    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"A"_qs, u"U1-1,U2-1"_qs}}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"other-Hlv.NET"_s)));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"A"_s, u"U1-1,U2-1"_s}}));
 }
 
 TEST(Converter, EachRunStartsAfresh)
 {
     Fixture f;
-    const QString a = f.source(u"a.net"_qs, "A;U1-1\r\nA;U2-1\r\n");
-    const QString b = f.source(u"b.net"_qs, "B;U1-1\r\n");
-    Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
+    const QString a = f.source(u"a.net"_s, "A;U1-1\r\nA;U2-1\r\n");
+    const QString b = f.source(u"b.net"_s, "B;U1-1\r\n");
+    Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
     ASSERT_TRUE(converter.MAIN_RTN(a).ok);
     const RunOutcome second = converter.MAIN_RTN(b);
     EXPECT_TRUE(second.ok);
     EXPECT_TRUE(second.logPath.isEmpty());
     EXPECT_EQ(converter.state().ERR_LOG, QString());
-    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"B"_qs, u"U1-1"_qs}}));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"B"_s, u"U1-1"_s}}));
     EXPECT_EQ(converter.display().label(Element::Label21).text, QString());
     EXPECT_EQ(converter.state().BLINK_COUNT, 0);
 }
@@ -326,21 +273,21 @@ TEST(Converter, EachRunStartsAfresh)
 TEST(Converter, StartupPath)
 {
     EXPECT_EQ(Converter::startupPath(QString()), std::nullopt);
-    EXPECT_EQ(Converter::startupPath(u"\"C:\\work\\my board.txt\""_qs), u"C:\\work\\my board.txt");
-    EXPECT_EQ(Converter::startupPath(u"a\"b\" c"_qs), u"ab c");
-    EXPECT_EQ(Converter::startupPath(u"\"\""_qs), QString());
+    EXPECT_EQ(Converter::startupPath(u"\"C:\\work\\my board.txt\""_s), u"C:\\work\\my board.txt");
+    EXPECT_EQ(Converter::startupPath(u"a\"b\" c"_s), u"ab c");
+    EXPECT_EQ(Converter::startupPath(u"\"\""_s), QString());
 }
 
 TEST(Converter, JapaneseAndSpacedPaths)
 {
     Fixture f;
-    QDir(f.dir.path()).mkdir(u"回路 図.v2"_qs);
-    const QString SE = f.source(u"回路 図.v2/基板 A.old.net"_qs, cp932Lines({u"電源;U1-1"_qs}));
-    Converter converter(f.host, formatForProgram(u"CR5000_Net"_qs), u'/');
+    QDir(f.dir.path()).mkdir(u"回路 図.v2"_s);
+    const QString SE = f.source(u"回路 図.v2/基板 A.old.net"_s, cp932Lines({u"電源;U1-1"_s}));
+    Converter converter(f.host, formatForProgram(u"CR5000_Net"_s), u'/');
     const RunOutcome outcome = converter.MAIN_RTN(SE);
     EXPECT_TRUE(outcome.ok);
-    EXPECT_EQ(outcome.outputPath, f.path(u"回路 図.v2/基板 A-CR.NET"_qs));
-    EXPECT_EQ(readBytes(outcome.outputPath),
-              cp932Lines({u"$CCF"_qs, u"{"_qs, u"   NET{"_qs, u"    電源   :U1(1);"_qs, u"    }"_qs,
-                          u"}"_qs}));
+    EXPECT_EQ(outcome.outputPath, f.path(u"回路 図.v2/基板 A-CR.NET"_s));
+    EXPECT_EQ(
+        readBytes(outcome.outputPath),
+        cp932Lines({u"$CCF"_s, u"{"_s, u"   NET{"_s, u"    電源   :U1(1);"_s, u"    }"_s, u"}"_s}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace netconv;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -52,8 +53,8 @@ TEST(Formats, OutputPathsWithTheSlash)
         EXPECT_EQ(outputPath(QString::fromUtf16(c.source), QString::fromUtf16(c.program), u'/'),
                   QString::fromUtf16(c.output))
             << QString::fromUtf16(c.source).toStdString();
-    EXPECT_EQ(FILE_PASSNAME(u"C:\\work\\board.net"_qs, u'/'), QString());
-    EXPECT_EQ(FILE_NAME(u"C:\\work\\board.net"_qs, u'/'), u"C:\\work\\board");
+    EXPECT_EQ(FILE_PASSNAME(u"C:\\work\\board.net"_s, u'/'), QString());
+    EXPECT_EQ(FILE_NAME(u"C:\\work\\board.net"_s, u'/'), u"C:\\work\\board");
 }
 
 TEST(Formats, ProgramNamesSelectRowsExactly)
@@ -72,24 +73,24 @@ TEST(Formats, ProgramNamesSelectRowsExactly)
     for (const auto &[program, name] : cases)
         EXPECT_EQ(formatForProgram(QString::fromUtf16(program)).displayName,
                   QString::fromUtf16(name));
-    EXPECT_EQ(formatForProgram(u"Allegro_Net"_qs).write, formatForProgram(u"Telesis_Net"_qs).write);
+    EXPECT_EQ(formatForProgram(u"Allegro_Net"_s).write, formatForProgram(u"Telesis_Net"_s).write);
 }
 
 TEST(Formats, ProgramNameOfAPath)
 {
-    EXPECT_EQ(programNameOf(u"/usr/bin/PADS_Net"_qs), u"PADS_Net");
-    EXPECT_EQ(programNameOf(u"PADS_Net.exe"_qs), u"PADS_Net");
-    EXPECT_EQ(programNameOf(u"PADS_Net.EXE"_qs), u"PADS_Net");
-    EXPECT_EQ(programNameOf(u"PADS_Net.exe.exe"_qs), u"PADS_Net.exe");
-    EXPECT_EQ(programNameOf(u"./netconv"_qs), u"netconv");
+    EXPECT_EQ(programNameOf(u"/usr/bin/PADS_Net"_s), u"PADS_Net");
+    EXPECT_EQ(programNameOf(u"PADS_Net.exe"_s), u"PADS_Net");
+    EXPECT_EQ(programNameOf(u"PADS_Net.EXE"_s), u"PADS_Net");
+    EXPECT_EQ(programNameOf(u"PADS_Net.exe.exe"_s), u"PADS_Net.exe");
+    EXPECT_EQ(programNameOf(u"./netconv"_s), u"netconv");
 }
 
 TEST(Formats, DisplayNamesIgnoreCase)
 {
-    EXPECT_EQ(formatByDisplayName(u"pads"_qs)->suffix, u"-PADS.NET");
-    EXPECT_EQ(formatByDisplayName(u"cr5000/3000"_qs)->suffix, u"-CR.NET");
-    EXPECT_EQ(formatByDisplayName(u"HALVOCAD"_qs)->suffix, u"-Hlv.NET");
-    EXPECT_EQ(formatByDisplayName(u"dk-magic"_qs)->suffix, u"-DK.NET");
-    EXPECT_EQ(formatByDisplayName(u"CR5000"_qs), nullptr);
+    EXPECT_EQ(formatByDisplayName(u"pads"_s)->suffix, u"-PADS.NET");
+    EXPECT_EQ(formatByDisplayName(u"cr5000/3000"_s)->suffix, u"-CR.NET");
+    EXPECT_EQ(formatByDisplayName(u"HALVOCAD"_s)->suffix, u"-Hlv.NET");
+    EXPECT_EQ(formatByDisplayName(u"dk-magic"_s)->suffix, u"-DK.NET");
+    EXPECT_EQ(formatByDisplayName(u"CR5000"_s), nullptr);
     EXPECT_EQ(formatByDisplayName(QString()), nullptr);
 }

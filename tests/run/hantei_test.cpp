@@ -1,5 +1,5 @@
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
 #include "netconv/run/hantei.h"
 #include "support/test_host.h"
 
@@ -7,6 +7,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -41,7 +42,7 @@ TEST(Hantei, MergedLabelsMismatchTheNetRowOnly)
     Display display(host);
     setCounts(display, u"3", u"6", u"2", u"6");
     HANTEI(display);
-    EXPECT_EQ(traceOnly(host.trace(), {u"!beep"_qs}), QStringList{u"!beep 400 500"_qs});
+    EXPECT_EQ(traceOnly(host.trace(), {u"!beep"_s}), QStringList{u"!beep 400 500"_s});
     EXPECT_EQ(display.label(Element::Label14).text,
               u"<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり");
     EXPECT_EQ(display.label(Element::Label15).text, u"MATCH OK!");
@@ -68,7 +69,7 @@ TEST(Hantei, BothRowsAndTexts)
         Display display(host);
         setCounts(display, c.counts[0], c.counts[1], c.counts[2], c.counts[3]);
         HANTEI(display);
-        EXPECT_EQ(traceOnly(host.trace(), {u"!beep"_qs}).size(), c.beeps);
+        EXPECT_EQ(traceOnly(host.trace(), {u"!beep"_s}).size(), c.beeps);
         EXPECT_EQ(display.line(Element::Line6).visible, !c.netOk);
         EXPECT_EQ(display.line(Element::Line9).visible, !c.nodeOk);
         EXPECT_EQ(display.label(Element::Label15).text == u"MATCH OK!", c.nodeOk);
@@ -84,7 +85,7 @@ TEST(Timer1, BlinksSevenTicksAndAlternatesPhaseBetweenRuns)
     TestHost host;
     Display display(host);
     RunState state;
-    state.OUT_PATH = u"/pcb/main-PADS.NET"_qs;
+    state.OUT_PATH = u"/pcb/main-PADS.NET"_s;
 
     display.setTimerEnabled(true);
     EXPECT_EQ(blink(display, state, 20), u"T.T.T.T");
@@ -95,7 +96,7 @@ TEST(Timer1, BlinksSevenTicksAndAlternatesPhaseBetweenRuns)
     state.BLINK_COUNT = 0;
     display.setTimerEnabled(true);
     EXPECT_EQ(blink(display, state, 20), u".T.T.TT");
-    EXPECT_EQ(traceOnly(host.trace(), {u"Label1"_qs}).last(),
+    EXPECT_EQ(traceOnly(host.trace(), {u"Label1"_s}).last(),
               u"Label1.text=/pcb/main-PADS.NETに書き込みました");
 }
 
@@ -104,14 +105,14 @@ TEST(Timer1, TicksDuringARunCountTowardsTheSeven)
     TestHost host;
     Display display(host);
     RunState state;
-    state.OUT_PATH = u"old"_qs;
+    state.OUT_PATH = u"old"_s;
     display.setTimerEnabled(true);
     EXPECT_EQ(blink(display, state, 2), u"T.");
 
     // A new run starts: the count restarts, ticks go on with the old path until it is replaced.
     state.BLINK_COUNT = 0;
     EXPECT_EQ(blink(display, state, 3), u"T.T");
-    state.OUT_PATH = u"new"_qs;
+    state.OUT_PATH = u"new"_s;
     display.setTimerEnabled(true); // the run ends: enabled again, the count is not reset
     EXPECT_EQ(blink(display, state, 10), u".T.T");
     EXPECT_EQ(display.label(Element::Label1).text, u"newに書き込みました");

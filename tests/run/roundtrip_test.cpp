@@ -8,6 +8,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -17,15 +18,14 @@ namespace
 // holds each label once and reads back as it was written.
 QStringList randomNetlist(std::mt19937 &rng)
 {
-    const QStringList labels = {u"GND"_qs, u"VCC"_qs,  u"N1"_qs,  u"N2"_qs,        u"N9"_qs,
-                                u"N10"_qs, u"N100"_qs, u"CLK"_qs, u"/sheet/D0"_qs, u"電源"_qs};
-    const QStringList refs = {u"U1"_qs,  u"U2"_qs, u"U10"_qs, u"R1"_qs,
-                              u"R12"_qs, u"C3"_qs, u"J1"_qs};
-    const QStringList pins = {u"1"_qs, u"2"_qs, u"10"_qs, u"A1"_qs, u"A10"_qs, u"B"_qs};
+    const QStringList labels = {u"GND"_s, u"VCC"_s,  u"N1"_s,  u"N2"_s,        u"N9"_s,
+                                u"N10"_s, u"N100"_s, u"CLK"_s, u"/sheet/D0"_s, u"電源"_s};
+    const QStringList refs = {u"U1"_s, u"U2"_s, u"U10"_s, u"R1"_s, u"R12"_s, u"C3"_s, u"J1"_s};
+    const QStringList pins = {u"1"_s, u"2"_s, u"10"_s, u"A1"_s, u"A10"_s, u"B"_s};
     auto pick = [&](const QStringList &from) {
         return from[int(rng() % std::uint32_t(from.size()))];
     };
-    QStringList lines = {u"$NET"_qs};
+    QStringList lines = {u"$NET"_s};
     const int nets = 1 + int(rng() % 30);
     for (int n = 0; n < nets; ++n) {
         QStringList elements;
@@ -33,11 +33,11 @@ QStringList randomNetlist(std::mt19937 &rng)
         for (int e = 0; e < count; ++e)
             elements.append(pick(refs) + u'-' + pick(pins));
         if (rng() % 2)
-            lines.append(pick(labels) + u"   ;"_qs + elements.join(u','));
+            lines.append(pick(labels) + u"   ;"_s + elements.join(u','));
         else
             lines.append(pick(labels) + u'[' + elements.join(u',') + u']');
     }
-    lines.append(u"$END"_qs);
+    lines.append(u"$END"_s);
     return lines;
 }
 
@@ -60,11 +60,11 @@ TEST(RoundTrip, HalvocadAndDkMagicOutputConvertsToItself)
         const TargetFormat &format = formatForProgram(QString::fromUtf16(name));
         for (int round = 0; round < 40; ++round) {
             QTemporaryDir dir;
-            writeBytes(dir.filePath(u"a.net"_qs), cp932Lines(randomNetlist(rng)));
-            const QByteArray first = convert(dir.filePath(u"a.net"_qs), format);
+            writeBytes(dir.filePath(u"a.net"_s), cp932Lines(randomNetlist(rng)));
+            const QByteArray first = convert(dir.filePath(u"a.net"_s), format);
             ASSERT_FALSE(first.isEmpty());
-            writeBytes(dir.filePath(u"b.net"_qs), first);
-            const QByteArray second = convert(dir.filePath(u"b.net"_qs), format);
+            writeBytes(dir.filePath(u"b.net"_s), first);
+            const QByteArray second = convert(dir.filePath(u"b.net"_s), format);
             ASSERT_EQ(first, second)
                 << QString::fromUtf16(name).toStdString() << " round " << round;
         }

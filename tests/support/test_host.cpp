@@ -10,6 +10,8 @@
 namespace netconv::test
 {
 
+using namespace Qt::StringLiterals;
+
 NetTable sourceNets(const QList<std::pair<QString, QString>> &nets)
 {
     NetTable table;
@@ -39,7 +41,7 @@ QByteArray cp932Lines(const QStringList &lines)
     if (lines.isEmpty())
         return {};
     bool ok = false;
-    const QByteArray bytes = encodeCp932(lines.join(u"\r\n"_qs) + u"\r\n"_qs, &ok);
+    const QByteArray bytes = encodeCp932(lines.join(u"\r\n"_s) + u"\r\n"_s, &ok);
     EXPECT_TRUE(ok) << "not CP932: " << lines.join(u'|').toStdString();
     return bytes;
 }

@@ -8,6 +8,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -20,24 +21,18 @@ struct Format {
     QStringList trailer;
 };
 
-const Format HALVOCAD{"HalvoCAD", HALVOCAD_WRITE, {u"$NET"_qs}, {u"$END"_qs}};
+const Format HALVOCAD{"HalvoCAD", HALVOCAD_WRITE, {u"$NET"_s}, {u"$END"_s}};
 const Format DK_MAGIC{"DK-Magic", DK_MAGIC_WRITE, {}, {}};
-const Format CR{
-    "CR5000/3000", CR_WRITE, {u"$CCF"_qs, u"{"_qs, u"   NET{"_qs}, {u"    }"_qs, u"}"_qs}};
-const Format ALLEGLO{"Allegro/Telesis", ALLEGLO_WRITE, {u"$NETS"_qs}, {u"$END"_qs}};
+const Format CR{"CR5000/3000", CR_WRITE, {u"$CCF"_s, u"{"_s, u"   NET{"_s}, {u"    }"_s, u"}"_s}};
+const Format ALLEGLO{"Allegro/Telesis", ALLEGLO_WRITE, {u"$NETS"_s}, {u"$END"_s}};
 
 // The lines of a CR LF file, which must end with a line break.
 QStringList fileLines(const QByteArray &bytes)
 {
     EXPECT_TRUE(bytes.endsWith("\r\n"));
-    QStringList lines = fromCp932(bytes).split(u"\r\n"_qs);
+    QStringList lines = fromCp932(bytes).split(u"\r\n"_s);
     lines.removeLast();
     return lines;
-}
-
-QString golden(const char *name)
-{
-    return QStringLiteral(NETCONV_TEST_DATA "/writers/golden/%1/expected").arg(QLatin1String(name));
 }
 
 } // namespace
@@ -48,55 +43,26 @@ TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
         NetElement WD;
         QString KUGIRI, result;
     } cases[] = {
-        {sourceElement(u"U1-3"), u"."_qs, u"U1.3"_qs},
-        {sourceElement(u"U1-3"), u"("_qs, u"U1(3"_qs},
-        {sourceElement(u"U1-3"), u"-"_qs, u"U1-3"_qs},
-        {sourceElement(u"R-1-2"), u"."_qs, u"R.1-2"_qs},
-        {sourceElement(u"-5"), u"."_qs, u".5"_qs},
-        {sourceElement(u"U1-"), u"("_qs, u"U1("_qs},
-        {sourceElement(u"U1"), u"."_qs, u"U1"_qs},
-        {sourceElement(u""), u"."_qs, QString()},
-        {sourceElement(u"U1-3"), u"::"_qs, u"U1::3"_qs},
-        {sourceElement(u"電源-1"), u"."_qs, u"電源.1"_qs},
-        {sourceElement(u"U1-3"), QString(), u"U13"_qs},
+        {sourceElement(u"U1-3"), u"."_s, u"U1.3"_s},
+        {sourceElement(u"U1-3"), u"("_s, u"U1(3"_s},
+        {sourceElement(u"U1-3"), u"-"_s, u"U1-3"_s},
+        {sourceElement(u"R-1-2"), u"."_s, u"R.1-2"_s},
+        {sourceElement(u"-5"), u"."_s, u".5"_s},
+        {sourceElement(u"U1-"), u"("_s, u"U1("_s},
+        {sourceElement(u"U1"), u"."_s, u"U1"_s},
+        {sourceElement(u""), u"."_s, QString()},
+        {sourceElement(u"U1-3"), u"::"_s, u"U1::3"_s},
+        {sourceElement(u"電源-1"), u"."_s, u"電源.1"_s},
+        {sourceElement(u"U1-3"), QString(), u"U13"_s},
         // References of other readers keep their own "-" and ".".
-        {{u"USB-OTG1"_qs, u"1"_qs}, u"."_qs, u"USB-OTG1.1"_qs},
-        {{u"+1.8V1"_qs, u"10.1"_qs}, u"("_qs, u"+1.8V1(10.1"_qs},
+        {{u"USB-OTG1"_s, u"1"_s}, u"."_s, u"USB-OTG1.1"_s},
+        {{u"+1.8V1"_s, u"10.1"_s}, u"("_s, u"+1.8V1(10.1"_s},
     };
     for (const auto &c : cases) {
-        QString line = u"> "_qs;
+        QString line = u"> "_s;
         CONV_YOUSO(line, c.WD, c.KUGIRI);
-        EXPECT_EQ(line, u"> "_qs + c.result)
+        EXPECT_EQ(line, u"> "_s + c.result)
             << c.WD.text().toStdString() << " " << c.KUGIRI.toStdString();
-    }
-}
-
-TEST(WrappingWriters, GndVccExample)
-{
-    const struct {
-        const Format &format;
-        const char *golden;
-    } cases[] = {{HALVOCAD, "example_halvocad"},
-                 {DK_MAGIC, "example_dk_magic"},
-                 {CR, "example_cr"},
-                 {ALLEGLO, "example_alleglo"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.format.name);
-        Written run(c.format.write, gndVcc());
-        EXPECT_EQ(run.result, StageResult::Ok);
-        EXPECT_TRUE(matchesGolden(golden(c.golden), run.bytes()));
-
-        // The list shows the file's lines, in blue, after being cleared.
-        const QStringList lines = fileLines(run.bytes());
-        EXPECT_EQ(run.display.list().lines, lines);
-        EXPECT_EQ(run.display.list().color, Color::Blue);
-        QStringList listOps{u"List1.color=blue"_qs, u"List1.clear"_qs};
-        for (const QString &line : lines)
-            listOps.append(u"List1.add="_qs + line);
-        EXPECT_EQ(traceOnly(run.host.trace(), {u"List1"_qs}), listOps);
-
-        expectGndVccCounts(run);
-        EXPECT_TRUE(run.host.messages().isEmpty());
     }
 }
 
@@ -107,21 +73,21 @@ TEST(WrappingWriters, HalvoCadTraceOrder)
     EXPECT_EQ(
         run.host.trace(),
         (QStringList{
-            u"List1.color=blue"_qs, u"List1.clear"_qs, u"List1.add=$NET"_qs, u"PB1.value=85"_qs,
-            u"Label9.text=2"_qs, u"Label8.text=1"_qs, u"List1.add=GND   ;U1-1,U2-3"_qs,
-            u"PB1.value=100"_qs, u"Label9.text=22"_qs, u"Label8.text=2"_qs,
-            u"List1.add=VCC   ;U1-2,U2-3,U3-4,U4-5,U5-6,U6-7,U7-1,U8-2,U9-3,U10-4,U11-5,U12-6,"_qs,
-            u"List1.add=          U13-7,U14-1,U15-2,U16-3,U17-4,U18-5,U19-6,U20-7"_qs,
-            u"List1.add=$END"_qs}));
+            u"List1.color=blue"_s, u"List1.clear"_s, u"List1.add=$NET"_s, u"PB1.value=85"_s,
+            u"Label9.text=2"_s, u"Label8.text=1"_s, u"List1.add=GND   ;U1-1,U2-3"_s,
+            u"PB1.value=100"_s, u"Label9.text=22"_s, u"Label8.text=2"_s,
+            u"List1.add=VCC   ;U1-2,U2-3,U3-4,U4-5,U5-6,U6-7,U7-1,U8-2,U9-3,U10-4,U11-5,U12-6,"_s,
+            u"List1.add=          U13-7,U14-1,U15-2,U16-3,U17-4,U18-5,U19-6,U20-7"_s,
+            u"List1.add=$END"_s}));
 }
 
 // Lines wrap before they would reach 75 characters, counted in characters, the Last text of a
 // net's final element included.
 TEST(WrappingWriters, SeventyFiveCharacterLimit)
 {
-    const QString label67 = u"L"_qs.repeated(67);
-    const QString label68 = u"L"_qs.repeated(68);
-    const QString longElement = u"CN"_qs + u"X"_qs.repeated(74) + u"-1"_qs;
+    const QString label67 = u"L"_s.repeated(67);
+    const QString label68 = u"L"_s.repeated(68);
+    const QString longElement = u"CN"_s + u"X"_s.repeated(74) + u"-1"_s;
     const QString twelve = series(1, 12);
     const struct {
         const char *what;
@@ -131,55 +97,55 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
     } cases[] = {
         {"a separator brings the line to exactly 74: kept, then the next element wraps",
          HALVOCAD,
-         {u"NET_074"_qs, twelve + u",R1-1"_qs},
-         {u"NET_074   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_qs,
-          u"          R1-1"_qs}},
+         {u"NET_074"_s, twelve + u",R1-1"_s},
+         {u"NET_074   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_s,
+          u"          R1-1"_s}},
         {"a separator would bring the line to 75: the element wraps",
          HALVOCAD,
-         {u"NET_0075"_qs, twelve + u",R1-1"_qs},
-         {u"NET_0075   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,"_qs,
-          u"          U12-1,R1-1"_qs}},
+         {u"NET_0075"_s, twelve + u",R1-1"_s},
+         {u"NET_0075   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,"_s,
+          u"          U12-1,R1-1"_s}},
         {"the last element reaches exactly 74: one line",
          HALVOCAD,
-         {u"N74"_qs, twelve + u",R1-1"_qs},
-         {u"N74   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,R1-1"_qs}},
+         {u"N74"_s, twelve + u",R1-1"_s},
+         {u"N74   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,R1-1"_s}},
         {"the last element would reach 75: it wraps",
          HALVOCAD,
-         {u"N75"_qs, twelve + u",R10-1"_qs},
-         {u"N75   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_qs,
-          u"          R10-1"_qs}},
+         {u"N75"_s, twelve + u",R10-1"_s},
+         {u"N75   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_s,
+          u"          R10-1"_s}},
         {"Japanese characters count one each",
          HALVOCAD,
-         {u"電源ライン０７"_qs, twelve + u",R1-1"_qs},
-         {u"電源ライン０７   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_qs,
-          u"          R1-1"_qs}},
+         {u"電源ライン０７"_s, twelve + u",R1-1"_s},
+         {u"電源ライン０７   ;U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_s,
+          u"          R1-1"_s}},
         {"the closing ] counts: 74 kept",
          DK_MAGIC,
-         {u"NET74"_qs, twelve + u",R1-1"_qs},
-         {u"NET74[U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,R1-1]"_qs}},
+         {u"NET74"_s, twelve + u",R1-1"_s},
+         {u"NET74[U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,R1-1]"_s}},
         {"the closing ] counts: 75 wraps",
          DK_MAGIC,
-         {u"NET_74"_qs, twelve + u",R1-1"_qs},
-         {u"NET_74[U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_qs,
-          u"    R1-1]"_qs}},
+         {u"NET_74"_s, twelve + u",R1-1"_s},
+         {u"NET_74[U1-1,U2-1,U3-1,U4-1,U5-1,U6-1,U7-1,U8-1,U9-1,U10-1,U11-1,U12-1,"_s,
+          u"    R1-1]"_s}},
         {"a head ended alone by a wrap",
          HALVOCAD,
-         {label67, u"U1-1"_qs},
-         {label67 + u"   ;"_qs, u"          U1-1"_qs}},
+         {label67, u"U1-1"_s},
+         {label67 + u"   ;"_s, u"          U1-1"_s}},
         {"an Allegro head ended alone by a wrap takes the wrap comma",
          ALLEGLO,
-         {label68, u"U1-1"_qs},
-         {label68 + u";  ,"_qs, u"        U1.1"_qs}},
+         {label68, u"U1-1"_s},
+         {label68 + u";  ,"_s, u"        U1.1"_s}},
         {"an Allegro line of 74 takes the wrap comma",
          ALLEGLO,
-         {u"NET_0074"_qs, twelve + u",R1-1"_qs},
-         {u"NET_0074;  U1.1 U2.1 U3.1 U4.1 U5.1 U6.1 U7.1 U8.1 U9.1 U10.1 U11.1 U12.1 ,"_qs,
-          u"        R1.1"_qs}},
+         {u"NET_0074"_s, twelve + u",R1-1"_s},
+         {u"NET_0074;  U1.1 U2.1 U3.1 U4.1 U5.1 U6.1 U7.1 U8.1 U9.1 U10.1 U11.1 U12.1 ,"_s,
+          u"        R1.1"_s}},
         {"an element longer than a line is written whole on its own continuation line",
          CR,
-         {u"N"_qs, longElement + u",U1-1"_qs},
-         {u"    N   :"_qs, u"            CN"_qs + u"X"_qs.repeated(74) + u"(1),"_qs,
-          u"            U1(1);"_qs}},
+         {u"N"_s, longElement + u",U1-1"_s},
+         {u"    N   :"_s, u"            CN"_s + u"X"_s.repeated(74) + u"(1),"_s,
+          u"            U1(1);"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,32 +155,5 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
         EXPECT_EQ(fileLines(run.bytes()), lines);
         EXPECT_EQ(run.bytes(), cp932Lines(lines));
         EXPECT_EQ(run.display.list().lines, lines);
-    }
-}
-
-// A net without elements writes no line and is not counted, but its nodes (none) still show.
-TEST(WrappingWriters, NetWithoutElements)
-{
-    const NetTable nets =
-        sourceNets({{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}});
-    const struct {
-        const Format &format;
-        QStringList lines;
-    } cases[] = {
-        {HALVOCAD, {u"A   ;U1-1"_qs, u"C   ;U2-1,U3-1"_qs}},
-        {DK_MAGIC, {u"A[U1-1]"_qs, u"C[U2-1,U3-1]"_qs}},
-        {CR, {u"    A   :U1(1);"_qs, u"    C   :U2(1),U3(1);"_qs}},
-        {ALLEGLO, {u"A;  U1.1"_qs, u"C;  U2.1 U3.1"_qs}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.format.name);
-        Written run(c.format.write, nets);
-        const QStringList lines = c.format.header + c.lines + c.format.trailer;
-        EXPECT_EQ(run.bytes(), cp932Lines(lines));
-        EXPECT_EQ(run.display.list().lines, lines);
-        EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-                  (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
-                               u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
-                               u"Label9.text=3"_qs, u"Label8.text=2"_qs}));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
 #include "support/test_host.h"
 
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ struct Written {
     QTemporaryDir dir;
     TestHost host;
     Display display{host};
-    QString path = dir.filePath(u"board-out.NET"_qs);
+    QString path = dir.filePath(QStringLiteral("board-out.NET"));
     StageResult result;
 
     Written(Writer write, const NetTable &nets) : result(write(display, path, nets)) {}

@@ -6,6 +6,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -43,15 +44,15 @@ struct Ticks {
     }
 };
 
-const QStringList SMALL = {u"$NET"_qs, u"A ;U1-1,R1-1"_qs, u"B ;U1-2,R1-2"_qs, u"$END"_qs};
+const QStringList SMALL = {u"$NET"_s, u"A ;U1-1,R1-1"_s, u"B ;U1-2,R1-2"_s, u"$END"_s};
 
 // A source whose sort pumps many times, so that a short Timer1 ticks often inside its run.
 QStringList bigSource()
 {
-    QStringList lines{u"$NET"_qs};
+    QStringList lines{u"$NET"_s};
     for (int i = 1; i <= 100; ++i)
         lines.append(QStringLiteral("N%1 ;U%1-1,R%1-1").arg(i));
-    lines.append(u"$END"_qs);
+    lines.append(u"$END"_s);
     return lines;
 }
 
@@ -65,10 +66,10 @@ void drop(Window &w, const QString &path)
 
 TEST(Blink, FirstAndSecondRunStartInOppositePhases)
 {
-    Window w(u"PADS_Net"_qs, 20);
+    Window w(u"PADS_Net"_s, 20);
     Ticks t(w);
-    const QString SE = w.source(u"a.net"_qs, SMALL);
-    const QString shown = notice(w.path(u"a-PADS.NET"_qs));
+    const QString SE = w.source(u"a.net"_s, SMALL);
+    const QString shown = notice(w.path(u"a-PADS.NET"_s));
 
     drop(w, SE);
     ASSERT_TRUE(w.waitSettled());
@@ -96,12 +97,12 @@ TEST(Blink, GoesOnThroughARunDroppedWhileItBlinks)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Window w(u"PADS_Net"_qs, c.intervalMs);
+        Window w(u"PADS_Net"_s, c.intervalMs);
         Ticks t(w);
-        const QString first = w.source(u"a.net"_qs, SMALL);
-        const QString second = w.source(u"b.net"_qs, c.big ? bigSource() : SMALL);
-        const QString firstNotice = notice(w.path(u"a-PADS.NET"_qs));
-        const QString secondNotice = notice(w.path(u"b-PADS.NET"_qs));
+        const QString first = w.source(u"a.net"_s, SMALL);
+        const QString second = w.source(u"b.net"_s, c.big ? bigSource() : SMALL);
+        const QString firstNotice = notice(w.path(u"a-PADS.NET"_s));
+        const QString secondNotice = notice(w.path(u"b-PADS.NET"_s));
         bool dropped = false;
         t.after = [&](int ticks) {
             if (ticks == 2) {

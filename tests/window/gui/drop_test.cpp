@@ -10,13 +10,14 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
 
-const QString CAPTION = u"EXP_VELDRIX  Ver1.0"_qs;
+const QString CAPTION = u"EXP_VELDRIX  Ver1.0"_s;
 
-const QStringList SIMPLE = {u"$NET"_qs, u"A ;U1-1,R1-1"_qs, u"B ;U1-2,R1-2"_qs, u"$END"_qs};
+const QStringList SIMPLE = {u"$NET"_s, u"A ;U1-1,R1-1"_s, u"B ;U1-2,R1-2"_s, u"$END"_s};
 
 QStringList filesIn(const QTemporaryDir &dir)
 {
@@ -28,7 +29,7 @@ QStringList filesIn(const QTemporaryDir &dir)
 TEST(Drop, OnListConvertsLikeTheEngineByteForByte)
 {
     Window w;
-    const QString SE = w.source(u"main.net"_qs, TYPICAL);
+    const QString SE = w.source(u"main.net"_s, TYPICAL);
     auto data = fileDrag({SE});
     const DragResult drag = dragAndDrop(*w.form, centreOf(*w.form, "List1"), *data);
     EXPECT_TRUE(drag.accepted);
@@ -37,25 +38,25 @@ TEST(Drop, OnListConvertsLikeTheEngineByteForByte)
 
     // The same source converted by the engine alone, in a directory of its own.
     QTemporaryDir engineDir;
-    const QString engineSE = engineDir.filePath(u"main.net"_qs);
+    const QString engineSE = engineDir.filePath(u"main.net"_s);
     writeBytes(engineSE, cp932Lines(TYPICAL));
     TestHost host;
-    Converter converter(host, formatForProgram(u"PADS_Net"_qs));
+    Converter converter(host, formatForProgram(u"PADS_Net"_s));
     converter.Form_Load();
     ASSERT_TRUE(converter.MAIN_RTN(engineSE).ok);
 
     // And by the batch command line.
     QTemporaryDir batchDir;
-    writeBytes(batchDir.filePath(u"main.net"_qs), cp932Lines(TYPICAL));
+    writeBytes(batchDir.filePath(u"main.net"_s), cp932Lines(TYPICAL));
     QProcess batch;
     batch.setWorkingDirectory(batchDir.path());
     batch.start(QStringLiteral(NETCONV_BATCH_EXE),
-                {u"--format"_qs, u"PADS"_qs, u"--join-marks"_qs, u"yes"_qs, u"main.net"_qs});
+                {u"--format"_s, u"PADS"_s, u"--join-marks"_s, u"yes"_s, u"main.net"_s});
     batch.closeWriteChannel();
     ASSERT_TRUE(batch.waitForFinished(60000));
     EXPECT_EQ(batch.exitCode(), 0);
 
-    for (const QString &name : {u"main-PADS.NET"_qs, u"ext_veldrix_log.txt"_qs}) {
+    for (const QString &name : {u"main-PADS.NET"_s, u"ext_veldrix_log.txt"_s}) {
         const QByteArray written = readBytes(w.path(name));
         EXPECT_FALSE(written.isEmpty()) << name.toStdString();
         EXPECT_EQ(written, readBytes(engineDir.filePath(name))) << name.toStdString();
@@ -63,7 +64,7 @@ TEST(Drop, OnListConvertsLikeTheEngineByteForByte)
     }
     QStringList expected = host.messages();
     expected.replaceInStrings(engineDir.path(), w.dir.path());
-    expected.replaceInStrings(u"\r\n"_qs, u"\n"_qs);
+    expected.replaceInStrings(u"\r\n"_s, u"\n"_s);
     EXPECT_EQ(w.dialogs.texts(), expected);
     for (const Shown &box : w.dialogs.shown) {
         EXPECT_EQ(box.title, CAPTION);
@@ -74,24 +75,23 @@ TEST(Drop, OnListConvertsLikeTheEngineByteForByte)
 TEST(Drop, OnlyTheFirstOfTwoFilesIsConverted)
 {
     Window w;
-    const QString first = w.source(u"first.net"_qs, SIMPLE);
-    const QString second = w.source(u"second.net"_qs, SIMPLE);
+    const QString first = w.source(u"first.net"_s, SIMPLE);
+    const QString second = w.source(u"second.net"_s, SIMPLE);
     auto data = fileDrag({first, second});
     ASSERT_TRUE(dragAndDrop(*w.form, centreOf(*w.form, "List1"), *data).dropAccepted);
     ASSERT_TRUE(w.waitIdle());
-    EXPECT_EQ(filesIn(w.dir),
-              (QStringList{u"first-PADS.NET"_qs, u"first.net"_qs, u"second.net"_qs}));
+    EXPECT_EQ(filesIn(w.dir), (QStringList{u"first-PADS.NET"_s, u"first.net"_s, u"second.net"_s}));
 }
 
 TEST(Drop, DropsThatStartNothing)
 {
     Window w;
-    const QString SE = w.source(u"main.net"_qs, SIMPLE);
+    const QString SE = w.source(u"main.net"_s, SIMPLE);
     auto files = fileDrag({SE});
     QMimeData text;
     text.setText(SE);
     QMimeData remote;
-    remote.setUrls({QUrl(u"https://example.org/main.net"_qs)});
+    remote.setUrls({QUrl(u"https://example.org/main.net"_s)});
 
     const struct {
         const char *what;
@@ -112,8 +112,8 @@ TEST(Drop, DropsThatStartNothing)
         EXPECT_FALSE(drag.dropAccepted);
         EXPECT_FALSE(w.form->busy());
         QTest::qWait(20);
-        EXPECT_EQ(filesIn(w.dir), QStringList{u"main.net"_qs});
-        EXPECT_EQ(w.form->findChild<QListWidget *>(u"List1"_qs)->count(), 0);
+        EXPECT_EQ(filesIn(w.dir), QStringList{u"main.net"_s});
+        EXPECT_EQ(w.form->findChild<QListWidget *>(u"List1"_s)->count(), 0);
         EXPECT_TRUE(w.label("Label11")->text().isEmpty());
     }
 }
@@ -121,8 +121,8 @@ TEST(Drop, DropsThatStartNothing)
 TEST(Drop, DuringARunIsRefusedAndClosingWaitsForTheEnd)
 {
     Window w;
-    const QString SE = w.source(u"main.net"_qs, TYPICAL);
-    const QString other = w.source(u"other.net"_qs, SIMPLE);
+    const QString SE = w.source(u"main.net"_s, TYPICAL);
+    const QString other = w.source(u"other.net"_s, SIMPLE);
     auto data = fileDrag({SE});
     auto otherData = fileDrag({other});
 
@@ -145,9 +145,9 @@ TEST(Drop, DuringARunIsRefusedAndClosingWaitsForTheEnd)
     EXPECT_EQ(boxes, 2) << "the run went on to its end";
     EXPECT_FALSE(w.form->isVisible()) << "the window closed once the run had ended";
     EXPECT_FALSE(w.form->timer1().isActive());
-    EXPECT_EQ(filesIn(w.dir), (QStringList{u"ext_veldrix_log.txt"_qs, u"main-PADS.NET"_qs,
-                                           u"main.net"_qs, u"other.net"_qs}));
-    EXPECT_EQ(fromCp932(readBytes(w.path(u"main-PADS.NET"_qs))).count(u"\r\n"_qs), 7);
+    EXPECT_EQ(filesIn(w.dir), (QStringList{u"ext_veldrix_log.txt"_s, u"main-PADS.NET"_s,
+                                           u"main.net"_s, u"other.net"_s}));
+    EXPECT_EQ(fromCp932(readBytes(w.path(u"main-PADS.NET"_s))).count(u"\r\n"_s), 7);
 }
 
 TEST(Dialogs, TheQuestionIsAskedWithYesAndNoInFront)
@@ -158,8 +158,8 @@ TEST(Dialogs, TheQuestionIsAskedWithYesAndNoInFront)
     } cases[] = {{Answer::Yes, u"*SIGNAL* A"}, {Answer::No, u"*SIGNAL* A&"}};
     for (const auto &c : cases) {
         Window w;
-        const QString SE = w.source(
-            u"mark.net"_qs, {u"$NET"_qs, u"A&;U1-1,R1-1"_qs, u"B ;U2-1,R2-1"_qs, u"$END"_qs});
+        const QString SE =
+            w.source(u"mark.net"_s, {u"$NET"_s, u"A&;U1-1,R1-1"_s, u"B ;U2-1,R2-1"_s, u"$END"_s});
         w.dialogs.answers = {c.answer};
         bool onTop = false;
         w.dialogs.during = [&](QMessageBox &box) {
@@ -176,7 +176,7 @@ TEST(Dialogs, TheQuestionIsAskedWithYesAndNoInFront)
         EXPECT_EQ(question.text, u"未結線　＆マークがありますが結合いたしますか？");
         EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_TRUE(onTop);
-        const QStringList out = fromCp932(readBytes(w.path(u"mark-PADS.NET"_qs))).split(u"\r\n"_qs);
+        const QStringList out = fromCp932(readBytes(w.path(u"mark-PADS.NET"_s))).split(u"\r\n"_s);
         EXPECT_TRUE(out.contains(QString::fromUtf16(c.label))) << out.join(u'|').toStdString();
     }
 }

@@ -19,6 +19,8 @@ extern "C" const char *__lsan_default_suppressions()
 namespace netconv::test
 {
 
+using namespace Qt::StringLiterals;
+
 void ensureApplication()
 {
     if (qApp)
@@ -30,10 +32,6 @@ void ensureApplication()
     auto *app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
 }
-
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
 
 void Dialogs::install(Form1 &form)
 {
@@ -139,7 +137,7 @@ QPoint centreOf(const Form1 &form, const char *name)
 
 QString notice(const QString &outPath)
 {
-    return outPath + u"に書き込みました"_qs;
+    return outPath + u"に書き込みました"_s;
 }
 
 } // namespace netconv::test

@@ -6,20 +6,21 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 // Started under a link's name with a quoted path holding a space, as a desktop launcher starts
 // it, the program converts in that name's format and writes what the engine writes.
 TEST(Program, StartsUnderItsLinkNameWithTheCommandLinePath)
 {
     QTemporaryDir dir;
-    const QString SE = dir.filePath(u"my board.net"_qs);
+    const QString SE = dir.filePath(u"my board.net"_s);
     writeBytes(SE, cp932Lines(TYPICAL));
-    const QString shot = dir.filePath(u"shot.png"_qs);
+    const QString shot = dir.filePath(u"shot.png"_s);
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    env.insert(u"NETCONV_WINDOW_SCREENSHOT"_qs, shot);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"NETCONV_WINDOW_SCREENSHOT"_s, shot);
     program.setProcessEnvironment(env);
     const QString quoted = u'"' + SE + u'"';
     program.start(QStringLiteral(NETCONV_WINDOW_DIR "/PADS_Net"), quoted.split(u' '));
@@ -28,12 +29,12 @@ TEST(Program, StartsUnderItsLinkNameWithTheCommandLinePath)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
     QTemporaryDir engineDir;
-    const QString engineSE = engineDir.filePath(u"my board.net"_qs);
+    const QString engineSE = engineDir.filePath(u"my board.net"_s);
     writeBytes(engineSE, cp932Lines(TYPICAL));
     TestHost host;
-    Converter converter(host, formatForProgram(u"PADS_Net"_qs));
+    Converter converter(host, formatForProgram(u"PADS_Net"_s));
     ASSERT_TRUE(converter.MAIN_RTN(engineSE).ok);
-    for (const QString &name : {u"my board-PADS.NET"_qs, u"ext_veldrix_log.txt"_qs}) {
+    for (const QString &name : {u"my board-PADS.NET"_s, u"ext_veldrix_log.txt"_s}) {
         const QByteArray written = readBytes(dir.filePath(name));
         EXPECT_FALSE(written.isEmpty()) << name.toStdString();
         EXPECT_EQ(written, readBytes(engineDir.filePath(name))) << name.toStdString();
