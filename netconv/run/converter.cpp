@@ -89,9 +89,9 @@ RunOutcome Converter::run(const QString &SE)
                StageResult::Err) {
         return outcome;
     }
-    // Nothing reads the lines, the decoded source, the records or the sorted records again: released, a large board
-    // needs half the memory, and the element orderings work on the merged lists in place instead
-    // of on copies of lists they would share with RAW_NETS.
+    // Nothing reads the lines, the decoded source, the records or the sorted records again:
+    // released, a large board needs half the memory, and the element orderings work on the merged
+    // lists in place instead of on copies of lists they would share with RAW_NETS.
     wk = QStringList();
     input = SourceInput();
     exp = QStringList();
