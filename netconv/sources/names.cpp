@@ -30,13 +30,25 @@ template <typename F> void forEachCharacter(const QString &text, F f)
     }
 }
 
+bool breaksName(QChar c, const QString &breaks, const NameRules &rules)
+{
+    return (rules.spacesBreak && c.isSpace()) || c == u'\r' || c == u'\n' || breaks.contains(c);
+}
+
 QString writable(const QString &text, const QString &breaks, const NameRules &rules)
 {
+    // Most names are plain ASCII that the format carries as it stands.
+    const bool plain =
+        std::all_of(text.cbegin(), text.cend(),
+                    [&](QChar c) { return c.unicode() < 0x80 && !breaksName(c, breaks, rules); }) &&
+        (text.isEmpty() || !rules.leading.contains(text[0])) &&
+        std::none_of(rules.frameWords.cbegin(), rules.frameWords.cend(),
+                     [&](const QString &word) { return text.contains(word); });
+    if (plain)
+        return text;
     QString out;
     forEachCharacter(cp932LookAlike(text), [&](const QString &c) {
-        const bool breaksHere =
-            c.size() == 1 && ((rules.spacesBreak && c[0].isSpace()) || c[0] == u'\r' ||
-                              c[0] == u'\n' || breaks.contains(c[0]));
+        const bool breaksHere = c.size() == 1 && breaksName(c[0], breaks, rules);
         out += breaksHere ? QStringLiteral("_") : c;
     });
     if (!out.isEmpty() && rules.leading.contains(out[0]))
