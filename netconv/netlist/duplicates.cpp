@@ -3,7 +3,7 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/ordering.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <algorithm>
 #include <vector>
 
@@ -38,17 +38,6 @@ int compareText(const NetElement &a, const NetElement &b)
     }
 }
 
-// An element of some net, hashed and compared as reference and pin.
-struct Entry {
-    const NetElement *element;
-
-    friend bool operator==(Entry a, Entry b) { return *a.element == *b.element; }
-    friend size_t qHash(Entry e, size_t seed)
-    {
-        return qHashMulti(seed, e.element->reference, e.element->pin, e.element->malformed);
-    }
-};
-
 } // namespace
 
 void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
@@ -56,36 +45,60 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     // The entries are every net's element text followed by a comma, split: a net without
     // elements adds one "", and the final comma adds the "" that sorts first and is never
     // reported. An entry that occurs k times is reported k - 1 times, in the text order of
-    // REF-PIN; repeats are equal references with equal pins.
+    // REF-PIN; repeats are equal references with equal pins. Equal entries have equal hashes,
+    // so sorting by hash brings every group of equal entries together, among entries that
+    // merely share their hash; the seed of the process keeps crafted collisions out.
     static const NetElement empty{QString(), QString(), true};
+    const size_t seed = QHashSeed::globalSeed();
+    const auto hashed = [seed](const NetElement &element) {
+        return std::pair(qHashMulti(seed, element.reference, element.pin, element.malformed),
+                         &element);
+    };
+    std::vector<std::pair<size_t, const NetElement *>> entries;
     qsizetype total = 1;
     for (const NET_REC &net : JOINED_NETS)
         total += std::max<qsizetype>(net.NODE_LIST.size(), 1);
-    QHash<Entry, qsizetype> seen;
-    seen.reserve(total);
-    std::vector<const NetElement *> repeated;
-    const auto count = [&](const NetElement &element) {
-        qsizetype &n = seen[Entry{&element}];
-        if (++n == 2)
-            repeated.push_back(&element);
-    };
+    entries.reserve(size_t(total));
     for (const NET_REC &net : JOINED_NETS) {
         if (net.NODE_LIST.isEmpty())
-            count(empty);
+            entries.push_back(hashed(empty));
         for (const NetElement &element : net.NODE_LIST)
-            count(element);
+            entries.push_back(hashed(element));
     }
-    count(empty);
-    std::sort(repeated.begin(), repeated.end(), [](const NetElement *a, const NetElement *b) {
-        const int c = compareText(*a, *b);
-        return c != 0 ? c < 0 : a->reference < b->reference;
+    entries.push_back(hashed(empty));
+    std::sort(entries.begin(), entries.end());
+
+    // Each repeated element with its number of occurrences.
+    std::vector<std::pair<const NetElement *, qsizetype>> repeated;
+    for (size_t run = 0; run < entries.size();) {
+        size_t end = run + 1;
+        while (end < entries.size() && entries[end].first == entries[run].first)
+            ++end;
+        for (size_t i = run; i < end; ++i) {
+            if (!entries[i].second)
+                continue;
+            qsizetype count = 1;
+            for (size_t j = i + 1; j < end; ++j) {
+                if (entries[j].second && *entries[j].second == *entries[i].second) {
+                    entries[j].second = nullptr;
+                    ++count;
+                }
+            }
+            if (count > 1)
+                repeated.emplace_back(entries[i].second, count);
+        }
+        run = end;
+    }
+    std::sort(repeated.begin(), repeated.end(), [](const auto &a, const auto &b) {
+        const int c = compareText(*a.first, *b.first);
+        return c != 0 ? c < 0 : a.first->reference < b.first->reference;
     });
     display.pump();
 
     QStringList repeats;
-    for (const NetElement *element : repeated) {
+    for (const auto &[element, count] : repeated) {
         const QString text = element->text();
-        for (qsizetype k = seen.value(Entry{element}); k > 1; --k)
+        for (qsizetype k = count; k > 1; --k)
             repeats.append(text);
     }
     if (repeats.isEmpty())

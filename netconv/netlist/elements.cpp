@@ -68,10 +68,13 @@ void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
             }
         }
     } else {
+        // The keys' own characters, not copies: the buffer does not change while they are read.
         QList<QString> texts;
         texts.reserve(n);
-        for (qsizetype k = 0; k < n; ++k)
-            texts.append(keys.key(k).toString());
+        for (qsizetype k = 0; k < n; ++k) {
+            const QStringView key = keys.key(k);
+            texts.append(QString::fromRawData(key.data(), key.size()));
+        }
         order = exchangeSortOrder(texts);
     }
     bool moved = false;

@@ -19,11 +19,20 @@ QString TextPool::text(QStringView view)
 {
     if (view.isEmpty())
         return QString();
+    size_t slot = size_t(view.size());
+    for (QChar c : view)
+        slot = slot * 31 + c.unicode();
+    QString &recent = m_recent[slot % m_recent.size()];
+    if (recent == view)
+        return recent;
     const auto found = m_texts.constFind(view);
-    if (found != m_texts.cend())
-        return found.value();
+    if (found != m_texts.cend()) {
+        recent = found.value();
+        return recent;
+    }
     QString text = view.toString();
     m_texts.insert(QStringView(text), text);
+    recent = text;
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 namespace netconv
 {
@@ -56,6 +57,9 @@ public:
 private:
     // Each key views the characters of its own value, which stay put when the hash grows.
     QHash<QStringView, QString> m_texts;
+    // The last text of each short-text slot: pins ("1", "A12") and many references come back
+    // so often that most lookups end here, before the hash.
+    std::array<QString, 4096> m_recent;
 };
 
 // One element of the source shape's element text: split at its first "-", malformed without one.

@@ -29,10 +29,18 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
         return;
     const qsizetype step = U / 20 + 1;
 
+    // Every key in one buffer, read through texts that do not copy it.
+    QString buffer;
+    std::vector<qsizetype> ends;
+    ends.reserve(size_t(RAW_NETS.size()));
+    for (const NET_REC &net : RAW_NETS) {
+        appendLabelKey(buffer, net.NET_LABEL);
+        ends.push_back(buffer.size());
+    }
     QList<QString> keys;
     keys.reserve(RAW_NETS.size());
-    for (const NET_REC &net : RAW_NETS)
-        keys.append(labelKey(net.NET_LABEL));
+    for (size_t i = 0, start = 0; i < ends.size(); start = size_t(ends[i++]))
+        keys.append(QString::fromRawData(buffer.constData() + start, ends[i] - qsizetype(start)));
     std::function<void(qsizetype)> progress;
     if (U != 0) {
         progress = [&](qsizetype i) {
