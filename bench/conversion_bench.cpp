@@ -7,6 +7,7 @@
 #include "netconv/netlist/reading.h"
 #include "netconv/run/converter.h"
 #include "netconv/run/formats.h"
+#include "netconv/sources/stages.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -424,6 +425,51 @@ void registerConversion(const char *name, const QString &source, const TargetFor
 
 } // namespace
 
+// The generated board as a KiCad 6-9 netlist: one (net ...) per parsed record, every atom quoted.
+QByteArray kicadBytes(const NetTable &nets)
+{
+    QString text = QStringLiteral("(export (version \"E\")\n  (nets\n");
+    for (qsizetype n = 0; n < nets.size(); ++n) {
+        text += QStringLiteral("    (net (code \"%1\") (name \"%2\")\n")
+                    .arg(n + 1)
+                    .arg(nets[n].NET_LABEL);
+        for (const NetElement &e : nets[n].NODE_LIST)
+            text += QStringLiteral("      (node (ref \"%1\") (pin \"%2\") (pintype \"passive\"))\n")
+                        .arg(e.reference, e.pin);
+        text += QStringLiteral("    )\n");
+    }
+    return (text + QStringLiteral("  )\n)\n")).toUtf8();
+}
+
+// Decoding and reading a KiCad netlist of the same nets, and naming them for PADS, in place of
+// READIN's decoding and INPUT_N.
+void registerKiCad(const Stages &s)
+{
+    using benchmark::State;
+    const QByteArray bytes = kicadBytes(s.parsed);
+    benchmark::RegisterBenchmark("decodeSource/KiCad", [bytes](State &state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(decodeSource(bytes, EncodingChoice::Auto));
+    })->Unit(benchmark::kMillisecond);
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    if (!decoded.text)
+        fail("the generated KiCad netlist does not decode");
+    const SourceInput input{*decoded.text, SourceKind::KiCad};
+    benchmark::RegisterBenchmark("READ_NETS/KiCad", [input](State &state) {
+        QuietHost host;
+        Display display(host);
+        for (auto _ : state) {
+            NetTable nets;
+            QString log;
+            if (READ_NETS(display, QStringLiteral("board.net"), input,
+                          formatByDisplayName(QStringLiteral("PADS"))->names, nets,
+                          log) != StageResult::Ok)
+                state.SkipWithError("READ_NETS failed");
+            benchmark::DoNotOptimize(nets);
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -439,6 +485,7 @@ int main(int argc, char **argv)
 
     const Stages stages = prepareStages(source);
     registerStages(stages, dir.path());
+    registerKiCad(stages);
     registerExchangeSort();
     registerConversion("MAIN_RTN/PADS", source, *formatByDisplayName(QStringLiteral("PADS")));
     registerConversion("MAIN_RTN/HalvoCAD", source,

@@ -48,10 +48,11 @@ const QString &outputPath()
     return path;
 }
 
-// The nets a written file holds, read as the run would read it.
+// The nets a written file holds, read as the run reads it when told that it is CP932: half-width
+// katakana pairs can make CP932 bytes valid UTF-8 as well.
 NetTable readBack(const QByteArray &bytes)
 {
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
     require(decoded.text.has_value(), "own output does not decode");
     if (const SourceReader reader = readerFor(recogniseSource(decoded.text->lines))) {
         const ReadNets read = reader(decoded.text->lines);
@@ -136,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const NET_REC &net : named.nets)
             if (!net.NODE_LIST.isEmpty())
                 written.append(net);
+        if (written.isEmpty())
+            return 0; // a file of nets without pins holds no net at all
         QFile file(outputPath());
         require(file.open(QIODevice::ReadOnly), "output cannot be read");
         require(readBack(file.readAll()) == written, "output reads back other nets");

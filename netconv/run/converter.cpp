@@ -153,10 +153,11 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
                StageResult::Err) {
         return;
     }
-    // Nothing reads the lines, the records or the sorted records again: released, a large board
-    // needs half the memory, and the element orderings work on the merged lists in place instead
-    // of on copies of lists they would share with RAW_NETS.
+    // Nothing reads the lines, the decoded source, the records or the sorted records again:
+    // released, a large board needs half the memory, and the element orderings work on the merged
+    // lists in place instead of on copies of lists they would share with RAW_NETS.
     wk = QStringList();
+    input = SourceInput();
     exp = QStringList();
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);

@@ -6,128 +6,120 @@ namespace netconv
 namespace
 {
 
-// Deeper nesting than this is no netlist; refusing it keeps the reader off the end of the stack.
-constexpr int DEPTH_LIMIT = 200;
-
-// One S-expression: an atom, or a list of them; `line` is where it starts.
-struct Sexp {
-    bool isList = false;
-    QString atom;
-    QList<Sexp> items;
-    qsizetype line = 0;
-
-    // The list's head atom, "" for an atom or an empty list.
-    QString head() const
-    {
-        return isList && !items.isEmpty() && !items[0].isList ? items[0].atom : QString();
-    }
-    // The first child list headed by `name`.
-    const Sexp *child(const QString &name) const
-    {
-        for (const Sexp &item : items)
-            if (item.head() == name)
-                return &item;
-        return nullptr;
-    }
-    // The atom that follows `name` in the child list headed by it: (name VALUE).
-    std::optional<QString> value(const QString &name) const
-    {
-        const Sexp *c = child(name);
-        if (!c || c->items.size() < 2 || c->items[1].isList)
-            return std::nullopt;
-        return c->items[1].atom;
-    }
-};
-
-class Parser
+// Reads the S-expression text as it goes, keeping only the nets: every other list (the design
+// header, components, library parts) is stepped over without being built, so the reader's work
+// and memory follow the size of the nets.
+class Reader
 {
 public:
-    explicit Parser(const QStringList &lines) : m_text(lines.join(u'\n')) {}
+    explicit Reader(const QStringList &lines) : m_text(lines.join(u'\n')) {}
 
-    std::optional<Sexp> document()
+    ReadNets read()
     {
         skipSpace();
-        if (m_pos >= m_text.size() || m_text[m_pos] != u'(')
-            return fail(QStringLiteral("「(export」で始まっていません"));
-        std::optional<Sexp> root = list(0);
-        if (!root)
-            return std::nullopt;
+        const qsizetype rootLine = m_line;
+        if (!open() || atomView() != u"export")
+            return fail(rootLine, QStringLiteral("「(export」で始まっていません"));
+        bool sawNets = false;
+        for (;;) {
+            skipSpace();
+            if (atEnd())
+                return fail(rootLine, QStringLiteral("「(」が閉じていません"));
+            if (close())
+                break;
+            const qsizetype line = m_line;
+            if (!open()) {
+                if (!skipAtom())
+                    return m_result;
+                continue;
+            }
+            if (atomView() == u"nets") {
+                sawNets = true;
+                if (!readNets(line))
+                    return m_result;
+            } else if (!skipRest(line)) {
+                return m_result;
+            }
+        }
         skipSpace();
-        if (m_pos < m_text.size())
-            return fail(QStringLiteral("最後の「)」の後に余分な内容があります"));
-        return root;
+        if (!atEnd())
+            return fail(m_line, QStringLiteral("最後の「)」の後に余分な内容があります"));
+        if (!sawNets)
+            return fail(rootLine, QStringLiteral("「(nets」の項がありません"));
+        return std::move(m_result);
     }
-
-    ReadFault fault() const { return m_fault; }
 
 private:
-    std::nullopt_t fail(const QString &reason)
+    ReadNets fail(qsizetype line, const QString &reason)
     {
-        m_fault = ReadFault{m_line, reason};
-        return std::nullopt;
+        if (!m_result.fault)
+            m_result.fault = ReadFault{line, reason};
+        m_result.nets.clear();
+        return m_result;
+    }
+    bool failed(qsizetype line, const QString &reason)
+    {
+        fail(line, reason);
+        return false;
     }
 
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    QChar peek() const { return m_text.at(m_pos); }
     void skipSpace()
     {
-        while (m_pos < m_text.size() && m_text[m_pos].isSpace()) {
-            if (m_text[m_pos] == u'\n')
+        while (!atEnd() && peek().isSpace()) {
+            if (peek() == u'\n')
                 ++m_line;
             ++m_pos;
         }
     }
-
-    // At "(": the list up to its ")".
-    std::optional<Sexp> list(int depth)
+    bool open()
     {
-        if (depth >= DEPTH_LIMIT)
-            return fail(QStringLiteral("括弧の入れ子が深すぎます"));
-        Sexp result;
-        result.isList = true;
-        result.line = m_line;
+        if (atEnd() || peek() != u'(')
+            return false;
         ++m_pos;
-        for (;;) {
-            skipSpace();
-            if (m_pos >= m_text.size()) {
-                m_line = result.line;
-                return fail(QStringLiteral("「(」が閉じていません"));
-            }
-            const QChar c = m_text[m_pos];
-            if (c == u')') {
-                ++m_pos;
-                return result;
-            }
-            std::optional<Sexp> item = c == u'(' ? list(depth + 1) : atom();
-            if (!item)
-                return std::nullopt;
-            result.items.append(std::move(*item));
-        }
+        return true;
+    }
+    bool close()
+    {
+        if (atEnd() || peek() != u')')
+            return false;
+        ++m_pos;
+        return true;
+    }
+    static bool endsAtom(QChar c) { return c.isSpace() || c == u'(' || c == u')' || c == u'"'; }
+
+    // The unquoted atom at the current place, or "" (a list's head is never quoted in a netlist).
+    QStringView atomView()
+    {
+        skipSpace();
+        const qsizetype start = m_pos;
+        while (!atEnd() && !endsAtom(peek()))
+            ++m_pos;
+        return QStringView(m_text).sliced(start, m_pos - start);
     }
 
-    std::optional<Sexp> atom()
+    // An atom, quoted or not; nothing after a fault.
+    std::optional<QString> atom()
     {
-        Sexp result;
-        result.line = m_line;
-        if (m_text[m_pos] != u'"') {
-            const qsizetype start = m_pos;
-            while (m_pos < m_text.size() && !m_text[m_pos].isSpace() && m_text[m_pos] != u'(' &&
-                   m_text[m_pos] != u')' && m_text[m_pos] != u'"')
-                ++m_pos;
-            result.atom = m_text.sliced(start, m_pos - start);
-            return result;
-        }
+        skipSpace();
+        if (atEnd() || peek() != u'"')
+            return atomView().toString();
+        const qsizetype startLine = m_line;
         ++m_pos;
+        QString text;
         for (;;) {
-            if (m_pos >= m_text.size()) {
-                m_line = result.line;
-                return fail(QStringLiteral("「\"」が閉じていません"));
+            if (atEnd()) {
+                failed(startLine, QStringLiteral("「\"」が閉じていません"));
+                return std::nullopt;
             }
-            QChar c = m_text[m_pos++];
+            QChar c = m_text.at(m_pos++);
             if (c == u'"')
-                return result;
+                return text;
             if (c == u'\n')
                 ++m_line;
-            if (c == u'\\' && m_pos < m_text.size()) {
-                c = m_text[m_pos++];
+            if (c == u'\\' && !atEnd()) {
+                c = m_text.at(m_pos++);
                 switch (c.unicode()) {
                 case u'n':
                     c = u'\n';
@@ -145,64 +137,147 @@ private:
                     break; // \" \\ and any other escaped character stand for themselves
                 }
             }
-            result.atom += c;
+            text += c;
         }
     }
 
-    QString m_text;
+    bool skipAtom() { return atom().has_value(); }
+
+    // Steps over the rest of a list whose "(" opened at `line`, nested lists included.
+    bool skipRest(qsizetype line)
+    {
+        QList<qsizetype> opens = {line};
+        while (!opens.isEmpty()) {
+            skipSpace();
+            if (atEnd())
+                return failed(opens.last(), QStringLiteral("「(」が閉じていません"));
+            if (close()) {
+                opens.removeLast();
+            } else {
+                const qsizetype at = m_line;
+                if (open())
+                    opens.append(at);
+                else if (!skipAtom())
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The value of a list (KEY VALUE ...) after its head, its first atom, into `slot` unless
+    // that holds one already; the rest of the list is skipped.
+    bool value(qsizetype line, std::optional<QString> &slot)
+    {
+        skipSpace();
+        if (!atEnd() && peek() != u'(' && peek() != u')') {
+            std::optional<QString> text = atom();
+            if (!text)
+                return false;
+            if (!slot)
+                slot = std::move(text);
+        }
+        return skipRest(line);
+    }
+
+    bool readNets(qsizetype netsLine)
+    {
+        for (;;) {
+            skipSpace();
+            if (atEnd())
+                return failed(netsLine, QStringLiteral("「(」が閉じていません"));
+            if (close())
+                return true;
+            const qsizetype line = m_line;
+            if (!open() || atomView() != u"net")
+                return failed(line, QStringLiteral("「(nets」の中に「(net」以外の項があります"));
+            if (!readNet(line))
+                return false;
+        }
+    }
+
+    bool readNet(qsizetype netLine)
+    {
+        std::optional<QString> name;
+        NodeList nodes;
+        for (;;) {
+            skipSpace();
+            if (atEnd())
+                return failed(netLine, QStringLiteral("「(」が閉じていません"));
+            if (close())
+                break;
+            const qsizetype line = m_line;
+            if (!open()) {
+                if (!skipAtom())
+                    return false;
+                continue;
+            }
+            const QStringView head = atomView();
+            if (head == u"name") {
+                if (!value(line, name))
+                    return false;
+            } else if (head == u"node") {
+                std::optional<NetElement> node = readNode(line);
+                if (!node)
+                    return false;
+                nodes.append(std::move(*node));
+            } else if (!skipRest(line)) {
+                return false;
+            }
+        }
+        if (!name)
+            return failed(netLine, QStringLiteral("ネットに「(name」がありません"));
+        m_result.nets.append(NET_REC{std::move(*name), std::move(nodes)});
+        return true;
+    }
+
+    std::optional<NetElement> readNode(qsizetype nodeLine)
+    {
+        std::optional<QString> reference;
+        std::optional<QString> pin;
+        for (;;) {
+            skipSpace();
+            if (atEnd()) {
+                failed(nodeLine, QStringLiteral("「(」が閉じていません"));
+                return std::nullopt;
+            }
+            if (close())
+                break;
+            const qsizetype line = m_line;
+            if (!open()) {
+                if (!skipAtom())
+                    return std::nullopt;
+                continue;
+            }
+            const QStringView head = atomView();
+            std::optional<QString> *slot = head == u"ref"   ? &reference
+                                           : head == u"pin" ? &pin
+                                                            : nullptr;
+            if (!slot) {
+                if (!skipRest(line))
+                    return std::nullopt;
+                continue;
+            }
+            if (!value(line, *slot))
+                return std::nullopt;
+        }
+        if (!reference || !pin) {
+            failed(nodeLine, QStringLiteral("「(node」に「(ref」か「(pin」がありません"));
+            return std::nullopt;
+        }
+        return NetElement{std::move(*reference), std::move(*pin)};
+    }
+
+    const QString m_text;
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
-    ReadFault m_fault;
+    ReadNets m_result;
 };
 
 } // namespace
 
 ReadNets readKiCad(const QStringList &lines)
 {
-    ReadNets result;
-    Parser parser(lines);
-    const std::optional<Sexp> root = parser.document();
-    if (!root) {
-        result.fault = parser.fault();
-        return result;
-    }
-    if (root->head() != u"export") {
-        result.fault = ReadFault{root->line, QStringLiteral("「(export」で始まっていません")};
-        return result;
-    }
-    const Sexp *nets = root->child(QStringLiteral("nets"));
-    if (!nets) {
-        result.fault = ReadFault{root->line, QStringLiteral("「(nets」の項がありません")};
-        return result;
-    }
-    for (qsizetype i = 1; i < nets->items.size(); ++i) {
-        const Sexp &net = nets->items[i];
-        if (net.head() != u"net") {
-            result.fault =
-                ReadFault{net.line, QStringLiteral("「(nets」の中に「(net」以外の項があります")};
-            return result;
-        }
-        const std::optional<QString> name = net.value(QStringLiteral("name"));
-        if (!name) {
-            result.fault = ReadFault{net.line, QStringLiteral("ネットに「(name」がありません")};
-            return result;
-        }
-        NET_REC source{*name, {}};
-        for (const Sexp &node : net.items) {
-            if (node.head() != u"node")
-                continue;
-            const std::optional<QString> ref = node.value(QStringLiteral("ref"));
-            const std::optional<QString> pin = node.value(QStringLiteral("pin"));
-            if (!ref || !pin) {
-                result.fault = ReadFault{
-                    node.line, QStringLiteral("「(node」に「(ref」か「(pin」がありません")};
-                return result;
-            }
-            source.NODE_LIST.append(NetElement{*ref, *pin});
-        }
-        result.nets.append(std::move(source));
-    }
-    return result;
+    return Reader(lines).read();
 }
 
 } // namespace netconv

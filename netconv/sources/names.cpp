@@ -5,6 +5,7 @@
 #include "netconv/netlist/ordering.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace netconv
 {
@@ -29,13 +30,25 @@ template <typename F> void forEachCharacter(const QString &text, F f)
     }
 }
 
+bool breaksName(QChar c, const QString &breaks, const NameRules &rules)
+{
+    return (rules.spacesBreak && c.isSpace()) || c == u'\r' || c == u'\n' || breaks.contains(c);
+}
+
 QString writable(const QString &text, const QString &breaks, const NameRules &rules)
 {
+    // Most names are plain ASCII that the format carries as it stands.
+    const bool plain =
+        std::all_of(text.cbegin(), text.cend(),
+                    [&](QChar c) { return c.unicode() < 0x80 && !breaksName(c, breaks, rules); }) &&
+        (text.isEmpty() || !rules.leading.contains(text[0])) &&
+        std::none_of(rules.frameWords.cbegin(), rules.frameWords.cend(),
+                     [&](const QString &word) { return text.contains(word); });
+    if (plain)
+        return text;
     QString out;
     forEachCharacter(cp932LookAlike(text), [&](const QString &c) {
-        const bool breaksHere =
-            c.size() == 1 && ((rules.spacesBreak && c[0].isSpace()) || c[0] == u'\r' ||
-                              c[0] == u'\n' || breaks.contains(c[0]));
+        const bool breaksHere = c.size() == 1 && breaksName(c[0], breaks, rules);
         out += breaksHere ? QStringLiteral("_") : c;
     });
     if (!out.isEmpty() && rules.leading.contains(out[0]))
@@ -64,43 +77,46 @@ QString freeName(const QString &base, QSet<QString> &taken)
 class Renamer
 {
 public:
-    Renamer() = default;
-    explicit Renamer(std::function<QString(const QString &)> writableForm)
-        : m_writable(std::move(writableForm))
-    {
-    }
-
     void see(const QString &name)
     {
-        if (m_seen.contains(name))
+        if (m_index.contains(name))
             return;
-        m_seen.insert(name);
+        m_index.insert(name, m_order.size());
         m_order.append(name);
     }
 
     // Names that need no change first, so that a changed one can never take them.
-    void assign()
+    template <typename Form> void assign(Form form)
     {
-        for (const QString &name : std::as_const(m_order)) {
-            if (m_writable(name) == name) {
-                m_taken.insert(name);
-                m_new.insert(name, name);
+        QStringList forms;
+        forms.reserve(m_order.size());
+        for (const QString &name : std::as_const(m_order))
+            forms.append(form(name));
+        m_new = QStringList(m_order.size());
+        QList<bool> done(m_order.size(), false);
+        QSet<QString> taken;
+        for (qsizetype i = 0; i < m_order.size(); ++i) {
+            if (forms[i] == m_order[i]) {
+                taken.insert(m_order[i]);
+                m_new[i] = m_order[i];
+                done[i] = true;
             }
         }
-        for (const QString &name : std::as_const(m_order))
-            if (!m_new.contains(name))
-                m_new.insert(name, freeName(m_writable(name), m_taken));
+        for (qsizetype i = 0; i < m_order.size(); ++i)
+            if (!done[i])
+                m_new[i] = freeName(forms[i], taken);
     }
 
-    QString operator()(const QString &name) const { return m_new.value(name, name); }
+    QString operator()(const QString &name) const
+    {
+        return m_new.value(m_index.value(name, -1), name);
+    }
     const QStringList &order() const { return m_order; }
 
 private:
-    std::function<QString(const QString &)> m_writable;
-    QSet<QString> m_seen;
+    QHash<QString, qsizetype> m_index;
     QStringList m_order;
-    QSet<QString> m_taken;
-    QHash<QString, QString> m_new;
+    QStringList m_new;
 };
 
 // Log text cannot hold what CP932 cannot carry; such a character is shown by its code point.
@@ -141,7 +157,9 @@ QString ambiguousHeading(const NameRules &rules)
 
 QString cp932LookAlike(const QString &text)
 {
-    if (carries(text))
+    // ASCII is CP932 as it stands; the test spares most names the codec.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }) ||
+        carries(text))
         return text;
     QString out;
     forEachCharacter(text, [&](const QString &c) {
@@ -161,33 +179,49 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
 {
     NamedNets result;
 
-    Renamer references(
-        [&](const QString &name) { return writable(name, rules.partBreaks, rules); });
-    QHash<QString, Renamer> pins; // pins are names within their reference
+    const auto partForm = [&](const QString &name) {
+        return writable(name, rules.partBreaks, rules);
+    };
+    Renamer references;
+    // Pins are names within their reference; only a reference with a pin that must change
+    // needs a renamer of its pins, which keeps a board of plain pins quick.
+    QHash<QString, bool> pinChanges;
+    QSet<QString> changingPins;
     for (const NET_REC &net : std::as_const(nets)) {
         for (const NetElement &pin : net.NODE_LIST) {
             references.see(pin.reference);
-            auto it = pins.find(pin.reference);
-            if (it == pins.end())
-                it = pins.insert(pin.reference, Renamer([&](const QString &name) {
-                                     return writable(name, rules.partBreaks, rules);
-                                 }));
-            it->see(pin.pin);
+            auto it = pinChanges.constFind(pin.pin);
+            if (it == pinChanges.cend())
+                it = pinChanges.insert(pin.pin, partForm(pin.pin) != pin.pin);
+            if (*it)
+                changingPins.insert(pin.reference);
         }
     }
-    references.assign();
+    QHash<QString, Renamer> pinRenamers;
+    for (const NET_REC &net : std::as_const(nets))
+        for (const NetElement &pin : net.NODE_LIST)
+            if (changingPins.contains(pin.reference))
+                pinRenamers[pin.reference].see(pin.pin);
+    const auto pinName = [&](const QString &reference, const QString &pin) {
+        const auto it = pinRenamers.constFind(reference);
+        return it == pinRenamers.cend() ? pin : (*it)(pin);
+    };
+
+    references.assign(partForm);
     for (const QString &reference : references.order()) {
         if (references(reference) != reference)
             result.changes.append(
                 NameChange{QStringLiteral("部品"), reference, references(reference)});
     }
     for (const QString &reference : references.order()) {
-        Renamer &renamer = pins[reference];
-        renamer.assign();
-        for (const QString &pin : renamer.order()) {
-            if (renamer(pin) != pin)
+        const auto it = pinRenamers.find(reference);
+        if (it == pinRenamers.end())
+            continue;
+        it->assign(partForm);
+        for (const QString &pin : it->order()) {
+            if ((*it)(pin) != pin)
                 result.changes.append(NameChange{
-                    QStringLiteral("ピン（%1）").arg(references(reference)), pin, renamer(pin)});
+                    QStringLiteral("ピン（%1）").arg(references(reference)), pin, (*it)(pin)});
         }
     }
 
@@ -200,7 +234,7 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
         if (!net.NODE_LIST.isEmpty())
             form = writable(QStringLiteral("Net-(%1-Pad%2)")
                                 .arg(references(net.NODE_LIST[0].reference),
-                                     pins[net.NODE_LIST[0].reference](net.NODE_LIST[0].pin)),
+                                     pinName(net.NODE_LIST[0].reference, net.NODE_LIST[0].pin)),
                             rules.netBreaks, rules);
         return form.isEmpty() ? QStringLiteral("_") : form;
     };
@@ -221,7 +255,7 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     for (qsizetype i = 0; i < nets.size(); ++i) {
         NET_REC &net = nets[i];
         for (NetElement &pin : net.NODE_LIST) {
-            pin.pin = pins[pin.reference](pin.pin);
+            pin.pin = pinName(pin.reference, pin.pin);
             pin.reference = references(pin.reference);
         }
         if (keeps[i])

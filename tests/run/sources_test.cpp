@@ -26,10 +26,10 @@ QString kicadFixture(const QString &name)
     return QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/") + name;
 }
 
-// The nets that a file holds, read the way the run reads it.
+// The nets that an output file holds, read the way the run reads a CP932 file.
 NetTable readBack(const QByteArray &bytes)
 {
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
     EXPECT_TRUE(decoded.text.has_value());
     if (!decoded.text)
         return {};

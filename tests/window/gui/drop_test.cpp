@@ -1,5 +1,6 @@
 #include "gui_support.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
@@ -179,4 +180,37 @@ TEST(Dialogs, TheQuestionIsAskedWithYesAndNoInFront)
         const QStringList out = fromCp932(readBytes(w.path(u"mark-PADS.NET"_s))).split(u"\r\n"_s);
         EXPECT_TRUE(out.contains(QString::fromUtf16(c.label))) << out.join(u'|').toStdString();
     }
+}
+
+// A dropped KiCad netlist is recognised as the engine recognises it, with the same output and
+// the same messages, the changed names among them.
+TEST(Drop, AKiCadNetlistConvertsLikeTheEngine)
+{
+    const QString kicad = QStringLiteral(NETCONV_TEST_DATA "/../../sources/kicad/version-e.net");
+    Window w;
+    const QString SE = w.path(u"board.net"_s);
+    ASSERT_TRUE(QFile::copy(kicad, SE));
+    auto data = fileDrag({SE});
+    ASSERT_TRUE(dragAndDrop(*w.form, centreOf(*w.form, "List1"), *data).dropAccepted);
+    ASSERT_TRUE(w.waitIdle());
+
+    QTemporaryDir engineDir;
+    const QString engineSE = engineDir.filePath(u"board.net"_s);
+    ASSERT_TRUE(QFile::copy(kicad, engineSE));
+    TestHost host;
+    Converter converter(host, formatForProgram(u"PADS_Net"_s));
+    converter.Form_Load();
+    const RunOutcome outcome = converter.MAIN_RTN(engineSE);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.sourceFormat, u"kicad");
+
+    for (const QString &name : {u"board-PADS.NET"_s, u"ext_veldrix_log.txt"_s}) {
+        const QByteArray written = readBytes(w.path(name));
+        EXPECT_FALSE(written.isEmpty()) << name.toStdString();
+        EXPECT_EQ(written, readBytes(engineDir.filePath(name))) << name.toStdString();
+    }
+    QStringList expected = host.messages();
+    expected.replaceInStrings(engineDir.path(), w.dir.path());
+    expected.replaceInStrings(u"\r\n"_s, u"\n"_s);
+    EXPECT_EQ(w.dialogs.texts(), expected);
 }
