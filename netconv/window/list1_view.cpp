@@ -48,8 +48,6 @@ void ListLines::catchUp()
 List1View::List1View(QWidget *parent) : QListView(parent)
 {
     setUniformItemSizes(true);
-    // Per-pixel scrolling keeps a scroll to the newest line from walking every row.
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
