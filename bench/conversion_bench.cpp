@@ -1,3 +1,4 @@
+#include "netconv/display/trace.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/ordering.h"
@@ -5,7 +6,6 @@
 #include "netconv/netlist/reading.h"
 #include "netconv/run/converter.h"
 #include "netconv/run/formats.h"
-#include "netconv/display/trace.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -255,11 +255,11 @@ Stages prepareStages(const QString &source)
         fail("READIN failed on the generated netlist");
     QStringList wk = s.read;
     QStringList exp;
-    if (INPUT_N(display, wk, exp, s.parsed) != StageResult::Ok)
+    QString log;
+    if (INPUT_N(display, wk, exp, s.parsed, log) != StageResult::Ok)
         fail("INPUT_N failed on the generated netlist");
     s.sorted = s.parsed;
     SORT_N_A(display, s.sorted);
-    QString log;
     SORT_JOIN(display, s.sorted, s.joined, log);
     s.byReference = s.joined;
     if (YOUSO1(display, s.byReference) != StageResult::Ok)
@@ -313,7 +313,8 @@ void registerStages(const Stages &s, const QString &outputDir)
             freshCopy(state, wk, s.read);
             QStringList exp;
             NetTable raw;
-            if (INPUT_N(display, wk, exp, raw) != StageResult::Ok)
+            QString log;
+            if (INPUT_N(display, wk, exp, raw, log) != StageResult::Ok)
                 state.SkipWithError("INPUT_N failed");
             benchmark::DoNotOptimize(raw);
         }

@@ -1,3 +1,4 @@
+#include "netconv/display/trace.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/keys.h"
@@ -5,7 +6,6 @@
 #include "netconv/netlist/parsing.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/formats.h"
-#include "netconv/display/trace.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -44,7 +44,9 @@ void require(bool holds, const char *what)
 
 QStringList sortedElements(const NET_REC &net)
 {
-    QStringList elements = splitText(net.NODE_LIST, u',');
+    QStringList elements;
+    for (const NetElement &element : net.NODE_LIST)
+        elements.append(element.reference + u'\n' + element.pin);
     std::sort(elements.begin(), elements.end());
     return elements;
 }
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Display display(host);
     QStringList exp;
     NetTable raw;
-    if (INPUT_N(display, decoded.lines, exp, raw) == StageResult::Err)
+    QString log;
+    if (INPUT_N(display, decoded.lines, exp, raw, log) == StageResult::Err)
         return 0;
     require(!raw.isEmpty(), "INPUT_N succeeded without a net");
 
@@ -103,7 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "SORT_N_A left nets out of label order");
 
     NetTable joined;
-    QString log;
     SORT_JOIN(display, raw, joined, log);
     for (qsizetype n = 1; n < joined.size(); ++n)
         require(joined[n].NET_LABEL != joined[n - 1].NET_LABEL, "SORT_JOIN left equal neighbours");
@@ -113,10 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     requireSameElements(beforeYouso1, joined, "YOUSO1 changed the elements of a net");
     for (const NET_REC &net : joined) {
-        const QStringList elements = splitText(net.NODE_LIST, u',');
+        const NodeList &elements = net.NODE_LIST;
         for (qsizetype i = 1; i < elements.size(); ++i)
-            require(!keyLess(labelKey(elementReference(elements[i])),
-                             labelKey(elementReference(elements[i - 1]))),
+            require(!keyLess(labelKey(elements[i].reference), labelKey(elements[i - 1].reference)),
                     "YOUSO1 left elements out of reference order");
     }
 
@@ -124,14 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     YOUSO2(joined);
     requireSameElements(beforeYouso2, joined, "YOUSO2 changed the elements of a net");
     for (qsizetype n = 0; n < joined.size(); ++n) {
-        const QStringList was = splitText(beforeYouso2[n].NODE_LIST, u',');
-        const QStringList now = splitText(joined[n].NODE_LIST, u',');
+        const NodeList &was = beforeYouso2[n].NODE_LIST;
+        const NodeList &now = joined[n].NODE_LIST;
         for (qsizetype i = 0; i < now.size(); ++i) {
-            require(elementReference(now[i]) == elementReference(was[i]),
+            require(now[i].reference == was[i].reference,
                     "YOUSO2 moved an element to another reference");
-            if (i > 0 && elementReference(now[i]) == elementReference(now[i - 1]))
-                require(!keyLess(fourDigitForm(elementPin(now[i])),
-                                 fourDigitForm(elementPin(now[i - 1]))),
+            if (i > 0 && now[i].reference == now[i - 1].reference)
+                require(!keyLess(fourDigitForm(pinSortText(now[i]).toString()),
+                                 fourDigitForm(pinSortText(now[i - 1]).toString())),
                         "YOUSO2 left pins out of order");
         }
     }

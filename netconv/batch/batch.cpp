@@ -1,11 +1,18 @@
 #include "netconv/batch/batch.h"
 
-#include "netconv/run/converter.h"
 #include "netconv/display/trace.h"
+#include "netconv/files/atomic_file.h"
+#include "netconv/files/files.h"
+#include "netconv/netlist/readable_path.h"
+#include "netconv/run/converter.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -15,85 +22,249 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace netconv
 {
 
 namespace
 {
 
-bool stdinIsTerminal()
+bool isTerminal(FILE *stream)
 {
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stdin));
+    return _isatty(_fileno(stream));
 #else
-    return isatty(STDIN_FILENO);
+    return isatty(fileno(stream));
 #endif
+}
+
+// False when the bytes did not all reach the stream (a full disk behind a redirection).
+bool writeStream(FILE *stream, const QByteArray &bytes)
+{
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    return std::fflush(stream) == 0 && written;
 }
 
 void printError(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    writeStream(stderr, text.toUtf8() + '\n');
 }
 
-QString jsonString(const QString &text)
+// Everything a call was asked to do, once the command line is understood.
+struct BatchCall {
+    const TargetFormat *format = nullptr;
+    std::optional<Answer> joinMarks;
+    bool json = false;
+    bool quiet = false;
+    QString trace; // "" for none, "-" for standard output
+    OutputPlacement placement;
+    QStringList files;
+};
+
+// Either a call to run or the exit status of one that ends while its command line is read
+// (--help, --version, --list-formats, a usage error).
+struct ParsedCall {
+    std::optional<BatchCall> call;
+    int status = BatchOk;
+};
+
+ParsedCall usageError(const QString &text)
 {
-    QString out = QStringLiteral("\"");
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += QStringLiteral("\\\"");
-            break;
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-            else
-                out += c;
-        }
+    printError(u"netconv: "_s + text);
+    printError(u"Try 'netconv --help' for more information."_s);
+    return {std::nullopt, BatchUsage};
+}
+
+QString formatNames()
+{
+    QStringList names;
+    for (const TargetFormat &format : targetFormats())
+        names.append(format.displayName);
+    return names.join(u", "_s);
+}
+
+QString formatList()
+{
+    QString text;
+    for (const TargetFormat &format : targetFormats()) {
+        const QString program =
+            format.programName.isEmpty() ? u"HalvoCAD_Net"_s : format.programName;
+        text += u"%1 %2 %3\n"_s.arg(format.displayName, -12).arg(program, -12).arg(format.suffix);
     }
-    return out + u'"';
+    return text;
 }
 
-QString jsonPathOrNull(const QString &path)
+ParsedCall parseArguments(const QStringList &arguments)
 {
-    return path.isEmpty() ? QStringLiteral("null") : jsonString(path);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Converts netlist files to the netlist format of a PCB layout system. Each output\n"
+        "goes beside its source, and the problem log ext_veldrix_log.txt into the same\n"
+        "folder when labels or pins repeat."_s);
+    const QCommandLineOption formatOption(
+        {u"f"_s, u"format"_s},
+        u"Target format: %1, or CR, DK, HLV and the program names (any case). Default: "
+        "chosen by the program's name."_s.arg(formatNames()),
+        u"NAME"_s);
+    const QCommandLineOption joinOption(
+        {u"j"_s, u"join-marks"_s},
+        u"Answer to the question whether nets with unconnected-net marks (&) are joined: yes "
+        "or no."_s,
+        u"yes|no"_s);
+    const QCommandLineOption outputOption(
+        {u"o"_s, u"output"_s},
+        u"With one FILE: write the netlist to OUTPUT (\"-\": standard output); its problem "
+        "log goes beside it."_s,
+        u"OUTPUT"_s);
+    const QCommandLineOption dirOption(
+        {u"d"_s, u"output-dir"_s},
+        u"Write the outputs and problem logs into DIR instead of beside the sources."_s, u"DIR"_s);
+    const QCommandLineOption quietOption(
+        {u"q"_s, u"quiet"_s},
+        u"Print no warnings and no progress; a failure's message is still printed."_s);
+    const QCommandLineOption jsonOption(u"json"_s, u"Print one JSON object per FILE."_s);
+    const QCommandLineOption traceOption(
+        u"trace"_s, u"Write what the window would have shown to TRACE (\"-\": standard output)."_s,
+        u"TRACE"_s);
+    const QCommandLineOption listOption(
+        u"list-formats"_s, u"List the formats: display name, program name, output suffix."_s);
+    const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Show this help."_s);
+    parser.addOptions({formatOption, joinOption, outputOption, dirOption, quietOption, jsonOption,
+                       traceOption, listOption, helpOption});
+    parser.addVersionOption();
+    parser.addPositionalArgument(u"FILE"_s, u"Source netlist files."_s, u"FILE..."_s);
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        // The usage line names the program as users call it, not the path it was started by.
+        QString help = parser.helpText();
+        help.replace(0, help.indexOf(u'\n'), u"Usage: netconv [options] FILE..."_s);
+        return {std::nullopt, writeStream(stdout, help.toUtf8()) ? BatchOk : BatchFailed};
+    }
+    if (parser.isSet(u"version"_s))
+        parser.showVersion();
+    if (parser.isSet(listOption))
+        return {std::nullopt, writeStream(stdout, formatList().toUtf8()) ? BatchOk : BatchFailed};
+
+    BatchCall call;
+    call.format = &formatForProgram(programNameOf(arguments.value(0)));
+    if (parser.isSet(formatOption)) {
+        call.format = formatByName(parser.value(formatOption));
+        if (!call.format)
+            return usageError(u"unknown format '%1' (one of: %2)"_s.arg(parser.value(formatOption),
+                                                                        formatNames()));
+    }
+    if (parser.isSet(joinOption)) {
+        const QString value = parser.value(joinOption).toLower();
+        if (value == u"yes")
+            call.joinMarks = Answer::Yes;
+        else if (value == u"no")
+            call.joinMarks = Answer::No;
+        else
+            return usageError(
+                u"--join-marks takes yes or no, not '%1'"_s.arg(parser.value(joinOption)));
+    }
+    call.files = parser.positionalArguments();
+    if (call.files.isEmpty())
+        return usageError(u"no FILE given"_s);
+    call.json = parser.isSet(jsonOption);
+    call.quiet = parser.isSet(quietOption);
+    call.trace = parser.value(traceOption);
+    if (parser.isSet(traceOption) && call.trace.isEmpty())
+        return usageError(u"--trace needs a file name"_s);
+    if (call.trace == u"-" && call.json)
+        return usageError(u"--trace - and --json both write to standard output"_s);
+
+    call.placement.outputFile = parser.value(outputOption);
+    if (parser.isSet(outputOption)) {
+        if (call.placement.outputFile.isEmpty())
+            return usageError(u"--output needs a file name"_s);
+        if (call.files.size() != 1)
+            return usageError(u"--output takes one FILE, not %1"_s.arg(call.files.size()));
+        if (call.placement.outputFile == u"-" && (call.json || call.trace == u"-"))
+            return usageError(u"--output - cannot share standard output with %1"_s.arg(
+                call.json ? u"--json"_s : u"--trace -"_s));
+    }
+    call.placement.outputDirectory = parser.value(dirOption);
+    if (parser.isSet(dirOption) && !QFileInfo(call.placement.outputDirectory).isDir())
+        return usageError(
+            u"--output-dir %1 is not a directory"_s.arg(call.placement.outputDirectory));
+    return {std::move(call), BatchOk};
 }
 
 // The batch host: message-box texts go to standard error (CR LF as LF), the join question is
-// answered by --join-marks, by the user at a terminal, or not at all.
+// answered by --join-marks, by the user at a terminal, or not at all. While standard error is a
+// terminal, a run that takes longer than a second shows its stage and progress there.
 class BatchHost : public RecordingHost
 {
 public:
-    BatchHost(bool keepTrace, std::optional<Answer> joinMarks)
-        : RecordingHost(keepTrace), m_joinMarks(joinMarks)
+    BatchHost(bool keepTrace, std::optional<Answer> joinMarks, bool quiet)
+        : RecordingHost(keepTrace), m_joinMarks(joinMarks), m_quiet(quiet),
+          m_showProgress(!quiet && isTerminal(stderr))
     {
     }
 
+    void startRun(const QString &source)
+    {
+        clearMessages();
+        m_source = source;
+        m_stage.clear();
+        m_percent = 0;
+        m_clock.start();
+        m_drawnAt = -1;
+    }
+
+    // With --quiet only a failure is reported: the stage's own message and the final one.
+    void endRun(bool ok)
+    {
+        eraseProgress();
+        if (m_quiet && !ok) {
+            for (const QString &text : messages().mid(qMax<qsizetype>(messages().size() - 2, 0)))
+                printError(withLfLineEnds(text));
+        }
+    }
+
+    Answer question(const QString &text) override
+    {
+        m_questionText = text;
+        return RecordingHost::question(text);
+    }
+
+    void changed(const Change &change) override
+    {
+        RecordingHost::changed(change);
+        if (!m_showProgress)
+            return;
+        if (change.element == Element::PB1) {
+            m_percent = change.value.toInt();
+        } else if (change.property == Property::Fill && change.value == colorName(Color::Yellow)) {
+            static const QString stages[] = {u"READ"_s, u"CONVERT"_s, u"WRITE"_s, u"COMPLATE"_s};
+            m_stage = stages[int(change.element) - int(Element::Shape1)];
+        } else {
+            return;
+        }
+        drawProgress();
+    }
+
 protected:
-    void shown(const QString &text) override { printError(withLfLineEnds(text)); }
+    void shown(const QString &text) override
+    {
+        eraseProgress();
+        if (!m_quiet || (text == m_questionText && !m_joinMarks))
+            printError(withLfLineEnds(text));
+    }
 
     Answer answer(const QString &) override
     {
         if (m_joinMarks)
             return *m_joinMarks;
-        if (!stdinIsTerminal())
+        if (!isTerminal(stdin))
             return Answer::Unanswered;
         for (;;) {
-            std::fputs("[y/n] ", stderr);
-            std::fflush(stderr);
+            writeStream(stderr, "[y/n] ");
             std::string reply;
             if (!std::getline(std::cin, reply))
                 return Answer::Unanswered;
@@ -106,138 +277,182 @@ protected:
     }
 
 private:
+    void drawProgress()
+    {
+        const qint64 now = m_clock.elapsed();
+        if (now < 1000 || (m_drawnAt >= 0 && now - m_drawnAt < 100))
+            return;
+        m_drawnAt = now;
+        writeStream(stderr, u"\r\x1b[Knetconv: %1: %2 %3%"_s.arg(readablePath(m_source), m_stage)
+                                .arg(m_percent)
+                                .toUtf8());
+    }
+
+    void eraseProgress()
+    {
+        if (m_drawnAt >= 0)
+            writeStream(stderr, "\r\x1b[K");
+        m_drawnAt = -1;
+    }
+
     std::optional<Answer> m_joinMarks;
+    bool m_quiet;
+    bool m_showProgress;
+    QString m_questionText;
+    QString m_source;
+    QString m_stage;
+    int m_percent = 0;
+    QElapsedTimer m_clock;
+    qint64 m_drawnAt = -1;
 };
 
-int usageError(const QString &text)
+// A trace written over a source, an output or a log of the same call would destroy it.
+std::optional<QString> traceClash(const QString &trace, const BatchCall &call,
+                                  const Converter &converter)
 {
-    printError(QStringLiteral("netconv: ") + text);
-    printError(QStringLiteral("Try 'netconv --help' for more information."));
-    return BatchUsage;
+    for (const QString &file : call.files) {
+        const std::pair<QString, const char16_t *> paths[] = {
+            {file, u"a source"},
+            {converter.outputPathFor(file), u"the output of"},
+            {converter.logPathFor(file), u"the problem log of"},
+        };
+        for (const auto &[path, what] : paths) {
+            if (sameFile(path, trace))
+                return u"--trace %1 is %2 %3"_s.arg(readablePath(trace), QString::fromUtf16(what),
+                                                    readablePath(file));
+        }
+    }
+    return std::nullopt;
 }
 
-QString formatNames()
+// One JSON value in the form JSON files write it, for a line whose keys keep a fixed order.
+QByteArray jsonText(const QJsonValue &value)
 {
-    QStringList names;
-    for (const TargetFormat &format : targetFormats())
-        names.append(format.displayName);
-    return names.join(QStringLiteral(", "));
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QJsonValue pathOrNull(const QString &path)
+{
+    return path.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(readablePath(path));
+}
+
+QByteArray jsonReport(const QString &source, const RunOutcome &outcome, const QStringList &messages)
+{
+    const std::pair<const char *, QJsonValue> fields[] = {
+        {"source", readablePath(source)},
+        {"output", pathOrNull(outcome.outputPath)},
+        {"log", pathOrNull(outcome.logPath)},
+        {"ok", outcome.ok},
+        {"nets_read", outcome.counts.netsRead},
+        {"nodes_read", outcome.counts.nodesRead},
+        {"nets_written", outcome.counts.netsWritten},
+        {"nodes_written", outcome.counts.nodesWritten},
+        {"net_check", outcome.netCheck},
+        {"node_check", outcome.nodeCheck},
+        {"messages", QJsonArray::fromStringList(messages)},
+    };
+    QByteArray line = "{";
+    for (const auto &[key, value] : fields) {
+        if (line.size() > 1)
+            line += ',';
+        line += '"' + QByteArray(key) + "\":" + jsonText(value);
+    }
+    return line + "}\n";
+}
+
+// With "-o -" the netlist is written to a private folder first and reaches standard output only
+// once the run has succeeded, so a failed run prints nothing there.
+struct StandardOutputNetlist {
+    QTemporaryDir folder;
+    QString path;
+};
+
+int runCall(const BatchCall &call)
+{
+    BatchHost host(!call.trace.isEmpty(), call.joinMarks, call.quiet);
+    Converter converter(host, *call.format);
+    std::optional<StandardOutputNetlist> toStdout;
+    OutputPlacement placement = call.placement;
+    if (placement.outputFile == u"-") {
+        toStdout.emplace();
+        if (!toStdout->folder.isValid()) {
+            printError(u"netconv: cannot make a temporary folder: %1"_s.arg(
+                toStdout->folder.errorString()));
+            return BatchFailed;
+        }
+        toStdout->path = toStdout->folder.filePath(QFileInfo(call.files.first()).fileName());
+        placement.outputFile = toStdout->path;
+    }
+    converter.setOutputPlacement(placement);
+    converter.keepOutputsApart(true);
+
+    std::optional<AtomicFile> traceFile;
+    if (!call.trace.isEmpty() && call.trace != u"-") {
+        if (const std::optional<QString> clash = traceClash(call.trace, call, converter))
+            return usageError(*clash).status;
+        // A link is never followed and a device or fifo never replaced by a file of ours.
+        const QFileInfo target(call.trace);
+        if (target.isSymLink() || (target.exists() && !target.isFile()))
+            return usageError(
+                       u"--trace %1 is not a regular file (use --trace - for a stream)"_s.arg(
+                           call.trace))
+                .status;
+        traceFile.emplace(call.trace);
+        if (!traceFile->open())
+            return usageError(u"cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
+                                                                     traceFile->errorString()))
+                .status;
+    }
+
+    converter.Form_Load();
+    bool allOk = true;
+    for (const QString &file : call.files) {
+        host.startRun(file);
+        RunOutcome outcome = converter.MAIN_RTN(file);
+        host.endRun(outcome.ok);
+        if (toStdout && outcome.ok) {
+            if (!outcome.logPath.isEmpty() && call.placement.outputDirectory.isEmpty())
+                return usageError(
+                           u"with --output - the problem log of %1 needs --output-dir DIR"_s.arg(
+                               file))
+                    .status;
+            const FileContent netlist = readWholeFile(toStdout->path);
+            if (!netlist.error.isEmpty() || !writeStream(stdout, netlist.bytes)) {
+                printError(u"netconv: cannot write the netlist to standard output"_s);
+                return BatchFailed;
+            }
+            outcome.outputPath = u"-"_s;
+        }
+        allOk = allOk && outcome.ok;
+        if (call.json && !writeStream(stdout, jsonReport(file, outcome, host.messages()))) {
+            printError(u"netconv: cannot write to standard output"_s);
+            return BatchFailed;
+        }
+    }
+
+    if (!call.trace.isEmpty()) {
+        const QByteArray bytes = host.trace().join(u'\n').toUtf8() + '\n';
+        if (!traceFile) {
+            if (!writeStream(stdout, bytes)) {
+                printError(u"netconv: cannot write the trace to standard output"_s);
+                return BatchFailed;
+            }
+        } else if (!traceFile->write(bytes) || !traceFile->commit()) {
+            printError(u"netconv: cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
+                                                                       traceFile->errorString()));
+            return BatchFailed;
+        }
+    }
+    return allOk ? BatchOk : BatchFailed;
 }
 
 } // namespace
 
 int runBatch(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Converts netlist files to the netlist format of a PCB layout system.\n"
-                       "The output is written beside each source, and the problem log "
-                       "ext_veldrix_log.txt when nets or pins repeat."));
-    const QCommandLineOption formatOption(
-        QStringLiteral("format"),
-        QStringLiteral("Target format: %1 (any case). Default: chosen by the program's name.")
-            .arg(formatNames()),
-        QStringLiteral("NAME"));
-    const QCommandLineOption joinOption(
-        QStringLiteral("join-marks"),
-        QStringLiteral("Answer to the question whether nets with unconnected-net marks (&) are "
-                       "joined: yes or no."),
-        QStringLiteral("yes|no"));
-    const QCommandLineOption jsonOption(QStringLiteral("json"),
-                                        QStringLiteral("Print one JSON object per FILE."));
-    const QCommandLineOption traceOption(
-        QStringLiteral("trace"), QStringLiteral("Write what the window would have shown to FILE."),
-        QStringLiteral("FILE"));
-    parser.addOptions({formatOption, joinOption, jsonOption, traceOption});
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source netlist files."),
-                                 QStringLiteral("FILE..."));
-
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(BatchOk);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
-
-    const TargetFormat *format = &formatForProgram(programNameOf(arguments.value(0)));
-    if (parser.isSet(formatOption)) {
-        format = formatByDisplayName(parser.value(formatOption));
-        if (!format)
-            return usageError(QStringLiteral("unknown format '%1' (one of: %2)")
-                                  .arg(parser.value(formatOption), formatNames()));
-    }
-    std::optional<Answer> joinMarks;
-    if (parser.isSet(joinOption)) {
-        const QString value = parser.value(joinOption).toLower();
-        if (value == u"yes")
-            joinMarks = Answer::Yes;
-        else if (value == u"no")
-            joinMarks = Answer::No;
-        else
-            return usageError(QStringLiteral("--join-marks takes yes or no, not '%1'")
-                                  .arg(parser.value(joinOption)));
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        return usageError(QStringLiteral("no FILE given"));
-
-    std::optional<QSaveFile> trace;
-    if (parser.isSet(traceOption)) {
-        trace.emplace(parser.value(traceOption));
-        if (!trace->open(QIODevice::WriteOnly))
-            return usageError(QStringLiteral("cannot write the trace %1: %2")
-                                  .arg(trace->fileName(), trace->errorString()));
-    }
-
-    BatchHost host(trace.has_value(), joinMarks);
-    Converter converter(host, *format);
-    converter.Form_Load();
-    const bool json = parser.isSet(jsonOption);
-    bool allOk = true;
-    for (const QString &file : files) {
-        host.clearMessages();
-        const RunOutcome outcome = converter.MAIN_RTN(file);
-        allOk = allOk && outcome.ok;
-        if (json) {
-            const Display &d = converter.display();
-            QStringList messages;
-            for (const QString &m : host.messages())
-                messages.append(jsonString(m));
-            // Joined piece by piece, since paths and texts may hold "%1" and the like.
-            const std::pair<const char *, QString> fields[] = {
-                {"source", jsonString(file)},
-                {"output", jsonPathOrNull(outcome.outputPath)},
-                {"log", jsonPathOrNull(outcome.logPath)},
-                {"ok", outcome.ok ? u"true"_qs : u"false"_qs},
-                {"nets_read", d.label(Element::Label6).text},
-                {"nodes_read", d.label(Element::Label7).text},
-                {"nets_written", d.label(Element::Label8).text},
-                {"nodes_written", d.label(Element::Label9).text},
-                {"net_check", jsonString(d.label(Element::Label14).text)},
-                {"node_check", jsonString(d.label(Element::Label15).text)},
-                {"messages", u'[' + messages.join(u',') + u']'},
-            };
-            QStringList members;
-            for (const auto &[key, value] : fields)
-                members.append(u'"' + QLatin1String(key) + u"\":"_qs + value);
-            const QString line = u'{' + members.join(u',') + u"}\n"_qs;
-            const QByteArray bytes = line.toUtf8();
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-            std::fflush(stdout);
-        }
-    }
-
-    if (trace) {
-        const QByteArray bytes = host.trace().join(u'\n').toUtf8() + '\n';
-        if (trace->write(bytes) != bytes.size() || !trace->commit()) {
-            printError(QStringLiteral("netconv: cannot write the trace %1: %2")
-                           .arg(trace->fileName(), trace->errorString()));
-            return BatchFailed;
-        }
-    }
-    return allOk ? BatchOk : BatchFailed;
+    const ParsedCall parsed = parseArguments(arguments);
+    return parsed.call ? runCall(*parsed.call) : parsed.status;
 }
 
 } // namespace netconv

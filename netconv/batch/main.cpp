@@ -1,4 +1,5 @@
 #include "netconv/batch/batch.h"
+#include "netconv/files/local_path.h"
 
 #include <QCoreApplication>
 
@@ -7,5 +8,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("netconv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NETCONV_VERSION));
-    return netconv::runBatch(QCoreApplication::arguments());
+#ifdef Q_OS_WIN
+    const QStringList arguments = QCoreApplication::arguments();
+#else
+    // The arguments keep every byte, so a source named in Shift_JIS can be opened and its
+    // outputs named from the same bytes.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(netconv::pathFromLocalBytes(QByteArray(argv[i])));
+#endif
+    return netconv::runBatch(arguments);
 }

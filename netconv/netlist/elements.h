@@ -7,19 +7,18 @@ namespace netconv
 
 class Display;
 
-// The component reference of an element (before its first "-") and its pin (between the first
-// and the second "-").
-QString elementReference(const QString &element);
-QString elementPin(const QString &element);
+// The pin text that orders the pins of one reference: the pin up to its first "-", the text
+// between the first and the second "-" of REF-PIN.
+QStringView pinSortText(const NetElement &element);
 
-// Orders the elements of every net by reference and counts the nodes read in Label7; fails on an
-// element without a dash.
+// Orders the elements of every net by reference and counts the nodes read in Label7; fails on a
+// malformed element.
 StageResult YOUSO1(Display &display, NetTable &JOINED_NETS);
-StageResult SORT_YOUSO(Display &display, QStringList &DIV);
+StageResult SORT_YOUSO(Display &display, NodeList &DIV);
 
 // Orders the pins of each run of equal references; always succeeds.
 void YOUSO2(NetTable &JOINED_NETS);
-void SORT_PINBAN(QStringList &DIV);
-void SWAP5(qsizetype START, qsizetype LAST_P, QStringList &DIV);
+void SORT_PINBAN(NodeList &DIV);
+void SWAP5(qsizetype START, qsizetype LAST_P, NodeList &DIV);
 
 } // namespace netconv

@@ -48,14 +48,16 @@ void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS
 {
     if (RAW_NETS.isEmpty())
         return;
+    // E follows the element text that joining with "," would build: joining a record without
+    // elements to a non-empty text adds one empty element, as the trailing comma it leaves does.
     QString C = RAW_NETS[0].NET_LABEL;
-    QString E;
+    NodeList E;
     QString R;
     bool F = false;
     qsizetype n = 0;
     for (const NET_REC &r : RAW_NETS) {
         if (r.NET_LABEL != C) {
-            JOINED_NETS.append(NET_REC{C, E});
+            JOINED_NETS.append(NET_REC{C, std::move(E)});
             C = r.NET_LABEL;
             E = r.NODE_LIST;
             F = false;
@@ -65,12 +67,15 @@ void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS
                 F = true;
                 ++n;
             }
-            E += u',' + r.NODE_LIST;
+            if (r.NODE_LIST.isEmpty())
+                E.append(NetElement{QString(), QString(), true});
+            else
+                E.append(r.NODE_LIST);
         } else {
             E = r.NODE_LIST;
         }
     }
-    JOINED_NETS.append(NET_REC{C, E});
+    JOINED_NETS.append(NET_REC{C, std::move(E)});
     if (n == 0)
         return;
 
@@ -78,7 +83,7 @@ void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS
     display.setText(Element::Label21, QStringLiteral("ラベル重複あり"));
     const QStringList entries = splitText(R, u',');
     display.message(repeatListMessage(QStringLiteral("重複ラベルは統合します"), entries));
-    ERR_LOG = QStringLiteral("重複のあるラベル") + CRLF;
+    ERR_LOG += QStringLiteral("重複のあるラベル") + CRLF;
     for (const QString &entry : entries)
         ERR_LOG += entry + CRLF;
 }

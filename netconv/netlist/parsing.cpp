@@ -16,6 +16,10 @@ const QString UNANSWERED_MESSAGE = QStringLiteral(
     "未結線　＆マークの結合を確認できません。--join-marks yes または --join-marks no "
     "を指定してください");
 
+const QString DROPPED_MESSAGE =
+    QStringLiteral("２つ目の；より後ろは読み込みませんでした確認ください");
+const QString DROPPED_LOG_HEADING = QStringLiteral("２つ目の；より後ろを読み込まなかったネット");
+
 StageResult readError(Display &display)
 {
     display.message(QStringLiteral("ネットの読み込みでエラーがありました確認ください"));
@@ -35,7 +39,8 @@ QString cleanLine(const QString &line)
     return text;
 }
 
-StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS)
+StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS,
+                    QString &ERR_LOG)
 {
     qsizetype heads = 0;
     for (QString &line : wk) {
@@ -57,11 +62,23 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
         return readError(display);
 
     QString longLabels;
+    QString dropped;
     qsizetype marks = 0;
     RAW_NETS.reserve(exp.size());
     for (const QString &record : exp) {
-        const QStringList parts = splitText(record, u';');
-        QString label = parts[0];
+        const QStringView text = record;
+        const qsizetype first = text.indexOf(u';');
+        const qsizetype second = text.indexOf(u';', first + 1);
+        const QStringView head = text.left(first);
+        const QStringView elements =
+            text.sliced(first + 1, (second < 0 ? text.size() : second) - first - 1);
+        // What follows a second ";" is not read, as files use it for remarks; the user is told
+        // which records lose text there.
+        if (second >= 0 && second + 1 < text.size()) {
+            dropped += head;
+            dropped += CRLF;
+        }
+        QString label = head.toString();
         const qsizetype mark = label.indexOf(u'&');
         if (mark >= 0) {
             label.truncate(mark);
@@ -73,7 +90,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
         }
         if (label.size() >= LONG_LABEL_LENGTH)
             longLabels += label + CRLF;
-        RAW_NETS.append(NET_REC{label, parts[1]});
+        RAW_NETS.append(NET_REC{label, sourceElements(elements)});
     }
 
     if (marks > 0) {
@@ -94,6 +111,10 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
         display.message(
             QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF +
             longLabels);
+    if (!dropped.isEmpty()) {
+        display.message(DROPPED_MESSAGE + CRLF + dropped);
+        ERR_LOG += DROPPED_LOG_HEADING + CRLF + dropped + CRLF;
+    }
     return StageResult::Ok;
 }
 

@@ -15,7 +15,9 @@ constexpr qsizetype LONG_LABEL_LENGTH = 15;
 QString cleanLine(const QString &line);
 
 // Parses wk into records (exp) and net records (RAW_NETS), counting heads in Label6 and
-// unconnected-net marks in Label16, and asks whether marked labels are to be joined.
-StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS);
+// unconnected-net marks in Label16, and asks whether marked labels are to be joined. Records that
+// hold text after a second ";" are reported, and start ERR_LOG with their section.
+StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS,
+                    QString &ERR_LOG);
 
 } // namespace netconv

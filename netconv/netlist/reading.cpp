@@ -1,9 +1,10 @@
 #include "netconv/netlist/reading.h"
 
 #include "netconv/display/display.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/cp932.h"
+#include "netconv/netlist/readable_path.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace netconv
@@ -73,28 +74,28 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
 
 StageResult READIN(Display &display, const QString &SE, QStringList &wk)
 {
-    display.setText(Element::Label1, SE + QStringLiteral(" 読み込み中"));
+    const QString shownPath = readablePath(SE);
+    display.setText(Element::Label1, shownPath + QStringLiteral(" 読み込み中"));
     display.pump();
 
-    QFile file(SE);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileContent file = readWholeFile(SE);
+    if (!file.opened) {
         display.message(
-            QStringLiteral("元ネットファイルを開けません: %1\r\n%2").arg(SE, file.errorString()));
+            QStringLiteral("元ネットファイルを開けません: %1\r\n%2").arg(shownPath, file.error));
         return StageResult::Err;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (!file.error.isEmpty()) {
         display.message(QStringLiteral("元ネットファイルを読み込めません: %1\r\n%2")
-                            .arg(SE, file.errorString()));
+                            .arg(shownPath, file.error));
         return StageResult::Err;
     }
-    file.close();
+    const QByteArray &bytes = file.bytes;
 
     DecodedLines decoded = decodeSourceLines(bytes);
     if (decoded.failedLine) {
         display.message(
             QStringLiteral("元ネットファイルの文字コードが CP932 ではありません: %1\r\n%2 行目")
-                .arg(SE, QString::number(*decoded.failedLine)));
+                .arg(shownPath, QString::number(*decoded.failedLine)));
         return StageResult::Err;
     }
     wk = std::move(decoded.lines);

@@ -1,14 +1,19 @@
 #include "netconv/run/converter.h"
 
+#include "netconv/files/atomic_file.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/ordering.h"
 #include "netconv/netlist/parsing.h"
+#include "netconv/netlist/readable_path.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/hantei.h"
 #include "netconv/writers/output_file.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <new>
 
 namespace netconv
 {
@@ -44,16 +49,74 @@ RunOutcome Converter::MAIN_RTN(const QString &SE)
     if (m_running)
         return {};
     m_running = true;
-    RunOutcome outcome = run(SE);
+    RunOutcome outcome;
+    try {
+        run(SE, outcome);
+    } catch (const std::bad_alloc &) {
+        // Unwinding has dropped the run's own tables and any unfinished output file; the shared
+        // ones go too, so that the messages have memory to be shown in.
+        outcome.ok = false;
+        m_state.RAW_NETS = {};
+        m_state.JOINED_NETS = {};
+        m_state.ERR_LOG = QString();
+        m_display.message(
+            QStringLiteral("メモリが足りないため変換できません: %1").arg(readablePath(SE)));
+    }
     m_running = false;
     if (!outcome.ok)
         m_display.message(QStringLiteral("ERRがありましたので終了します"));
+    const Display &d = m_display;
+    outcome.counts = {
+        d.label(Element::Label6).text.toLongLong(), d.label(Element::Label7).text.toLongLong(),
+        d.label(Element::Label8).text.toLongLong(), d.label(Element::Label9).text.toLongLong()};
+    outcome.netCheck = d.label(Element::Label14).text;
+    outcome.nodeCheck = d.label(Element::Label15).text;
     return outcome;
 }
 
-RunOutcome Converter::run(const QString &SE)
+QString Converter::outputPathFor(const QString &SE) const
 {
-    RunOutcome outcome;
+    if (!m_placement.outputFile.isEmpty())
+        return m_placement.outputFile;
+    const QString name = FILE_NAME(SE, m_separator) + m_format.suffix;
+    if (!m_placement.outputDirectory.isEmpty())
+        return QDir(m_placement.outputDirectory).filePath(name);
+    return FILE_PASSNAME(SE, m_separator) + name;
+}
+
+QString Converter::logPathFor(const QString &SE) const
+{
+    if (!m_placement.outputDirectory.isEmpty())
+        return QDir(m_placement.outputDirectory).filePath(LOG_FILE_NAME);
+    if (!m_placement.outputFile.isEmpty()) {
+        const QString directory = QFileInfo(m_placement.outputFile).path();
+        return directory == u"." ? LOG_FILE_NAME : QDir(directory).filePath(LOG_FILE_NAME);
+    }
+    return FILE_PASSNAME(SE, m_separator) + LOG_FILE_NAME;
+}
+
+bool Converter::claimPaths(const QString &SE, const QStringList &paths)
+{
+    if (!m_keepApart)
+        return true;
+    const QString source = QFileInfo(SE).absoluteFilePath();
+    for (const QString &path : paths) {
+        const QString key = QFileInfo(path).absoluteFilePath();
+        const auto earlier = m_writtenBy.constFind(key);
+        if (earlier != m_writtenBy.cend() && *earlier != source) {
+            m_display.message(QStringLiteral("%1を書き込みません: 同じ呼び出しで先に%2から"
+                                             "書き込んだファイルです\r\n元ネット: %3")
+                                  .arg(path, *earlier, SE));
+            return false;
+        }
+    }
+    for (const QString &path : paths)
+        m_writtenBy.insert(QFileInfo(path).absoluteFilePath(), source);
+    return true;
+}
+
+void Converter::run(const QString &SE, RunOutcome &outcome)
+{
     m_state.BLINK_COUNT = 0;
     m_state.RAW_NETS.clear();
     m_state.JOINED_NETS.clear();
@@ -69,22 +132,33 @@ RunOutcome Converter::run(const QString &SE)
     d.BLOCK1_PASS();
 
     if (READIN(d, SE, wk) == StageResult::Err || DISP_WK_LI(d, wk) == StageResult::Err)
-        return outcome;
+        return;
     d.BLOCK2_PASS();
-    if (INPUT_N(d, wk, exp, m_state.RAW_NETS) == StageResult::Err)
-        return outcome;
+    if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
+        return;
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
-        return outcome;
+        return;
     YOUSO2(m_state.JOINED_NETS);
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     d.BLOCK3_PASS();
 
-    const QString directory = FILE_PASSNAME(SE, m_separator);
-    m_state.OUT_PATH = directory + FILE_NAME(SE, m_separator) + m_format.suffix;
+    // The problem log is complete before the output is written, so both files are looked at
+    // before either is written: a refused log, or a clash with an earlier source of the call,
+    // leaves nothing written.
+    const QString outputPath = outputPathFor(SE);
+    const QString logPath = logPathFor(SE);
+    QStringList claimed = {outputPath};
+    if (!m_state.ERR_LOG.isEmpty())
+        claimed.append(logPath);
+    if (!m_state.ERR_LOG.isEmpty() && !logWritable(SE, logPath))
+        return;
+    if (!claimPaths(SE, claimed))
+        return;
+    m_state.OUT_PATH = outputPath;
     if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
-        return outcome;
+        return;
     outcome.outputPath = m_state.OUT_PATH;
 
     HANTEI(d);
@@ -93,26 +167,31 @@ RunOutcome Converter::run(const QString &SE)
     d.BLOCK4_PASS();
 
     if (!m_state.ERR_LOG.isEmpty()) {
-        const QString logPath = directory + LOG_FILE_NAME;
-        d.message(QStringLiteral("詳細は") + logPath + QStringLiteral("をご確認ください"));
+        d.message(QStringLiteral("詳細は") + readablePath(logPath) +
+                  QStringLiteral("をご確認ください"));
         if (!writeProblemLog(SE, logPath))
-            return outcome;
+            return;
         outcome.logPath = logPath;
     }
     outcome.ok = true;
-    return outcome;
+}
+
+bool Converter::logWritable(const QString &SE, const QString &logPath)
+{
+    // A source that is itself named like the log must not be overwritten by it.
+    QString refused = targetRefusal(logPath);
+    if (refused.isEmpty() && sameFile(logPath, SE))
+        refused = QStringLiteral("元ネットファイルと同じファイルです");
+    if (refused.isEmpty())
+        return true;
+    m_display.message(cannotWriteMessage(logFileWhat(), logPath, refused));
+    return false;
 }
 
 bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
 {
-    // A source that is itself named like the log must not be overwritten by it.
-    const QFileInfo log(logPath);
-    if (log.exists() && log == QFileInfo(SE)) {
-        m_display.message(
-            QStringLiteral("%1を書き込めません: %2\r\n%3")
-                .arg(logFileWhat(), logPath, QStringLiteral("元ネットファイルと同じファイルです")));
+    if (!logWritable(SE, logPath))
         return false;
-    }
     OutputFile file(logPath);
     if (!file.open(m_display, logFileWhat()))
         return false;

@@ -1,19 +1,39 @@
 #pragma once
 
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
 #include "netconv/run/formats.h"
 
+#include <QHash>
 #include <optional>
 
 namespace netconv
 {
+
+// What the counters showed at the end of a run: nets and nodes read and written.
+struct RunCounts {
+    qint64 netsRead = 0;
+    qint64 nodesRead = 0;
+    qint64 netsWritten = 0;
+    qint64 nodesWritten = 0;
+};
 
 // What one run left behind, for callers that report it.
 struct RunOutcome {
     bool ok = false;    // the run reached its end
     QString outputPath; // "" unless the output file was written
     QString logPath;    // "" unless the problem log was written
+    RunCounts counts;
+    QString netCheck; // the comparison texts of the count check, "" when it did not run
+    QString nodeCheck;
+};
+
+// Where a run writes, when not beside its source: `outputFile` replaces the output path
+// (the log then goes beside it), `outputDirectory` holds the output and the log under their
+// usual names. Both empty: beside the source.
+struct OutputPlacement {
+    QString outputFile;
+    QString outputDirectory;
 };
 
 // Owns the display model and the run state, and drives one conversion after another.
@@ -25,7 +45,6 @@ public:
     Display &display() { return m_display; }
     const Display &display() const { return m_display; }
     const RunState &state() const { return m_state; }
-    const TargetFormat &format() const { return m_format; }
     bool running() const { return m_running; }
 
     // Start-up of the window: reset the elements and switch the blink timer off.
@@ -40,8 +59,22 @@ public:
 
     QString CONVERT_NAME() const { return m_format.displayName; }
 
+    void setOutputPlacement(const OutputPlacement &placement) { m_placement = placement; }
+    // Where a run on SE writes its output and, when it has one, its problem log.
+    QString outputPathFor(const QString &SE) const;
+    QString logPathFor(const QString &SE) const;
+
+    // With outputs kept apart, a run never replaces an output or a log that a run on another
+    // source wrote earlier in this converter's life (two sources of one batch call whose names
+    // differ only after the first dot): it fails before writing anything.
+    void keepOutputsApart(bool on) { m_keepApart = on; }
+
 private:
-    RunOutcome run(const QString &SE);
+    // Fills `outcome` as the run goes, so that what was written is known however it ends.
+    void run(const QString &SE, RunOutcome &outcome);
+    bool claimPaths(const QString &SE, const QStringList &paths);
+    // Whether the problem log may be written at logPath; shows why not when it may not.
+    bool logWritable(const QString &SE, const QString &logPath);
     bool writeProblemLog(const QString &SE, const QString &logPath);
 
     Display m_display;
@@ -49,6 +82,9 @@ private:
     const TargetFormat &m_format;
     QChar m_separator;
     bool m_running = false;
+    OutputPlacement m_placement;
+    bool m_keepApart = false;
+    QHash<QString, QString> m_writtenBy; // absolute path -> the source whose run wrote it
 };
 
 // Name of the problem log, written beside the source.

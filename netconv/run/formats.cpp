@@ -58,6 +58,27 @@ const TargetFormat *formatByDisplayName(const QString &name)
     return nullptr;
 }
 
+const TargetFormat *formatByName(const QString &name)
+{
+    if (const TargetFormat *byDisplayName = formatByDisplayName(name))
+        return byDisplayName;
+    static const std::pair<const char16_t *, const char16_t *> shortNames[] = {
+        {u"CR5000", u"CR5000/3000"}, {u"CR3000", u"CR5000/3000"},    {u"CR", u"CR5000/3000"},
+        {u"DK", u"DK-Magic"},        {u"DKMAGIC", u"DK-Magic"},      {u"HLV", u"HalvoCAD"},
+        {u"HALVO", u"HalvoCAD"},     {u"HalvoCAD_Net", u"HalvoCAD"},
+    };
+    for (const auto &[alias, displayName] : shortNames) {
+        if (name.compare(QStringView(alias), Qt::CaseInsensitive) == 0)
+            return formatByDisplayName(QString::fromUtf16(displayName));
+    }
+    for (const TargetFormat &format : targetFormats()) {
+        if (!format.programName.isEmpty() &&
+            format.programName.compare(name, Qt::CaseInsensitive) == 0)
+            return &format;
+    }
+    return nullptr;
+}
+
 QString FILE_PASSNAME(const QString &SE, QChar separator)
 {
     return SE.left(SE.lastIndexOf(separator) + 1);

@@ -30,6 +30,9 @@ QString programNameOf(const QString &programPath);
 const TargetFormat &formatForProgram(const QString &programName);
 // The row with this display name, compared without regard to case; nullptr when none has it.
 const TargetFormat *formatByDisplayName(const QString &name);
+// The row a user means by `name`, in any case: its display name, its program name, or one of the
+// short names people write (CR5000, CR3000, CR, DK, DKMAGIC, HLV, HALVO); nullptr for none.
+const TargetFormat *formatByName(const QString &name);
 
 // The directory part of SE, its final separator included; "" when SE has no separator.
 QString FILE_PASSNAME(const QString &SE, QChar separator);

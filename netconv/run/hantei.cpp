@@ -1,7 +1,8 @@
 #include "netconv/run/hantei.h"
 
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
+#include "netconv/netlist/readable_path.h"
 
 namespace netconv
 {
@@ -29,7 +30,7 @@ void HANTEI(Display &display)
 
 void Timer1_Timer(Display &display, RunState &state)
 {
-    const QString text = state.OUT_PATH + QStringLiteral("に書き込みました");
+    const QString text = readablePath(state.OUT_PATH) + QStringLiteral("に書き込みました");
     ++state.BLINK_COUNT;
     if (state.BLINK_ON != 0) {
         display.setText(Element::Label1, QString());

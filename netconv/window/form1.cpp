@@ -1,5 +1,6 @@
 #include "netconv/window/form1.h"
 
+#include "netconv/files/local_path.h"
 #include "netconv/run/hantei.h"
 #include "netconv/window/application.h"
 #include "netconv/window/controls.h"
@@ -151,8 +152,15 @@ QString droppedFile(const QMimeData *mimeData)
     if (!mimeData || !mimeData->hasUrls())
         return {};
     for (const QUrl &url : mimeData->urls()) {
-        if (url.isLocalFile())
-            return QDir::toNativeSeparators(url.toLocalFile());
+        if (!url.isLocalFile())
+            continue;
+#ifdef Q_OS_WIN
+        return QDir::toNativeSeparators(url.toLocalFile());
+#else
+        // From the URL's own bytes: a name that is not UTF-8 comes percent-encoded byte by byte.
+        return pathFromLocalBytes(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
     }
     return {};
 }

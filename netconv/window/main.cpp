@@ -1,3 +1,4 @@
+#include "netconv/files/local_path.h"
 #include "netconv/window/application.h"
 #include "netconv/window/form1.h"
 
@@ -11,11 +12,11 @@ int main(int argc, char *argv[])
 {
     // The command line is all that follows the program's name, read before Qt takes its own
     // options out of argv. The name is the one the program was started under: a link's, not
-    // its target's.
+    // its target's. Every byte is kept, so that a name that is not UTF-8 still opens.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const QString programName = programNameOf(QString::fromLocal8Bit(argv[0]));
+        arguments.append(pathFromLocalBytes(argv[i]));
+    const QString programName = programNameOf(pathFromLocalBytes(argv[0]));
 
     QApplication app(argc, argv);
     prepareApplication(app, programName);

@@ -19,13 +19,12 @@ bool NetlistOutput::open()
     return true;
 }
 
-QStringList NetlistOutput::startNet(qsizetype n, qsizetype M, const NET_REC &net)
+const NodeList &NetlistOutput::startNet(qsizetype n, qsizetype M, const NET_REC &net)
 {
     m_display.PB_DISP(n, M);
-    QStringList elements = splitText(net.NODE_LIST, u',');
-    m_nodesWritten += elements.size();
+    m_nodesWritten += net.NODE_LIST.size();
     m_display.LABEL9_WRITE(QString::number(m_nodesWritten));
-    return elements;
+    return net.NODE_LIST;
 }
 
 void NetlistOutput::countNet()

@@ -19,7 +19,7 @@ public:
     // Creates the output file; false when it cannot be, after its message.
     bool open();
     // Starts net n of 0..M and gives its elements.
-    QStringList startNet(qsizetype n, qsizetype M, const NET_REC &net);
+    const NodeList &startNet(qsizetype n, qsizetype M, const NET_REC &net);
     void countNet();
     // Lists a line, then writes it.
     void emit(const QString &line);

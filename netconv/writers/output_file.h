@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
+#include "netconv/files/atomic_file.h"
+
 #include <QString>
 
 namespace netconv
@@ -8,9 +9,10 @@ namespace netconv
 
 class Display;
 
-// A CP932 text file with CR LF line ends, written atomically: the lines collect in a temporary
-// file beside the target, which replaces the target only when commit() succeeds. A failed or
-// abandoned write leaves an earlier file at the path untouched.
+// A CP932 text file with CR LF line ends, written atomically (AtomicFile): the text collects in
+// memory and goes to a temporary file beside the target, which replaces the target only when
+// commit() has written and stored every byte. A failed or abandoned write leaves an earlier file
+// at the path untouched, and a path that is not a regular file is never written.
 class OutputFile
 {
 public:
@@ -26,9 +28,13 @@ public:
 private:
     bool fail(Display &display, const QString &what, const QString &reason);
 
-    QSaveFile m_file;
+    AtomicFile m_file;
     QString m_text;
 };
+
+// The one message for a file that cannot be written: `what`, the path as messages show it, and
+// the reason.
+QString cannotWriteMessage(const QString &what, const QString &path, const QString &reason);
 
 // Message subjects for the files a run writes.
 inline QString outputFileWhat()

@@ -13,14 +13,14 @@ StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JO
     const qsizetype M = JOINED_NETS.size() - 1;
     for (qsizetype n = 0; n <= M; ++n) {
         const NET_REC &net = JOINED_NETS[n];
-        const QStringList elements = out.startNet(n, M, net);
+        const NodeList &elements = out.startNet(n, M, net);
         if (elements.isEmpty())
             continue;
         out.emit(QStringLiteral("("));
         out.emit(net.NET_LABEL);
         out.countNet();
-        for (const QString &element : elements)
-            out.emit(element);
+        for (const NetElement &element : elements)
+            out.emit(element.text());
         out.emit(QStringLiteral(")"));
     }
     return out.commit();

@@ -6,12 +6,13 @@
 namespace netconv
 {
 
-QString CONV_YOUSO(const QString &WD, const QString &KUGIRI)
+void CONV_YOUSO(QString &line, const NetElement &WD, const QString &KUGIRI)
 {
-    const qsizetype dash = WD.indexOf(u'-');
-    if (dash < 0)
-        return WD;
-    return WD.left(dash) + KUGIRI + WD.mid(dash + 1);
+    line += WD.reference;
+    if (WD.malformed)
+        return;
+    line += KUGIRI;
+    line += WD.pin;
 }
 
 StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
@@ -23,27 +24,26 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
     for (const QString &line : format.header)
         out.emit(line);
 
+    const QString mark = format.pinMark.isEmpty() ? QStringLiteral("-") : format.pinMark;
     const qsizetype M = JOINED_NETS.size() - 1;
     for (qsizetype n = 0; n <= M; ++n) {
         const NET_REC &net = JOINED_NETS[n];
-        const QStringList elements = out.startNet(n, M, net);
+        const NodeList &elements = out.startNet(n, M, net);
         QString line;
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            const QString &element = elements[i];
+            const NetElement &element = elements[i];
             if (i == 0) {
                 line = format.prefix + net.NET_LABEL + format.middle + format.opener;
                 out.countNet();
             }
             const QString &sep = i == elements.size() - 1 ? format.last : format.separator;
-            const QString converted =
-                format.pinMark.isEmpty() ? element : CONV_YOUSO(element, format.pinMark);
-            if (line.size() + element.size() + sep.size() >= WRAP_LIMIT) {
+            if (line.size() + element.textSize() + sep.size() >= WRAP_LIMIT) {
                 line += format.onWrap;
                 out.emit(line);
-                line = format.indent + converted + sep;
-            } else {
-                line += converted + sep;
+                line = format.indent;
             }
+            CONV_YOUSO(line, element, mark);
+            line += sep;
         }
         if (!line.isEmpty()) {
             if (format.writeBeforeListing) {

@@ -18,7 +18,7 @@ struct WrapFormat {
     QString opener;
     QString separator; // after every element but the last
     QString last;      // after the last element of a net
-    QString pinMark;   // replaces the first "-" of an element; "" keeps the element as it is
+    QString pinMark;   // stands between reference and pin; "" keeps the "-" of REF-PIN
     QString indent;    // starts every continuation line
     QString onWrap;    // appended to a line that a wrap ends
     QStringList trailer;
@@ -26,8 +26,9 @@ struct WrapFormat {
     bool writeBeforeListing = false;
 };
 
-// WD with its first "-" replaced by KUGIRI; unchanged when it holds no "-".
-QString CONV_YOUSO(const QString &WD, const QString &KUGIRI);
+// Appends the element as a format writes it to `line`: its reference, KUGIRI and its pin (a
+// malformed element's own text).
+void CONV_YOUSO(QString &line, const NetElement &WD, const QString &KUGIRI);
 
 // Writes JOINED_NETS to SE in `format`, listing the lines in List1 through the writing phase of
 // the progress bar and counting nets and nodes written in Label8 and Label9.

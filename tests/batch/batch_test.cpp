@@ -1,10 +1,11 @@
+#include "batch/batch_support.h"
 #include "support/test_host.h"
+#include "support/typical_run.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,46 +14,15 @@ using namespace netconv::test;
 namespace
 {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result runNetconv(const QStringList &arguments, const QString &workingDir,
-                  const QString &program = QStringLiteral(NETCONV_BATCH_EXE))
-{
-    QProcess process;
-    process.setWorkingDirectory(workingDir);
-    process.start(program, arguments);
-    process.closeWriteChannel(); // standard input is not a terminal
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QJsonObject jsonLine(const QString &line)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-    return doc.object();
-}
-
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
-
 } // namespace
 
 TEST(Batch, TypicalRunWithJsonAndTrace)
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"main.net"_qs), cp932Lines(TYPICAL));
-    const Result r = runNetconv({u"--format"_qs, u"pads"_qs, u"--join-marks"_qs, u"yes"_qs,
-                                 u"--trace"_qs, u"t.txt"_qs, u"--json"_qs, u"main.net"_qs},
-                                dir.path());
+    const BatchResult r = runNetconv({u"--format"_qs, u"pads"_qs, u"--join-marks"_qs, u"yes"_qs,
+                                      u"--trace"_qs, u"t.txt"_qs, u"--json"_qs, u"main.net"_qs},
+                                     dir.path());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err,
               u"重複ラベルは統合します\nN2\n\n\n詳細はext_veldrix_log.txtをご確認ください\n"_qs);
@@ -75,31 +45,17 @@ TEST(Batch, TypicalRunWithJsonAndTrace)
                           u"詳細はext_veldrix_log.txtをご確認ください"_qs}));
     EXPECT_TRUE(r.out.startsWith(u"{\"source\":\"main.net\",\"output\":"_qs));
 
-    EXPECT_EQ(readBytes(dir.filePath(u"main-PADS.NET"_qs)),
-              cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
-                          u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
+    EXPECT_EQ(readBytes(dir.filePath(u"main-PADS.NET"_qs)), cp932Lines(TYPICAL_PADS));
+    EXPECT_EQ(readBytes(dir.filePath(u"ext_veldrix_log.txt"_qs)), cp932Lines(TYPICAL_LOG));
     // Everything the window would have shown, operation by operation.
-    EXPECT_TRUE(
-        matchesGolden(QStringLiteral(NETCONV_TEST_DATA "/batch/golden/typical_trace/expected"),
-                      readBytes(dir.filePath(u"t.txt"_qs))));
-    const QStringList trace =
-        QString::fromUtf8(readBytes(dir.filePath(u"t.txt"_qs))).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_GT(trace.size(), 20);
-    EXPECT_EQ(trace.mid(0, 7), (QStringList{u"Line4.visible=false"_qs, u"Line5.visible=false"_qs,
-                                            u"Line6.visible=false"_qs, u"Line7.visible=false"_qs,
-                                            u"Line8.visible=false"_qs, u"Line9.visible=false"_qs,
-                                            u"Label1.text="_qs}));
-    EXPECT_EQ(trace[16], u"Timer1.enabled=false");
-    EXPECT_TRUE(trace.contains(u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs));
-    EXPECT_TRUE(trace.contains(u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs));
-    EXPECT_EQ(trace.last(), u"!message 詳細はext_veldrix_log.txtをご確認ください");
+    EXPECT_TRUE(matchesTypicalTrace(readBytes(dir.filePath(u"t.txt"_qs))));
 }
 
 TEST(Batch, TheJoinQuestionNeedsAnAnswer)
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"m.net"_qs), "GND&1;U1-1\r\nGND&2;U2-1\r\n");
-    const Result unanswered = runNetconv({u"--json"_qs, u"m.net"_qs}, dir.path());
+    const BatchResult unanswered = runNetconv({u"--json"_qs, u"m.net"_qs}, dir.path());
     EXPECT_EQ(unanswered.status, 1);
     EXPECT_TRUE(unanswered.err.startsWith(u"未結線　＆マークがありますが結合いたしますか？\n"_qs));
     EXPECT_TRUE(unanswered.err.contains(u"--join-marks"_qs));
@@ -110,11 +66,11 @@ TEST(Batch, TheJoinQuestionNeedsAnAnswer)
     EXPECT_TRUE(o[u"log"_qs].isNull());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"m-Hlv.NET"_qs)));
 
-    const Result yes = runNetconv({u"--join-marks"_qs, u"yes"_qs, u"m.net"_qs}, dir.path());
+    const BatchResult yes = runNetconv({u"--join-marks"_qs, u"yes"_qs, u"m.net"_qs}, dir.path());
     EXPECT_EQ(yes.status, 0);
     EXPECT_EQ(readBytes(dir.filePath(u"m-Hlv.NET"_qs)),
               cp932Lines({u"$NET"_qs, u"GND   ;U1-1,U2-1"_qs, u"$END"_qs}));
-    const Result no = runNetconv({u"--join-marks"_qs, u"NO"_qs, u"m.net"_qs}, dir.path());
+    const BatchResult no = runNetconv({u"--join-marks"_qs, u"NO"_qs, u"m.net"_qs}, dir.path());
     EXPECT_EQ(no.status, 0);
     EXPECT_EQ(readBytes(dir.filePath(u"m-Hlv.NET"_qs)),
               cp932Lines({u"$NET"_qs, u"GND&1   ;U1-1"_qs, u"GND&2   ;U2-1"_qs, u"$END"_qs}));
@@ -124,7 +80,7 @@ TEST(Batch, ExitStatusCoversEveryFile)
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"good.net"_qs), "GND;U1-1,U2-1\r\n");
-    const Result r = runNetconv({u"--json"_qs, u"missing.net"_qs, u"good.net"_qs}, dir.path());
+    const BatchResult r = runNetconv({u"--json"_qs, u"missing.net"_qs, u"good.net"_qs}, dir.path());
     EXPECT_EQ(r.status, 1);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
@@ -135,11 +91,11 @@ TEST(Batch, ExitStatusCoversEveryFile)
 
     // Paths that look like placeholders come out as they are.
     writeBytes(dir.filePath(u"a%10%1.net"_qs), "GND;U1-1\r\n");
-    const Result odd = runNetconv({u"--json"_qs, u"a%10%1.net"_qs}, dir.path());
+    const BatchResult odd = runNetconv({u"--json"_qs, u"a%10%1.net"_qs}, dir.path());
     EXPECT_EQ(jsonLine(odd.out.trimmed())[u"source"_qs].toString(), u"a%10%1.net");
     EXPECT_EQ(jsonLine(odd.out.trimmed())[u"output"_qs].toString(), u"a%10%1-Hlv.NET");
 
-    const Result quiet = runNetconv({u"good.net"_qs}, dir.path());
+    const BatchResult quiet = runNetconv({u"good.net"_qs}, dir.path());
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, QString());
     EXPECT_EQ(quiet.out, QString());
@@ -158,15 +114,15 @@ TEST(Batch, UsageErrors)
         {u"--trace"_qs, dir.filePath(u"no/such/dir/t.txt"_qs), u"a.net"_qs},
     };
     for (const QStringList &arguments : cases) {
-        const Result r = runNetconv(arguments, dir.path());
+        const BatchResult r = runNetconv(arguments, dir.path());
         EXPECT_EQ(r.status, 2) << arguments.join(u' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());
         EXPECT_FALSE(QFile::exists(dir.filePath(u"a-Hlv.NET"_qs)));
     }
-    const Result help = runNetconv({u"--help"_qs}, dir.path());
+    const BatchResult help = runNetconv({u"--help"_qs}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains(u"--join-marks"_qs));
-    const Result version = runNetconv({u"--version"_qs}, dir.path());
+    const BatchResult version = runNetconv({u"--version"_qs}, dir.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.startsWith(u"netconv "_qs));
 }
@@ -177,7 +133,7 @@ TEST(Batch, TheProgramNameSelectsTheFormat)
     writeBytes(dir.filePath(u"a.net"_qs), "GND;U1-1,U2-1\r\n");
     const QString link = dir.filePath(u"Protel_Net"_qs);
     ASSERT_TRUE(QFile::link(QStringLiteral(NETCONV_BATCH_EXE), link));
-    const Result r = runNetconv({u"a.net"_qs}, dir.path(), link);
+    const BatchResult r = runNetconv({u"a.net"_qs}, dir.path(), link);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(readBytes(dir.filePath(u"a-Protel.NET"_qs)),
               cp932Lines({u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-1"_qs, u")"_qs}));

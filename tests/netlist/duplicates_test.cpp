@@ -1,5 +1,5 @@
-#include "netconv/netlist/duplicates.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/duplicates.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,14 @@ struct Checked {
     QStringList messages;
 };
 
-Checked check(const NetTable &nets, const QString &errLog = QString())
+using SourceNets = QList<std::pair<QString, QString>>;
+
+Checked check(const SourceNets &nets, const QString &errLog = QString())
 {
     TestHost host;
     Display display(host);
     Checked c{errLog, {}};
-    PINDABURI(display, nets, c.errLog);
+    PINDABURI(display, sourceNets(nets), c.errLog);
     c.messages = host.messages();
     return c;
 }
@@ -30,7 +32,7 @@ Checked check(const NetTable &nets, const QString &errLog = QString())
 TEST(Pindaburi, ReportsRepeatedElementsInTextOrder)
 {
     const struct {
-        NetTable nets;
+        SourceNets nets;
         QString listed; // the entries as listed, each followed by CR LF
     } cases[] = {
         {{{u"A"_qs, u"U1-1,U2-1"_qs}, {u"B"_qs, u"U1-1,U3-1"_qs}}, u"U1-1\r\n\r\n"_qs},
@@ -52,8 +54,8 @@ TEST(Pindaburi, ReportsRepeatedElementsInTextOrder)
 
 TEST(Pindaburi, NoRepeatsLeavesEverythingAlone)
 {
-    for (const NetTable &nets : {NetTable{{u"A"_qs, u"U1-1,u1-1"_qs}},
-                                 NetTable{{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, u"U2-1"_qs}}}) {
+    for (const SourceNets &nets : {SourceNets{{u"A"_qs, u"U1-1,u1-1"_qs}},
+                                   SourceNets{{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, u"U2-1"_qs}}}) {
         const Checked r = check(nets, u"log"_qs);
         EXPECT_TRUE(r.messages.isEmpty());
         EXPECT_EQ(r.errLog, u"log");

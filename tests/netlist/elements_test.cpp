@@ -1,11 +1,12 @@
-#include "netconv/netlist/elements.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/elements.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -15,10 +16,10 @@ QString orderElements(const QString &nodes)
 {
     TestHost host;
     Display display(host);
-    NetTable nets = {{u"N"_qs, nodes}};
+    NetTable nets = sourceNets({{u"N"_qs, nodes}});
     EXPECT_EQ(YOUSO1(display, nets), StageResult::Ok) << nodes.toStdString();
     YOUSO2(nets);
-    return nets[0].NODE_LIST;
+    return sourceText(nets[0].NODE_LIST);
 }
 
 } // namespace
@@ -47,25 +48,24 @@ TEST(Elements, OrderByReferenceThenPin)
 TEST(Elements, PinsOfOneReferenceFollowTheExchangeOrder)
 {
     // C9-2 and C9-1 share the reference key and are ordered by pin afterwards.
-    QStringList div = {u"C9-2"_qs, u"C9-1"_qs, u"C10-1"_qs};
+    NodeList div = sourceElements(u"C9-2,C9-1,C10-1");
     SORT_PINBAN(div);
-    EXPECT_EQ(div, (QStringList{u"C9-1"_qs, u"C9-2"_qs, u"C10-1"_qs}));
-    QStringList range = {u"X-9"_qs, u"U1-3"_qs, u"U1-02"_qs, u"U1-2"_qs, u"U1-1"_qs, u"X-0"_qs};
+    EXPECT_EQ(sourceText(div), u"C9-1,C9-2,C10-1");
+    NodeList range = sourceElements(u"X-9,U1-3,U1-02,U1-2,U1-1,X-0");
     SWAP5(1, 4, range);
-    EXPECT_EQ(range,
-              (QStringList{u"X-9"_qs, u"U1-1"_qs, u"U1-2"_qs, u"U1-02"_qs, u"U1-3"_qs, u"X-0"_qs}));
+    EXPECT_EQ(sourceText(range), u"X-9,U1-1,U1-2,U1-02,U1-3,X-0");
 }
 
 TEST(Elements, CountsNodesReadPerNet)
 {
     TestHost host;
     Display display(host);
-    NetTable nets = {
-        {u"A"_qs, u"U1-1,U2-1,U3-1"_qs}, {u"E"_qs, QString()}, {u"B"_qs, u"U4-1,U5-1"_qs}};
+    NetTable nets = sourceNets(
+        {{u"A"_qs, u"U1-1,U2-1,U3-1"_qs}, {u"E"_qs, QString()}, {u"B"_qs, u"U4-1,U5-1"_qs}});
     ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
     EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_qs}),
               (QStringList{u"Label7.text=3"_qs, u"Label7.text=3"_qs, u"Label7.text=5"_qs}));
-    EXPECT_EQ(nets[1].NODE_LIST, QString()); // a net without elements is kept
+    EXPECT_TRUE(nets[1].NODE_LIST.isEmpty()); // a net without elements is kept
 }
 
 TEST(Elements, AnElementWithoutADashStopsTheRun)
@@ -74,22 +74,61 @@ TEST(Elements, AnElementWithoutADashStopsTheRun)
     for (const QString &nodes : bad) {
         TestHost host;
         Display display(host);
-        NetTable nets = {{u"A"_qs, u"U9-1,U8-1"_qs}, {u"B"_qs, nodes}, {u"C"_qs, u"U7-1,U6-1"_qs}};
+        NetTable nets =
+            sourceNets({{u"A"_qs, u"U9-1,U8-1"_qs}, {u"B"_qs, nodes}, {u"C"_qs, u"U7-1,U6-1"_qs}});
         EXPECT_EQ(YOUSO1(display, nets), StageResult::Err) << nodes.toStdString();
         EXPECT_EQ(host.messages(),
                   QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_qs});
         // The failing net and the ones after it stay as they were.
-        EXPECT_EQ(nets[0].NODE_LIST, u"U8-1,U9-1");
-        EXPECT_EQ(nets[1].NODE_LIST, nodes);
-        EXPECT_EQ(nets[2].NODE_LIST, u"U7-1,U6-1");
+        EXPECT_EQ(sourceText(nets[0].NODE_LIST), u"U8-1,U9-1");
+        EXPECT_EQ(sourceText(nets[1].NODE_LIST), nodes);
+        EXPECT_EQ(sourceText(nets[2].NODE_LIST), u"U7-1,U6-1");
     }
 }
 
-TEST(Elements, ReferenceAndPin)
+TEST(Elements, SourceElementsSplitAtTheFirstDash)
 {
-    EXPECT_EQ(elementReference(u"U1-A-3"_qs), u"U1");
-    EXPECT_EQ(elementPin(u"U1-A-3"_qs), u"A");
-    EXPECT_EQ(elementPin(u"U1-"_qs), QString());
-    EXPECT_EQ(elementReference(u"-3"_qs), QString());
-    EXPECT_EQ(elementPin(u"-3"_qs), u"3");
+    const struct {
+        const char16_t *text;
+        NetElement element;
+        QString pinSort;
+    } cases[] = {
+        {u"U1-3", {u"U1"_s, u"3"_s}, u"3"_s},
+        {u"U1-A-3", {u"U1"_s, u"A-3"_s}, u"A"_s},
+        {u"U1-", {u"U1"_s, QString()}, QString()},
+        {u"-3", {QString(), u"3"_s}, u"3"_s},
+        {u"U1", {u"U1"_s, QString(), true}, QString()},
+        {u"", {QString(), QString(), true}, QString()},
+    };
+    for (const auto &c : cases) {
+        const NetElement e = sourceElement(QStringView(c.text));
+        EXPECT_EQ(e, c.element) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(e.text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(e.textSize(), e.text().size());
+        EXPECT_EQ(pinSortText(e), c.pinSort);
+    }
+    EXPECT_EQ(sourceElements(u"U1-1,,U2-1,").size(), 4);
+    EXPECT_TRUE(sourceElements(u"").isEmpty());
+}
+
+// Other readers give references and pins that hold "-": nothing splits them again.
+TEST(Elements, ReferencesWithDashesStayWhole)
+{
+    TestHost host;
+    Display display(host);
+    NetTable nets = {NET_REC{u"N"_s,
+                             {{u"USB-OTG1"_s, u"2"_s},
+                              {u"USB-OTG1"_s, u"1"_s},
+                              {u"USB"_s, u"9"_s},
+                              {u"GPIO-1"_s, u"A-2"_s},
+                              {u"GPIO-1"_s, u"A-1"_s}}}};
+    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
+    YOUSO2(nets);
+    // Reference keys "GPIO-0001" < "USB" < "USB-OTG0001"; pins "A-2" and "A-1" share the pin
+    // text "A" and stay in their order.
+    EXPECT_EQ(nets[0].NODE_LIST, (NodeList{{u"GPIO-1"_s, u"A-2"_s},
+                                           {u"GPIO-1"_s, u"A-1"_s},
+                                           {u"USB"_s, u"9"_s},
+                                           {u"USB-OTG1"_s, u"1"_s},
+                                           {u"USB-OTG1"_s, u"2"_s}}));
 }

@@ -1,5 +1,5 @@
-#include "netconv/netlist/ordering.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/ordering.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace
 
 NET_REC net(const QString &label, const QString &nodes = QString())
 {
-    return {label, nodes};
+    return NET_REC{label, sourceElements(nodes)};
 }
 
 struct Joined {

@@ -1,5 +1,5 @@
-#include "netconv/netlist/parsing.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/parsing.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@ struct Parsed {
     QString label6;
     QString label16;
     QStringList trace;
+    QString errLog;
 };
 
 Parsed parse(QStringList wk, QList<Answer> answers = {})
@@ -28,7 +29,7 @@ Parsed parse(QStringList wk, QList<Answer> answers = {})
     Display display(host);
     display.setText(Element::Label6, u"0"_qs);
     Parsed p;
-    p.result = INPUT_N(display, wk, p.exp, p.nets);
+    p.result = INPUT_N(display, wk, p.exp, p.nets, p.errLog);
     p.messages = host.messages();
     p.questions = host.questions;
     p.label6 = display.label(Element::Label6).text;
@@ -39,7 +40,7 @@ Parsed parse(QStringList wk, QList<Answer> answers = {})
 
 NET_REC net(const char16_t *label, const char16_t *nodes)
 {
-    return {QString::fromUtf16(label), QString::fromUtf16(nodes)};
+    return NET_REC{QString::fromUtf16(label), sourceElements(QString::fromUtf16(nodes))};
 }
 
 } // namespace
@@ -75,7 +76,7 @@ TEST(InputN, RecordsFromHeadsAndContinuations)
         {{u"VCC[U1-2,U3-4]"_qs}, {net(u"VCC", u"U1-2,U3-4")}},
         {{u"VCC[U1-2,U2-3,"_qs, u"    U4-1]"_qs, u"GND[U9-9]"_qs},
          {net(u"VCC", u"U1-2,U2-3,U4-1"), net(u"GND", u"U9-9")}},
-        {{u"A;B;C"_qs}, {net(u"A", u"B")}},
+        {{u"A;B;"_qs}, {net(u"A", u"B")}},
         {{u"GND;"_qs}, {net(u"GND", u"")}},
         {{u"GND;U1-1"_qs, u"U2-3"_qs}, {net(u"GND", u"U1-1U2-3")}},
         {{u"$net;U1-1"_qs}, {net(u"$net", u"U1-1")}},
@@ -87,6 +88,29 @@ TEST(InputN, RecordsFromHeadsAndContinuations)
         EXPECT_EQ(p.nets, c.nets) << c.wk.join(u'|').toStdString();
         EXPECT_EQ(p.label6, QString::number(c.nets.size()));
         EXPECT_TRUE(p.messages.isEmpty());
+        EXPECT_EQ(p.errLog, QString());
+    }
+}
+
+// Text after a second ";" is dropped, and each record that loses some is named once, in source
+// order, with its label as the source writes it.
+TEST(InputN, TextAfterASecondSemicolonIsDroppedAndReported)
+{
+    const QStringList wk = {u"GND;U1-1,U2-1;R1-1,R2-2"_qs, u"VCC;U3-1;"_qs, u"N&1;U4-1;x;y"_qs,
+                            u"A;B;C"_qs, u"  N2[U5-1];rem"_qs};
+    for (Answer answer : {Answer::Yes, Answer::No}) {
+        const Parsed p = parse(wk, {answer});
+        EXPECT_EQ(p.result, StageResult::Ok);
+        ASSERT_EQ(p.nets.size(), 5);
+        EXPECT_EQ(p.nets[0], net(u"GND", u"U1-1,U2-1"));
+        EXPECT_EQ(p.nets[1], net(u"VCC", u"U3-1"));
+        EXPECT_EQ(p.nets[2].NODE_LIST, sourceElements(u"U4-1"));
+        EXPECT_EQ(p.nets[4], net(u"N2", u"U5-1"));
+        ASSERT_EQ(p.messages.size(), 2);
+        EXPECT_EQ(p.messages[1], u"２つ目の；より後ろは読み込みませんでした確認ください\r\n"
+                                 u"GND\r\nN&1\r\nA\r\nN2\r\n"_qs);
+        EXPECT_EQ(p.errLog, u"２つ目の；より後ろを読み込まなかったネット\r\n"
+                            u"GND\r\nN&1\r\nA\r\nN2\r\n\r\n"_qs);
     }
 }
 

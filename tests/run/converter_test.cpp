@@ -1,5 +1,6 @@
 #include "netconv/run/converter.h"
 #include "support/test_host.h"
+#include "support/typical_run.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,10 +13,6 @@ namespace
 {
 
 const QString FAILURE_END = u"ERRがありましたので終了します"_qs;
-
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
 
 struct Fixture {
     QTemporaryDir dir;
@@ -44,10 +41,8 @@ TEST(Converter, TypicalRun)
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.outputPath, out);
     EXPECT_EQ(outcome.logPath, log);
-    EXPECT_EQ(readBytes(out),
-              cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND"_qs, u"C1.2 U1.7"_qs,
-                          u"*SIGNAL* N2"_qs, u"C2.1 R1.1 U1.3 U2.1"_qs, u"*END*"_qs}));
-    EXPECT_EQ(readBytes(log), cp932Lines({u"重複のあるラベル"_qs, u"N2"_qs, QString(), QString()}));
+    EXPECT_EQ(readBytes(out), cp932Lines(TYPICAL_PADS));
+    EXPECT_EQ(readBytes(log), cp932Lines(TYPICAL_LOG));
     EXPECT_EQ(f.host.messages(), (QStringList{u"重複ラベルは統合します\r\nN2\r\n\r\n"_qs,
                                               u"詳細は"_qs + f.dir.path() +
                                                   u"/ext_veldrix_log.txtをご確認ください"_qs}));
@@ -71,59 +66,10 @@ TEST(Converter, TypicalRun)
     EXPECT_TRUE(d.line(Element::Line6).visible);
     EXPECT_FALSE(d.line(Element::Line9).visible);
     EXPECT_EQ(converter.state().JOINED_NETS,
-              (NetTable{{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
+              sourceNets({{u"GND"_qs, u"C1-2,U1-7"_qs}, {u"N2"_qs, u"C2-1,R1-1,U1-3,U2-1"_qs}}));
 
-    // The order of the steps that the user sees.
-    EXPECT_EQ(
-        traceOnly(f.host.trace(), {u"Shape"_qs, u"!"_qs, u"Label11.text"_qs, u"Label14"_qs,
-                                   u"Label15"_qs, u"Timer1"_qs}),
-        (QStringList{u"Label14.text="_qs,
-                     u"Label15.text="_qs,
-                     u"Label11.text="_qs,
-                     u"Timer1.enabled=false"_qs,
-                     u"Label14.text="_qs,
-                     u"Label15.text="_qs,
-                     u"Label11.text="_qs,
-                     u"Shape1.fill=white"_qs,
-                     u"Shape1.border=black"_qs,
-                     u"Shape2.fill=white"_qs,
-                     u"Shape2.border=black"_qs,
-                     u"Shape3.fill=white"_qs,
-                     u"Shape3.border=black"_qs,
-                     u"Shape4.fill=white"_qs,
-                     u"Shape4.border=black"_qs,
-                     u"Label11.text=PADS"_qs,
-                     u"Shape1.fill=yellow"_qs,
-                     u"Shape1.border=red"_qs,
-                     u"!wait 1000"_qs,
-                     u"Shape2.fill=yellow"_qs,
-                     u"Shape2.border=red"_qs,
-                     u"!wait 10"_qs,
-                     u"!wait 10"_qs,
-                     u"!wait 10"_qs,
-                     u"!message 重複ラベルは統合します\\r\\nN2\\r\\n\\r\\n"_qs,
-                     u"Shape3.fill=yellow"_qs,
-                     u"Shape3.border=red"_qs,
-                     u"!beep 400 500"_qs,
-                     u"Label14.text=<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり"_qs,
-                     u"Label15.text=MATCH OK!"_qs,
-                     u"!beep 1000 100"_qs,
-                     u"Timer1.enabled=true"_qs,
-                     u"Shape4.fill=yellow"_qs,
-                     u"Shape4.border=red"_qs,
-                     u"!message 詳細は"_qs + f.dir.path() +
-                         u"/ext_veldrix_log.txtをご確認ください"_qs}));
-    const QStringList listed = traceOnly(f.host.trace(), {u"List1"_qs});
-    EXPECT_EQ(listed.mid(0, 8),
-              (QStringList{u"List1.clear"_qs, u"List1.color=black"_qs, u"List1.add=$NET"_qs,
-                           u"List1.add=N2   ;U1-3,R1-1,"_qs, u"List1.add=          C2-1"_qs,
-                           u"List1.add=GND  ;U1-7,C1-2"_qs, u"List1.add=N2   ;U2-1"_qs,
-                           u"List1.add=$END"_qs}));
-    EXPECT_EQ(
-        listed.mid(8),
-        (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs, u"List1.add=*PADS*"_qs,
-                     u"List1.add=*NET*"_qs, u"List1.add=*SIGNAL* GND\\r\\nC1.2 U1.7"_qs,
-                     u"List1.add=*SIGNAL* N2\\r\\nC2.1 R1.1 U1.3 U2.1"_qs, u"List1.add=*END*"_qs}));
+    // Every step the user sees, operation by operation, as the batch traces it.
+    EXPECT_TRUE(matchesTypicalTrace(traceFileBytes(f.host.trace(), f.dir.path())));
 
     // The completion notice blinks the output path.
     converter.Timer1_Timer();
@@ -207,7 +153,9 @@ TEST(Converter, OutputAndLogThatCannotBeWritten)
         Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.outputPath, f.path(u"board-Hlv.NET"_qs)); // written before the log
+        // The log is looked at before the output is written: nothing is written.
+        EXPECT_TRUE(outcome.outputPath.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(f.path(u"board-Hlv.NET"_qs)));
         EXPECT_TRUE(outcome.logPath.isEmpty());
         EXPECT_TRUE(f.host.messages()
                         .value(f.host.messages().size() - 2)
@@ -224,7 +172,7 @@ TEST(Converter, ASourceNamedLikeTheLogIsNotOverwritten)
     Converter converter(f.host, formatForProgram(u"netconv"_qs), u'/');
     EXPECT_FALSE(converter.MAIN_RTN(SE).ok);
     EXPECT_EQ(readBytes(SE), bytes);
-    EXPECT_TRUE(QFileInfo::exists(f.path(u"ext_veldrix_log-Hlv.NET"_qs)));
+    EXPECT_FALSE(QFileInfo::exists(f.path(u"ext_veldrix_log-Hlv.NET"_qs)));
 }
 
 TEST(Converter, CleanRunWritesNoLogAndLeavesAnOldOneAlone)
@@ -257,6 +205,15 @@ TEST(Converter, RepeatedPinsAndLabelsFillBothLogSections)
     EXPECT_EQ(readBytes(f.path(u"board-Protel.NET"_qs)),
               cp932Lines({u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-1"_qs, u")"_qs, u"("_qs, u"VCC"_qs,
                           u"U1-1"_qs, u"U3-1"_qs, u")"_qs}));
+
+    // Text dropped after a second ";" opens the log, before the sections of the later stages.
+    const QString dropped =
+        f.source(u"dropped.net"_qs, "VCC;U1-1;R9-9\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
+    ASSERT_TRUE(converter.MAIN_RTN(dropped).ok);
+    EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_qs)),
+              cp932Lines({u"２つ目の；より後ろを読み込まなかったネット"_qs, u"VCC"_qs, QString(),
+                          u"重複のあるラベル"_qs, u"VCC"_qs, QString(), u"重複のあるピン"_qs,
+                          u"U1-1"_qs, QString(), QString()}));
 }
 
 namespace
@@ -295,7 +252,7 @@ TEST(Converter, NoRunStartsInsideARun)
     EXPECT_TRUE(converter.MAIN_RTN(first).ok);
     EXPECT_FALSE(host.secondOk);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"other-Hlv.NET"_qs)));
-    EXPECT_EQ(converter.state().JOINED_NETS, (NetTable{{u"A"_qs, u"U1-1,U2-1"_qs}}));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"A"_qs, u"U1-1,U2-1"_qs}}));
 }
 
 TEST(Converter, EachRunStartsAfresh)
@@ -309,7 +266,7 @@ TEST(Converter, EachRunStartsAfresh)
     EXPECT_TRUE(second.ok);
     EXPECT_TRUE(second.logPath.isEmpty());
     EXPECT_EQ(converter.state().ERR_LOG, QString());
-    EXPECT_EQ(converter.state().JOINED_NETS, (NetTable{{u"B"_qs, u"U1-1"_qs}}));
+    EXPECT_EQ(converter.state().JOINED_NETS, sourceNets({{u"B"_qs, u"U1-1"_qs}}));
     EXPECT_EQ(converter.display().label(Element::Label21).text, QString());
     EXPECT_EQ(converter.state().BLINK_COUNT, 0);
 }

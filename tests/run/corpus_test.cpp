@@ -14,9 +14,13 @@ using namespace netconv::test;
 TEST(Corpus, BothSourceShapesConvertAlikeInEveryFormat)
 {
     const QDir boards(QStringLiteral(NETCONV_CORPUS));
+    if (!boards.exists())
+        GTEST_SKIP() << "skipped: no real boards, the corpus directory " << NETCONV_CORPUS
+                     << " does not exist (set NETCONV_CORPUS_DIR when configuring to use another)";
     const QStringList bracketFiles = boards.entryList({u"*-bracket.net"_qs}, QDir::Files);
     if (bracketFiles.isEmpty())
-        GTEST_SKIP() << "no corpus at " << NETCONV_CORPUS;
+        GTEST_SKIP() << "skipped: the corpus directory " << NETCONV_CORPUS
+                     << " holds no board pair (NAME.net with NAME-bracket.net)";
     for (const QString &bracketFile : bracketFiles) {
         const QString name = bracketFile.chopped(int(qstrlen("-bracket.net")));
         for (const TargetFormat &format : targetFormats()) {
@@ -24,6 +28,9 @@ TEST(Corpus, BothSourceShapesConvertAlikeInEveryFormat)
             QByteArray outputs[2];
             const QString sources[2] = {name + u".net"_qs, bracketFile};
             for (int shape = 0; shape < 2; ++shape) {
+                ASSERT_TRUE(boards.exists(sources[shape]))
+                    << "the corpus lacks " << sources[shape].toStdString() << " beside "
+                    << bracketFile.toStdString();
                 const QString source = dir.filePath(u"shape%1.net"_qs.arg(shape));
                 ASSERT_TRUE(QFile::copy(boards.filePath(sources[shape]), source));
                 TestHost host;

@@ -10,6 +10,14 @@
 namespace netconv::test
 {
 
+NetTable sourceNets(const QList<std::pair<QString, QString>> &nets)
+{
+    NetTable table;
+    for (const auto &[label, elements] : nets)
+        table.append(NET_REC{label, sourceElements(elements)});
+    return table;
+}
+
 QByteArray readBytes(const QString &path)
 {
     QFile file(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/display/trace.h"
+#include "netconv/netlist/netlist.h"
 
 #include <QList>
 #include <gtest/gtest.h>
@@ -11,6 +12,15 @@ inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+namespace netconv
+{
+inline void PrintTo(const NET_REC &net, std::ostream *os)
+{
+    *os << '(' << net.NET_LABEL.toStdString() << ", " << sourceText(net.NODE_LIST).toStdString()
+        << ')';
+}
+} // namespace netconv
 
 namespace netconv::test
 {
@@ -30,6 +40,9 @@ protected:
         return answers.isEmpty() ? Answer::Unanswered : answers.takeFirst();
     }
 };
+
+// Nets from labels and their elements as the source shape writes them ("U1-1,U2-3").
+NetTable sourceNets(const QList<std::pair<QString, QString>> &nets);
 
 // A file's bytes, or an empty array when it cannot be read.
 QByteArray readBytes(const QString &path);

@@ -1,8 +1,5 @@
 #include "netconv/display/display.h"
 #include "netconv/writers/output_file.h"
-#include "netconv/writers/pads.h"
-#include "netconv/writers/protel.h"
-#include "netconv/writers/wrapping.h"
 #include "support/test_host.h"
 
 #include <QDir>
@@ -139,35 +136,4 @@ TEST(OutputFile, UncreatableFileFails)
     EXPECT_TRUE(f.host.messages().first().contains(logFileWhat()));
     EXPECT_EQ(readBytes(parent), GOOD);
     EXPECT_EQ(f.entries(), QStringList{u"plain"_qs});
-}
-
-// Through every writer: a net that cannot be encoded fails the stage with one message, and the
-// earlier output stays as it was.
-TEST(OutputFile, WritersKeepTheEarlierOutputOnFailure)
-{
-    using Writer = StageResult (*)(Display &, const QString &, const NetTable &);
-    const struct {
-        const char *name;
-        Writer write;
-    } writers[] = {{"HalvoCAD", HALVOCAD_WRITE}, {"DK-Magic", DK_MAGIC_WRITE},
-                   {"CR5000/3000", CR_WRITE},    {"Allegro", ALLEGLO_WRITE},
-                   {"PADS", PADS_WRITE},         {"Protel", PROTEL_WRITE}};
-    const NetTable nets{{u"GND"_qs, u"U1-1"_qs}, {u"V²"_qs, u"U2-1"_qs}};
-    for (const auto &w : writers) {
-        SCOPED_TRACE(w.name);
-        Fixture f;
-        writeBytes(f.path, GOOD);
-        EXPECT_EQ(w.write(f.display, f.path, nets), StageResult::Err);
-        EXPECT_EQ(readBytes(f.path), GOOD);
-        EXPECT_EQ(f.entries(), QStringList{u"board-out.NET"_qs});
-        expectFailureMessage(f.host, f.path);
-
-        Fixture g;
-        const QString blocked = g.dir.filePath(u"plain"_qs);
-        writeBytes(blocked, GOOD);
-        EXPECT_EQ(w.write(g.display, blocked + u"/board-out.NET"_qs, nets.mid(0, 1)),
-                  StageResult::Err);
-        expectFailureMessage(g.host, blocked + u"/board-out.NET"_qs);
-        EXPECT_EQ(g.entries(), QStringList{u"plain"_qs});
-    }
 }

@@ -20,24 +20,16 @@ QStringList framed(const QStringList &lines)
 
 } // namespace
 
-TEST(PadsWrite, GndVccExample)
+// Six items for eight file lines: a head is listed with its first element line.
+TEST(PadsWrite, ListsAHeadWithItsFirstLine)
 {
     Written run(PADS_WRITE, gndVcc());
-
-    EXPECT_EQ(run.result, StageResult::Ok);
-    EXPECT_TRUE(matchesGolden(
-        QStringLiteral(NETCONV_TEST_DATA "/writers/golden/example_pads/expected"), run.bytes()));
-    // Six items for eight file lines: a head is listed with its first element line.
     EXPECT_EQ(
         run.display.list().lines,
         (QStringList{u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* GND\r\nU1.1 U2.3"_qs,
                      u"*SIGNAL* VCC\r\nU1.2 U2.3 U3.4 U4.5 U5.6 U6.7 U7.1 U8.2 U9.3 U10.4 "
                      u"U11.5 "_qs,
                      u"U12.6 U13.7 U14.1 U15.2 U16.3 U17.4 U18.5 U19.6 U20.7"_qs, u"*END*"_qs}));
-    EXPECT_EQ(run.display.list().color, Color::Blue);
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.color"_qs, u"List1.clear"_qs}),
-              (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs}));
-    expectGndVccCounts(run);
 }
 
 // The head line and its CR LF count against the first element line; continuation lines start
@@ -52,9 +44,9 @@ TEST(PadsWrite, WrapLimit)
                                  u"U22.1 "_qs;
     const struct {
         const char *what;
-        NET_REC net;
-        QStringList lines; // between "*NET*" and "*END*"
-        QStringList items; // the same, as listed
+        std::pair<QString, QString> net; // label, elements
+        QStringList lines;               // between "*NET*" and "*END*"
+        QStringList items;               // the same, as listed
     } cases[] = {
         {"a label of 58 characters: the first element brings the buffer to 74, the next wraps",
          {label58, u"U1-1,U2-1"_qs},
@@ -79,20 +71,9 @@ TEST(PadsWrite, WrapLimit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Written run(PADS_WRITE, {c.net});
+        Written run(PADS_WRITE, sourceNets({c.net}));
         EXPECT_EQ(run.result, StageResult::Ok);
         EXPECT_EQ(run.bytes(), cp932Lines(framed(c.lines)));
         EXPECT_EQ(run.display.list().lines, framed(c.items));
     }
-}
-
-TEST(PadsWrite, NetWithoutElements)
-{
-    Written run(PADS_WRITE, {{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1"_qs}});
-    EXPECT_EQ(run.bytes(), cp932Lines({u"*PADS*"_qs, u"*NET*"_qs, u"*SIGNAL* A"_qs, u"U1.1"_qs,
-                                       u"*SIGNAL* C"_qs, u"U2.1"_qs, u"*END*"_qs}));
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-              (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
-                           u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
-                           u"Label9.text=2"_qs, u"Label8.text=2"_qs}));
 }

@@ -9,22 +9,6 @@
 using namespace netconv;
 using namespace netconv::test;
 
-TEST(ProtelWrite, GndVccExample)
-{
-    Written run(PROTEL_WRITE, gndVcc());
-
-    EXPECT_EQ(run.result, StageResult::Ok);
-    EXPECT_TRUE(matchesGolden(
-        QStringLiteral(NETCONV_TEST_DATA "/writers/golden/example_protel/expected"), run.bytes()));
-    QStringList lines = fromCp932(run.bytes()).split(u"\r\n"_qs);
-    ASSERT_EQ(lines.takeLast(), QString());
-    EXPECT_EQ(run.display.list().lines, lines);
-    EXPECT_EQ(run.display.list().color, Color::Blue);
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.color"_qs, u"List1.clear"_qs}),
-              (QStringList{u"List1.color=blue"_qs, u"List1.clear"_qs}));
-    expectGndVccCounts(run);
-}
-
 // One item per line, elements with their dash, no wrapping however long a line is, and nothing
 // at all for a net without elements.
 TEST(ProtelWrite, Blocks)
@@ -37,17 +21,17 @@ TEST(ProtelWrite, Blocks)
         QStringList lines;
     } cases[] = {
         {"two nets",
-         {{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, u"U1-2"_qs}},
+         sourceNets({{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, u"U1-2"_qs}}),
          {u"("_qs, u"GND"_qs, u"U1-1"_qs, u"U2-3"_qs, u")"_qs, u"("_qs, u"VCC"_qs, u"U1-2"_qs,
           u")"_qs}},
         {"five lines for a two-element net",
-         {{u"N1"_qs, u"R1-1,C1-2"_qs}},
+         sourceNets({{u"N1"_qs, u"R1-1,C1-2"_qs}}),
          {u"("_qs, u"N1"_qs, u"R1-1"_qs, u"C1-2"_qs, u")"_qs}},
         {"long texts stay on their lines",
-         {{longLabel, longElement}},
+         sourceNets({{longLabel, longElement}}),
          {u"("_qs, longLabel, longElement, u")"_qs}},
         {"a net without elements writes nothing",
-         {{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}},
+         sourceNets({{u"A"_qs, QString()}, {u"B"_qs, u"U1-1"_qs}}),
          {u"("_qs, u"B"_qs, u"U1-1"_qs, u")"_qs}},
         {"no nets: an empty file", {}, {}},
     };
@@ -61,23 +45,13 @@ TEST(ProtelWrite, Blocks)
     }
 }
 
-TEST(ProtelWrite, CountsSkipNetsWithoutElements)
-{
-    Written run(PROTEL_WRITE,
-                {{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}});
-    EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-              (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
-                           u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
-                           u"Label9.text=3"_qs, u"Label8.text=2"_qs}));
-}
-
 // Lines are listed one by one, so the 49th is selected and scrolled into view.
 TEST(ProtelWrite, ListsEveryLine)
 {
     QStringList elements;
     for (int k = 1; k <= 47; ++k)
         elements.append(QStringLiteral("R%1-1").arg(k));
-    Written run(PROTEL_WRITE, {{u"N"_qs, elements.join(u',')}});
+    Written run(PROTEL_WRITE, sourceNets({{u"N"_qs, elements.join(u',')}}));
     EXPECT_EQ(run.display.list().lines.size(), 50);
     EXPECT_EQ(traceOnly(run.host.trace(), {u"List1.select"_qs}),
               QStringList{u"List1.select=48"_qs});

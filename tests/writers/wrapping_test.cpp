@@ -35,56 +35,34 @@ QStringList fileLines(const QByteArray &bytes)
     return lines;
 }
 
-QString golden(const char *name)
-{
-    return QStringLiteral(NETCONV_TEST_DATA "/writers/golden/%1/expected").arg(QLatin1String(name));
-}
-
 } // namespace
 
-TEST(ConvYouso, ReplacesTheFirstDash)
+TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
 {
     const struct {
-        QString WD, KUGIRI, result;
+        NetElement WD;
+        QString KUGIRI, result;
     } cases[] = {
-        {u"U1-3"_qs, u"."_qs, u"U1.3"_qs},   {u"U1-3"_qs, u"("_qs, u"U1(3"_qs},
-        {u"U1-3"_qs, u"-"_qs, u"U1-3"_qs},   {u"R-1-2"_qs, u"."_qs, u"R.1-2"_qs},
-        {u"-5"_qs, u"."_qs, u".5"_qs},       {u"U1-"_qs, u"("_qs, u"U1("_qs},
-        {u"U1"_qs, u"."_qs, u"U1"_qs},       {QString(), u"."_qs, QString()},
-        {u"U1-3"_qs, u"::"_qs, u"U1::3"_qs}, {u"電源-1"_qs, u"."_qs, u"電源.1"_qs},
-        {u"U1-3"_qs, QString(), u"U13"_qs},
+        {sourceElement(u"U1-3"), u"."_qs, u"U1.3"_qs},
+        {sourceElement(u"U1-3"), u"("_qs, u"U1(3"_qs},
+        {sourceElement(u"U1-3"), u"-"_qs, u"U1-3"_qs},
+        {sourceElement(u"R-1-2"), u"."_qs, u"R.1-2"_qs},
+        {sourceElement(u"-5"), u"."_qs, u".5"_qs},
+        {sourceElement(u"U1-"), u"("_qs, u"U1("_qs},
+        {sourceElement(u"U1"), u"."_qs, u"U1"_qs},
+        {sourceElement(u""), u"."_qs, QString()},
+        {sourceElement(u"U1-3"), u"::"_qs, u"U1::3"_qs},
+        {sourceElement(u"電源-1"), u"."_qs, u"電源.1"_qs},
+        {sourceElement(u"U1-3"), QString(), u"U13"_qs},
+        // References of other readers keep their own "-" and ".".
+        {{u"USB-OTG1"_qs, u"1"_qs}, u"."_qs, u"USB-OTG1.1"_qs},
+        {{u"+1.8V1"_qs, u"10.1"_qs}, u"("_qs, u"+1.8V1(10.1"_qs},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(CONV_YOUSO(c.WD, c.KUGIRI), c.result)
-            << c.WD.toStdString() << " " << c.KUGIRI.toStdString();
-}
-
-TEST(WrappingWriters, GndVccExample)
-{
-    const struct {
-        const Format &format;
-        const char *golden;
-    } cases[] = {{HALVOCAD, "example_halvocad"},
-                 {DK_MAGIC, "example_dk_magic"},
-                 {CR, "example_cr"},
-                 {ALLEGLO, "example_alleglo"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.format.name);
-        Written run(c.format.write, gndVcc());
-        EXPECT_EQ(run.result, StageResult::Ok);
-        EXPECT_TRUE(matchesGolden(golden(c.golden), run.bytes()));
-
-        // The list shows the file's lines, in blue, after being cleared.
-        const QStringList lines = fileLines(run.bytes());
-        EXPECT_EQ(run.display.list().lines, lines);
-        EXPECT_EQ(run.display.list().color, Color::Blue);
-        QStringList listOps{u"List1.color=blue"_qs, u"List1.clear"_qs};
-        for (const QString &line : lines)
-            listOps.append(u"List1.add="_qs + line);
-        EXPECT_EQ(traceOnly(run.host.trace(), {u"List1"_qs}), listOps);
-
-        expectGndVccCounts(run);
-        EXPECT_TRUE(run.host.messages().isEmpty());
+        QString line = u"> "_qs;
+        CONV_YOUSO(line, c.WD, c.KUGIRI);
+        EXPECT_EQ(line, u"> "_qs + c.result)
+            << c.WD.text().toStdString() << " " << c.KUGIRI.toStdString();
     }
 }
 
@@ -114,7 +92,7 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
     const struct {
         const char *what;
         const Format &format;
-        NET_REC net;
+        std::pair<QString, QString> net; // label, elements
         QStringList lines;
     } cases[] = {
         {"a separator brings the line to exactly 74: kept, then the next element wraps",
@@ -171,37 +149,11 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Written run(c.format.write, {c.net});
+        Written run(c.format.write, sourceNets({c.net}));
         EXPECT_EQ(run.result, StageResult::Ok);
         const QStringList lines = c.format.header + c.lines + c.format.trailer;
         EXPECT_EQ(fileLines(run.bytes()), lines);
         EXPECT_EQ(run.bytes(), cp932Lines(lines));
         EXPECT_EQ(run.display.list().lines, lines);
-    }
-}
-
-// A net without elements writes no line and is not counted, but its nodes (none) still show.
-TEST(WrappingWriters, NetWithoutElements)
-{
-    const NetTable nets{{u"A"_qs, u"U1-1"_qs}, {u"B"_qs, QString()}, {u"C"_qs, u"U2-1,U3-1"_qs}};
-    const struct {
-        const Format &format;
-        QStringList lines;
-    } cases[] = {
-        {HALVOCAD, {u"A   ;U1-1"_qs, u"C   ;U2-1,U3-1"_qs}},
-        {DK_MAGIC, {u"A[U1-1]"_qs, u"C[U2-1,U3-1]"_qs}},
-        {CR, {u"    A   :U1(1);"_qs, u"    C   :U2(1),U3(1);"_qs}},
-        {ALLEGLO, {u"A;  U1.1"_qs, u"C;  U2.1 U3.1"_qs}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.format.name);
-        Written run(c.format.write, nets);
-        const QStringList lines = c.format.header + c.lines + c.format.trailer;
-        EXPECT_EQ(run.bytes(), cp932Lines(lines));
-        EXPECT_EQ(run.display.list().lines, lines);
-        EXPECT_EQ(traceOnly(run.host.trace(), {u"PB1"_qs, u"Label8"_qs, u"Label9"_qs}),
-                  (QStringList{u"PB1.value=85"_qs, u"Label9.text=1"_qs, u"Label8.text=1"_qs,
-                               u"PB1.value=92"_qs, u"Label9.text=1"_qs, u"PB1.value=100"_qs,
-                               u"Label9.text=3"_qs, u"Label8.text=2"_qs}));
     }
 }

@@ -10,7 +10,7 @@ NetTable gndVcc()
     QStringList vcc;
     for (int k = 1; k <= 20; ++k)
         vcc.append(QStringLiteral("U%1-%2").arg(k).arg(k % 7 + 1));
-    return {{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}};
+    return sourceNets({{u"GND"_qs, u"U1-1,U2-3"_qs}, {u"VCC"_qs, vcc.join(u',')}});
 }
 
 QString series(int from, int to)

@@ -31,10 +31,6 @@ void ensureApplication()
     app->setQuitOnLastWindowClosed(false);
 }
 
-const QStringList TYPICAL = {u"$NET"_qs,           u"N2   ;U1-3,R1-1,"_qs,
-                             u"          C2-1"_qs, u"GND  ;U1-7,C1-2"_qs,
-                             u"N2   ;U2-1"_qs,     u"$END"_qs};
-
 void Dialogs::install(Form1 &form)
 {
     form.host().setDialogHook([this](QMessageBox &box) {

@@ -2,6 +2,7 @@
 
 #include "netconv/window/form1.h"
 #include "support/test_host.h"
+#include "support/typical_run.h"
 
 #include <QMessageBox>
 #include <QMimeData>
@@ -16,9 +17,6 @@ namespace netconv::test
 
 // The application object of the window tests, made on first use.
 void ensureApplication();
-
-// The typical run's source.
-extern const QStringList TYPICAL;
 
 // What each message box showed.
 struct Shown {

@@ -1,0 +1,131 @@
+#include "netconv/files/files.h"
+
+#include "netconv/files/local_path.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QFile>
+#else
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace netconv
+{
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+#ifdef Q_OS_WIN
+
+FileContent readWholeFile(const QString &path)
+{
+    FileContent content;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        content.error = file.errorString();
+        return content;
+    }
+    content.opened = true;
+    content.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        content.error = file.errorString();
+    return content;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa == fb;
+    const auto key = [](const QFileInfo &f) {
+        const QString dir = f.absoluteDir().canonicalPath();
+        return (dir.isEmpty() ? f.absolutePath() : dir) + u'/' + f.fileName();
+    };
+    return key(fa).compare(key(fb), Qt::CaseInsensitive) == 0;
+}
+
+#else
+
+FileContent readWholeFile(const QString &path)
+{
+    FileContent content;
+    const int fd = ::open(localBytesFromPath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        content.error = systemErrorText(errno);
+        return content;
+    }
+    content.opened = true;
+    // Sized from the file's own size, plus one byte to see the end without growing.
+    struct stat st = {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    content.bytes.resize(sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == content.bytes.size())
+            content.bytes.resize(filled * 2);
+        const ssize_t got =
+            ::read(fd, content.bytes.data() + filled, size_t(content.bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            content.error = systemErrorText(errno);
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    content.bytes.truncate(filled);
+    ::close(fd);
+    return content;
+}
+
+namespace
+{
+
+// The path with its directory resolved: realpath of the directory, then the name. A directory
+// that does not resolve (it does not exist yet) stays as written, made absolute.
+QByteArray resolved(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray name = path.mid(slash + 1);
+    // A last component that names a directory itself resolves with the rest.
+    const bool whole = name.isEmpty() || name == "." || name == "..";
+    QByteArray directory = path;
+    if (!whole)
+        directory = slash < 0 ? QByteArray(".") : path.left(qMax<qsizetype>(slash, 1));
+    char buffer[PATH_MAX];
+    QByteArray result;
+    if (::realpath(directory.constData(), buffer)) {
+        result = buffer;
+    } else {
+        result = directory;
+        if (!result.startsWith('/') && ::getcwd(buffer, sizeof buffer))
+            result = QByteArray(buffer) + '/' + result;
+    }
+    return whole ? result : result + '/' + name;
+}
+
+} // namespace
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QByteArray pa = localBytesFromPath(a), pb = localBytesFromPath(b);
+    struct stat sa = {};
+    struct stat sb = {};
+    if (::stat(pa.constData(), &sa) == 0 && ::stat(pb.constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return resolved(pa) == resolved(pb);
+}
+
+#endif
+
+} // namespace netconv

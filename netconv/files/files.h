@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace netconv
+{
+
+// The whole content of a file, opened by the bytes of its path (see local_path.h). `error` is ""
+// on success; otherwise it is the reason, and `opened` tells whether the file could be opened.
+struct FileContent {
+    QByteArray bytes;
+    bool opened = false;
+    QString error;
+};
+FileContent readWholeFile(const QString &path);
+
+// Whether two paths name the same file, whether or not it exists: the same name in the same
+// directory once links and "." and ".." in the directories are resolved, or two names of one
+// existing file (a hard link, or a link to it).
+bool sameFile(const QString &a, const QString &b);
+
+// The text of an errno value, as Qt gives it for its own file errors.
+QString systemErrorText(int error);
+
+} // namespace netconv

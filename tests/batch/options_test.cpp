@@ -1,0 +1,231 @@
+#include "batch/batch_support.h"
+#include "support/test_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace netconv::test;
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QByteArray REPEATED_PIN = "A;U1-1,U2-1\r\nB;U1-1\r\n";
+
+} // namespace
+
+TEST(BatchOptions, FormatNamesAsPeopleWriteThem)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U1-1\r\n");
+    const std::pair<QString, QString> cases[] = {
+        {u"cr5000"_s, u"a-CR.NET"_s},
+        {u"CR3000"_s, u"a-CR.NET"_s},
+        {u"cr"_s, u"a-CR.NET"_s},
+        {u"dk"_s, u"a-DK.NET"_s},
+        {u"DKMagic"_s, u"a-DK.NET"_s},
+        {u"hlv"_s, u"a-Hlv.NET"_s},
+        {u"Halvo"_s, u"a-Hlv.NET"_s},
+        {u"pads_net"_s, u"a-PADS.NET"_s},
+        {u"TELESIS_NET"_s, u"a-Telesis.NET"_s},
+        {u"protel"_s, u"a-Protel.NET"_s},
+    };
+    for (const auto &[name, output] : cases) {
+        QFile::remove(dir.filePath(output));
+        const BatchResult r = runNetconv({u"-f"_s, name, u"a.net"_s}, dir.path());
+        EXPECT_EQ(r.status, 0) << name.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(dir.filePath(output))) << name.toStdString();
+    }
+}
+
+TEST(BatchOptions, OutputFileAndDirectory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"src"_s));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"out"_s));
+    writeBytes(dir.filePath(u"src/a.net"_s), REPEATED_PIN);
+    writeBytes(dir.filePath(u"src/b.net"_s), "GND;U1-1\r\n");
+
+    // -o names the netlist; its log goes beside it, nothing beside the source.
+    BatchResult r = runNetconv(
+        {u"-f"_s, u"PADS"_s, u"--json"_s, u"-o"_s, u"out/x.txt"_s, u"src/a.net"_s}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(readBytes(dir.filePath(u"out/x.txt"_s)),
+              cp932Lines({u"*PADS*"_s, u"*NET*"_s, u"*SIGNAL* A"_s, u"U1.1 U2.1"_s, u"*SIGNAL* B"_s,
+                          u"U1.1"_s, u"*END*"_s}));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/ext_veldrix_log.txt"_s)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"src/a-PADS.NET"_s)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"src/ext_veldrix_log.txt"_s)));
+    const QJsonObject o = jsonLine(r.out.trimmed());
+    EXPECT_EQ(o[u"output"_s].toString(), u"out/x.txt");
+    EXPECT_EQ(o[u"log"_s].toString(), u"out/ext_veldrix_log.txt");
+    EXPECT_TRUE(r.err.contains(u"詳細はout/ext_veldrix_log.txtをご確認ください"_s));
+
+    // -d puts every output and log there under the usual names.
+    QFile::remove(dir.filePath(u"out/ext_veldrix_log.txt"_s));
+    r = runNetconv({u"-d"_s, u"out"_s, u"src/a.net"_s, u"src/b.net"_s}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/a-Hlv.NET"_s)));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/b-Hlv.NET"_s)));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/ext_veldrix_log.txt"_s)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"src/a-Hlv.NET"_s)));
+}
+
+TEST(BatchOptions, NetlistToStandardOutput)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U2-1,U1-1\r\n");
+    writeBytes(dir.filePath(u"p.net"_s), REPEATED_PIN);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(NETCONV_BATCH_EXE),
+                  {u"-f"_s, u"dk"_s, u"-o"_s, u"-"_s, u"a.net"_s});
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), cp932Lines({u"GND[U1-1,U2-1]"_s}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "nothing written beside";
+
+    // A problem log needs a folder of its own; without one nothing is printed.
+    const BatchResult noLogDir = runNetconv({u"-o"_s, u"-"_s, u"p.net"_s}, dir.path());
+    EXPECT_EQ(noLogDir.status, 2);
+    EXPECT_TRUE(noLogDir.err.contains(u"--output-dir"_s));
+    EXPECT_EQ(noLogDir.out, QString());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"logs"_s));
+    const BatchResult withLogDir =
+        runNetconv({u"-o"_s, u"-"_s, u"-d"_s, u"logs"_s, u"p.net"_s}, dir.path());
+    EXPECT_EQ(withLogDir.status, 0);
+    EXPECT_TRUE(withLogDir.out.startsWith(u"$NET\r\nA   ;U1-1,U2-1\r\n"_s));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"logs/ext_veldrix_log.txt"_s)));
+    EXPECT_EQ(runNetconv({u"-o"_s, u"-"_s, u"--json"_s, u"a.net"_s}, dir.path()).status, 2);
+}
+
+TEST(BatchOptions, TwoSourcesNeverOverwriteEachOther)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"board.rev2.net"_s), "GND;U1-1\r\n");
+    writeBytes(dir.filePath(u"board.rev3.net"_s), "GND;U9-9\r\n");
+    const BatchResult r =
+        runNetconv({u"--json"_s, u"board.rev2.net"_s, u"board.rev3.net"_s}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(jsonLine(lines[0])[u"ok"_s].toBool());
+    EXPECT_FALSE(jsonLine(lines[1])[u"ok"_s].toBool());
+    EXPECT_TRUE(jsonLine(lines[1])[u"output"_s].isNull());
+    // The message names the path and both sources; the earlier output stays.
+    EXPECT_TRUE(r.err.contains(u"board-Hlv.NET"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"board.rev2.net"_s));
+    EXPECT_TRUE(r.err.contains(u"board.rev3.net"_s));
+    EXPECT_EQ(readBytes(dir.filePath(u"board-Hlv.NET"_s)),
+              cp932Lines({u"$NET"_s, u"GND   ;U1-1"_s, u"$END"_s}));
+
+    // The problem log is shared by the folder in the same way.
+    writeBytes(dir.filePath(u"p.net"_s), REPEATED_PIN);
+    writeBytes(dir.filePath(u"q.net"_s), "A;R1-1,R1-1\r\n");
+    const BatchResult logs = runNetconv({u"p.net"_s, u"q.net"_s}, dir.path());
+    EXPECT_EQ(logs.status, 1);
+    EXPECT_TRUE(fromCp932(readBytes(dir.filePath(u"ext_veldrix_log.txt"_s))).contains(u"U1-1"_s));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"q-Hlv.NET"_s)));
+    // The same source twice is one source: its second run replaces its own output.
+    EXPECT_EQ(runNetconv({u"p.net"_s, u"p.net"_s}, dir.path()).status, 0);
+}
+
+TEST(BatchOptions, TraceNeverReplacesWhatTheCallReadsOrWrites)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"s.net"_s), REPEATED_PIN);
+    const QStringList clashes[] = {
+        {u"--trace"_s, u"s.net"_s, u"s.net"_s},
+        {u"--trace"_s, u"./s.net"_s, u"s.net"_s},
+        {u"--trace"_s, u"s-Hlv.NET"_s, u"s.net"_s},
+        {u"--trace"_s, u"ext_veldrix_log.txt"_s, u"s.net"_s},
+        {u"--trace"_s, u"o.net"_s, u"-o"_s, u"o.net"_s, u"s.net"_s},
+        {u"--trace"_s, u"-"_s, u"--json"_s, u"s.net"_s},
+        {u"--trace"_s, u"link"_s, u"s.net"_s},
+        {u"--trace"_s, u"dangling"_s, u"s.net"_s},
+        {u"--trace"_s, u"sub"_s, u"s.net"_s},
+        {u"--trace"_s, u"/dev/null"_s, u"s.net"_s},
+    };
+    ASSERT_TRUE(QFile::link(dir.filePath(u"kept.txt"_s), dir.filePath(u"link"_s)));
+    writeBytes(dir.filePath(u"kept.txt"_s), "kept");
+    ASSERT_TRUE(QFile::link(dir.filePath(u"nowhere"_s), dir.filePath(u"dangling"_s)));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"sub"_s));
+    for (const QStringList &arguments : clashes) {
+        const BatchResult r = runNetconv(arguments, dir.path());
+        EXPECT_EQ(r.status, 2) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(readBytes(dir.filePath(u"s.net"_s)), REPEATED_PIN);
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"s-Hlv.NET"_s)));
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"ext_veldrix_log.txt"_s)));
+    }
+    EXPECT_EQ(readBytes(dir.filePath(u"kept.txt"_s)), "kept");
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"nowhere"_s)));
+    EXPECT_FALSE(QFileInfo(u"/dev/null"_s).isFile()) << "the device is still a device";
+
+    const BatchResult toStdout = runNetconv({u"--trace"_s, u"-"_s, u"s.net"_s}, dir.path());
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_TRUE(toStdout.out.startsWith(u"Line4.visible=false\n"_s));
+    EXPECT_TRUE(toStdout.out.contains(u"List1.add=A   ;U1-1,U2-1\n"_s));
+}
+
+TEST(BatchOptions, QuietKeepsOnlyFailures)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"warn.net"_s), REPEATED_PIN);
+    writeBytes(dir.filePath(u"bad.net"_s), "GND;U1\r\n");
+    const BatchResult warn = runNetconv({u"-q"_s, u"warn.net"_s}, dir.path());
+    EXPECT_EQ(warn.status, 0);
+    EXPECT_EQ(warn.err, QString());
+    const BatchResult bad = runNetconv({u"--quiet"_s, u"bad.net"_s}, dir.path());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, u"NETの要素書式にエラーがあります修正して再度出力ください\n"
+                       "ERRがありましたので終了します\n"_s);
+}
+
+TEST(BatchOptions, HelpAndFormatList)
+{
+    QTemporaryDir dir;
+    const BatchResult help = runNetconv({u"-h"_s}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(u"Usage: netconv "_s));
+    for (const QString &line : help.out.split(u'\n'))
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+    for (const char16_t *option :
+         {u"--format", u"--join-marks", u"--output", u"--output-dir", u"--quiet", u"--json",
+          u"--trace", u"--list-formats", u"--help", u"--version"})
+        EXPECT_TRUE(help.out.contains(QStringView(option)))
+            << QString::fromUtf16(option).toStdString();
+    EXPECT_FALSE(help.out.contains(u"--help-all"_s));
+    EXPECT_EQ(runNetconv({u"--help-all"_s}, dir.path()).status, 2);
+
+    const BatchResult list = runNetconv({u"--list-formats"_s}, dir.path());
+    EXPECT_EQ(list.status, 0);
+    const QStringList rows = list.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows[3].simplified(), u"PADS PADS_Net -PADS.NET");
+    EXPECT_EQ(rows[6].simplified(), u"HalvoCAD HalvoCAD_Net -Hlv.NET");
+}
+
+TEST(BatchOptions, UsageErrors)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U1-1\r\n");
+    writeBytes(dir.filePath(u"b.net"_s), "GND;U1-1\r\n");
+    const QStringList cases[] = {
+        {u"-o"_s, u"x.net"_s, u"a.net"_s, u"b.net"_s},
+        {u"-d"_s, u"no/such/dir"_s, u"a.net"_s},
+        {u"-d"_s, u"a.net"_s, u"a.net"_s},
+        {u"-f"_s, u"CR9000"_s, u"a.net"_s},
+    };
+    for (const QStringList &arguments : cases) {
+        const BatchResult r = runNetconv(arguments, dir.path());
+        EXPECT_EQ(r.status, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"netconv: "_s)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"a-Hlv.NET"_s)));
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"x.net"_s)));
+    }
+}

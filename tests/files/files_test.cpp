@@ -1,0 +1,66 @@
+#include "netconv/files/files.h"
+#include "netconv/files/local_path.h"
+#include "support/file_faults.h"
+#include "support/test_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+using namespace Qt::StringLiterals;
+
+TEST(ReadWholeFile, ReadsByTheBytesOfItsName)
+{
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/\x89\xf1\x98\x48.net";
+    writeRawPath(name, "GND;U1-1\r\n");
+    const FileContent content = readWholeFile(pathFromLocalBytes(name));
+    EXPECT_TRUE(content.opened);
+    EXPECT_EQ(content.error, QString());
+    EXPECT_EQ(content.bytes, QByteArray("GND;U1-1\r\n"));
+}
+
+TEST(ReadWholeFile, TellsOpenFromReadFailures)
+{
+    QTemporaryDir dir;
+    const FileContent missing = readWholeFile(dir.filePath(u"none.net"_s));
+    EXPECT_FALSE(missing.opened);
+    EXPECT_EQ(missing.error, systemErrorText(ENOENT));
+    const FileContent directory = readWholeFile(dir.path());
+    EXPECT_TRUE(directory.opened);
+    EXPECT_EQ(directory.error, systemErrorText(EISDIR));
+}
+
+TEST(SameFile, SameNameInTheSameDirectoryExistingOrNot)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir(d).mkdir(u"sub"_s);
+    writeBytes(d + u"/s.net"_s, "x");
+    ASSERT_TRUE(QFile::link(d + u"/sub"_s, d + u"/link"_s));
+    ASSERT_TRUE(QFile::link(d + u"/s.net"_s, d + u"/s-link.net"_s));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(d);
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {d + u"/s.net"_s, d + u"/s.net"_s, true},
+        {d + u"/s.net"_s, u"s.net"_s, true},
+        {d + u"/s.net"_s, d + u"/sub/../s.net"_s, true},
+        {d + u"/s.net"_s, d + u"/s-link.net"_s, true},
+        {d + u"/s.net"_s, d + u"/t.net"_s, false},
+        // Not there yet: the directories decide.
+        {d + u"/sub/new.txt"_s, d + u"/link/new.txt"_s, true},
+        {d + u"/sub/new.txt"_s, u"./sub/./new.txt"_s, true},
+        {d + u"/sub/new.txt"_s, d + u"/new.txt"_s, false},
+        {d + u"/none/new.txt"_s, d + u"/none/new.txt"_s, true},
+        {d + u"/sub"_s, d + u"/sub/."_s, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
+    QDir::setCurrent(cwd);
+}
