@@ -1,6 +1,7 @@
 #include "netconv/display/trace.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
+#include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/ordering.h"
 #include "netconv/netlist/parsing.h"
 #include "netconv/netlist/reading.h"
@@ -11,6 +12,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -382,6 +384,30 @@ void registerStages(const Stages &s, const QString &outputDir)
     }
 }
 
+// n keys dealt round-robin from sqrt(n) distinct ones, as the references of one giant net that
+// visits its parts in turn: every group of equal keys is passed by many smaller entries between
+// each two of its own.
+void registerExchangeSort()
+{
+    benchmark::RegisterBenchmark(
+        "exchangeSortOrder/round-robin",
+        [](benchmark::State &state) {
+            const qsizetype n = state.range(0);
+            const qsizetype distinct = qsizetype(std::sqrt(double(n)));
+            QList<QString> keys;
+            keys.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                keys.append(QStringLiteral("U%1").arg(i % distinct, 6, 10, QChar(u'0')));
+            for (auto _ : state)
+                benchmark::DoNotOptimize(exchangeSortOrder(keys));
+            state.SetComplexityN(n);
+        })
+        ->RangeMultiplier(4)
+        ->Range(10000, 640000)
+        ->Complexity()
+        ->Unit(benchmark::kMillisecond);
+}
+
 void registerConversion(const char *name, const QString &source, const TargetFormat &format)
 {
     benchmark::RegisterBenchmark(name, [source, &format](benchmark::State &state) {
@@ -413,6 +439,7 @@ int main(int argc, char **argv)
 
     const Stages stages = prepareStages(source);
     registerStages(stages, dir.path());
+    registerExchangeSort();
     registerConversion("MAIN_RTN/PADS", source, *formatByDisplayName(QStringLiteral("PADS")));
     registerConversion("MAIN_RTN/HalvoCAD", source,
                        *formatByDisplayName(QStringLiteral("HalvoCAD")));

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +61,7 @@ struct BatchCall {
     bool quiet = false;
     QString trace; // "" for none, "-" for standard output
     OutputPlacement placement;
+    RunOptions reading;
     QStringList files;
 };
 
@@ -121,6 +123,22 @@ ParsedCall parseArguments(const QStringList &arguments)
     const QCommandLineOption dirOption(
         {u"d"_s, u"output-dir"_s},
         u"Write the outputs and problem logs into DIR instead of beside the sources."_s, u"DIR"_s);
+    QStringList kindNames;
+    for (const SourceKindName &kind : sourceKinds())
+        kindNames.append(kind.name);
+    const QCommandLineOption fromOption(
+        u"from"_s,
+        u"What the sources are: %1 (default: auto, recognised from the content)."_s.arg(
+            kindNames.join(u", "_s)),
+        u"KIND"_s);
+    QStringList encodingNames;
+    for (EncodingChoice choice : encodingChoices())
+        encodingNames.append(encodingChoiceName(choice));
+    const QCommandLineOption encodingOption(
+        u"encoding"_s,
+        u"Text encoding of the sources: %1 (default: auto). Outputs are CP932."_s.arg(
+            encodingNames.join(u", "_s)),
+        u"NAME"_s);
     const QCommandLineOption quietOption(
         {u"q"_s, u"quiet"_s},
         u"Print no warnings and no progress; a failure's message is still printed."_s);
@@ -131,8 +149,9 @@ ParsedCall parseArguments(const QStringList &arguments)
     const QCommandLineOption listOption(
         u"list-formats"_s, u"List the formats: display name, program name, output suffix."_s);
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Show this help."_s);
-    parser.addOptions({formatOption, joinOption, outputOption, dirOption, quietOption, jsonOption,
-                       traceOption, listOption, helpOption});
+    parser.addOptions({formatOption, joinOption, outputOption, dirOption, fromOption,
+                       encodingOption, quietOption, jsonOption, traceOption, listOption,
+                       helpOption});
     parser.addVersionOption();
     parser.addPositionalArgument(u"FILE"_s, u"Source netlist files."_s, u"FILE..."_s);
 
@@ -167,6 +186,21 @@ ParsedCall parseArguments(const QStringList &arguments)
             return usageError(
                 u"--join-marks takes yes or no, not '%1'"_s.arg(parser.value(joinOption)));
     }
+    if (parser.isSet(fromOption)) {
+        const std::optional<SourceKind> kind = sourceKindFromName(parser.value(fromOption));
+        if (!kind)
+            return usageError(u"--from takes one of %1, not '%2'"_s.arg(kindNames.join(u", "_s),
+                                                                        parser.value(fromOption)));
+        call.reading.from = *kind;
+    }
+    if (parser.isSet(encodingOption)) {
+        const std::optional<EncodingChoice> choice =
+            encodingChoiceFromName(parser.value(encodingOption));
+        if (!choice)
+            return usageError(u"--encoding takes one of %1, not '%2'"_s.arg(
+                encodingNames.join(u", "_s), parser.value(encodingOption)));
+        call.reading.encoding = *choice;
+    }
     call.files = parser.positionalArguments();
     if (call.files.isEmpty())
         return usageError(u"no FILE given"_s);
@@ -188,6 +222,8 @@ ParsedCall parseArguments(const QStringList &arguments)
             return usageError(u"--output - cannot share standard output with %1"_s.arg(
                 call.json ? u"--json"_s : u"--trace -"_s));
     }
+    if (call.files.contains(u"-"_s) && !parser.isSet(outputOption))
+        return usageError(u"reading standard input (-) needs --output FILE or --output -"_s);
     call.placement.outputDirectory = parser.value(dirOption);
     if (parser.isSet(dirOption) && !QFileInfo(call.placement.outputDirectory).isDir())
         return usageError(
@@ -351,6 +387,10 @@ QByteArray jsonReport(const QString &source, const RunOutcome &outcome, const QS
         {"net_check", outcome.netCheck},
         {"node_check", outcome.nodeCheck},
         {"messages", QJsonArray::fromStringList(messages)},
+        {"source_format", outcome.sourceFormat.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                         : QJsonValue(outcome.sourceFormat)},
+        {"encoding",
+         outcome.encoding.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(outcome.encoding)},
     };
     QByteArray line = "{";
     for (const auto &[key, value] : fields) {
@@ -381,10 +421,11 @@ int runCall(const BatchCall &call)
                 toStdout->folder.errorString()));
             return BatchFailed;
         }
-        toStdout->path = toStdout->folder.filePath(QFileInfo(call.files.first()).fileName());
+        toStdout->path = toStdout->folder.filePath(u"netlist"_s);
         placement.outputFile = toStdout->path;
     }
     converter.setOutputPlacement(placement);
+    converter.setRunOptions(call.reading);
     converter.keepOutputsApart(true);
 
     std::optional<AtomicFile> traceFile;
@@ -403,6 +444,15 @@ int runCall(const BatchCall &call)
             return usageError(u"cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
                                                                      traceFile->errorString()))
                 .status;
+    }
+
+    if (call.files.contains(u"-"_s)) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            printError(u"netconv: cannot read standard input: %1"_s.arg(in.errorString()));
+            return BatchFailed;
+        }
+        converter.setStandardInput(in.readAll());
     }
 
     converter.Form_Load();

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <cmath>
+#include <iterator>
 
 namespace netconv
 {
@@ -9,46 +10,58 @@ namespace netconv
 namespace
 {
 
-constexpr int labelIndex(Element e)
+template <std::size_t N> constexpr int positionIn(const std::array<Element, N> &kind, Element e)
 {
-    switch (e) {
-    case Element::Label1:
-        return 0;
-    case Element::Label6:
-        return 1;
-    case Element::Label7:
-        return 2;
-    case Element::Label8:
-        return 3;
-    case Element::Label9:
-        return 4;
-    case Element::Label11:
-        return 5;
-    case Element::Label14:
-        return 6;
-    case Element::Label15:
-        return 7;
-    case Element::Label16:
-        return 8;
-    case Element::Label21:
-        return 9;
-    default:
-        return -1;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (kind[i] == e)
+            return int(i);
     }
+    return -1;
 }
 
-int shapeIndex(Element e)
+// Every element belongs to exactly one kind, so each state table has a row for each of its
+// elements and no other.
+constexpr bool eachElementHasOneKind()
 {
-    const int i = int(e) - int(Element::Shape1);
-    Q_ASSERT(i >= 0 && i < 4);
-    return i;
+    for (int i = 0; i < ELEMENT_COUNT; ++i) {
+        const Element e = Element(i);
+        const bool single = e == Element::List1 || e == Element::PB1 || e == Element::Timer1;
+        const int kinds = (positionIn(LABEL_ELEMENTS, e) >= 0) +
+                          (positionIn(SHAPE_ELEMENTS, e) >= 0) +
+                          (positionIn(LINE_ELEMENTS, e) >= 0) + single;
+        if (kinds != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(eachElementHasOneKind());
+static_assert(LABEL_ELEMENTS.size() + SHAPE_ELEMENTS.size() + LINE_ELEMENTS.size() + 3 ==
+              ELEMENT_COUNT);
+
+// The row of `e` in the state table of its kind; misuse stops the program in every build rather
+// than reach past the table.
+template <std::size_t N>
+std::size_t rowOf(const std::array<Element, N> &kind, Element e, const char *kindName)
+{
+    const int i = positionIn(kind, e);
+    if (i < 0)
+        qFatal("Display: %s is not a %s", qPrintable(elementName(e)), kindName);
+    return std::size_t(i);
 }
 
-int lineIndex(Element e)
+std::size_t labelRow(Element e)
 {
-    const int i = int(e) - int(Element::Line1);
-    Q_ASSERT(i >= 0 && i < 9);
-    return i;
+    return rowOf(LABEL_ELEMENTS, e, "label");
+}
+
+std::size_t shapeRow(Element e)
+{
+    return rowOf(SHAPE_ELEMENTS, e, "shape");
+}
+
+std::size_t lineRow(Element e)
+{
+    return rowOf(LINE_ELEMENTS, e, "line");
 }
 
 QString boolText(bool b)
@@ -60,56 +73,60 @@ QString boolText(bool b)
 
 QString elementName(Element element)
 {
-    static const char *const names[] = {
+    static constexpr const char *names[] = {
         "Label1",  "Label6",  "Label7",  "Label8", "Label9", "Label11", "Label14",
         "Label15", "Label16", "Label21", "List1",  "PB1",    "Shape1",  "Shape2",
         "Shape3",  "Shape4",  "Line1",   "Line2",  "Line3",  "Line4",   "Line5",
         "Line6",   "Line7",   "Line8",   "Line9",  "Timer1"};
-    return QString::fromLatin1(names[int(element)]);
+    static_assert(std::size(names) == ELEMENT_COUNT);
+    const int i = int(element);
+    if (i < 0 || i >= ELEMENT_COUNT)
+        qFatal("Display: no element %d", i);
+    return QString::fromLatin1(names[i]);
 }
 
 QString propertyName(Property property)
 {
-    static const char *const names[] = {"text",     "color",   "fill", "border", "visible", "value",
-                                        "fontsize", "enabled", "add",  "select", "clear"};
+    static constexpr const char *names[] = {"text",    "color",  "fill",     "border",
+                                            "visible", "value",  "fontsize", "enabled",
+                                            "add",     "select", "clear"};
+    static_assert(std::size(names) == int(Property::Clear) + 1);
     return QString::fromLatin1(names[int(property)]);
 }
 
 QString colorName(Color color)
 {
-    static const char *const names[] = {"black", "white", "red", "yellow", "blue"};
+    static constexpr const char *names[] = {"black", "white", "red", "yellow", "blue"};
+    static_assert(std::size(names) == int(Color::Blue) + 1);
     return QString::fromLatin1(names[int(color)]);
 }
 
 Display::Display(Host &host) : m_host(host)
 {
     // Before the first run the comparison marks are hidden.
-    for (int i = int(Element::Line4); i <= int(Element::Line9); ++i)
-        m_lines[lineIndex(Element(i))].visible = false;
+    for (Element e : {Element::Line4, Element::Line5, Element::Line6, Element::Line7,
+                      Element::Line8, Element::Line9})
+        m_lines[lineRow(e)].visible = false;
 }
 
 const LabelState &Display::label(Element element) const
 {
-    const int i = labelIndex(element);
-    Q_ASSERT(i >= 0);
-    return m_labels[i];
+    return m_labels[labelRow(element)];
 }
 
 LabelState &Display::labelRef(Element element)
 {
-    const int i = labelIndex(element);
-    Q_ASSERT(i >= 0);
-    return m_labels[i];
+    return m_labels[labelRow(element)];
 }
 
 const ShapeState &Display::shape(Element element) const
 {
-    return m_shapes[shapeIndex(element)];
+    return m_shapes[shapeRow(element)];
 }
 
 const LineState &Display::line(Element element) const
 {
-    return m_lines[lineIndex(element)];
+    return m_lines[lineRow(element)];
 }
 
 void Display::notify(Element element, Property property, const QString &value)
@@ -146,25 +163,25 @@ void Display::setProgress(int value)
 
 void Display::setFill(Element shape, Color color)
 {
-    m_shapes[shapeIndex(shape)].fill = color;
+    m_shapes[shapeRow(shape)].fill = color;
     notify(shape, Property::Fill, colorName(color));
 }
 
 void Display::setBorder(Element shape, Color color)
 {
-    m_shapes[shapeIndex(shape)].border = color;
+    m_shapes[shapeRow(shape)].border = color;
     notify(shape, Property::Border, colorName(color));
 }
 
 void Display::setLineColor(Element line, Color color)
 {
-    m_lines[lineIndex(line)].color = color;
+    m_lines[lineRow(line)].color = color;
     notify(line, Property::Color, colorName(color));
 }
 
 void Display::setLineVisible(Element line, bool visible)
 {
-    m_lines[lineIndex(line)].visible = visible;
+    m_lines[lineRow(line)].visible = visible;
     notify(line, Property::Visible, boolText(visible));
 }
 

@@ -38,6 +38,17 @@ enum class Element {
     Timer1,
 };
 
+// The elements of each kind, in the order of the display's state tables.
+inline constexpr std::array LABEL_ELEMENTS{
+    Element::Label1,  Element::Label6,  Element::Label7,  Element::Label8,  Element::Label9,
+    Element::Label11, Element::Label14, Element::Label15, Element::Label16, Element::Label21};
+inline constexpr std::array SHAPE_ELEMENTS{Element::Shape1, Element::Shape2, Element::Shape3,
+                                           Element::Shape4};
+inline constexpr std::array LINE_ELEMENTS{Element::Line1, Element::Line2, Element::Line3,
+                                          Element::Line4, Element::Line5, Element::Line6,
+                                          Element::Line7, Element::Line8, Element::Line9};
+inline constexpr int ELEMENT_COUNT = int(Element::Timer1) + 1;
+
 enum class Property {
     Text,
     Color,
@@ -107,15 +118,14 @@ struct ListState {
 
 // The state of every display element and the procedures by which the stages report. Every setter
 // updates the model and then tells the host, so a view repaints from the model and a recorder sees
-// each operation in order.
+// each operation in order. An element of the wrong kind (a line given to setFill) stops the
+// program with a message that names it, in every build.
 class Display
 {
 public:
     explicit Display(Host &host);
     Display(const Display &) = delete;
     Display &operator=(const Display &) = delete;
-
-    Host &host() { return m_host; }
 
     const LabelState &label(Element element) const;
     const ListState &list() const { return m_list; }
@@ -167,11 +177,11 @@ private:
     void showMark(Element first, Element second, Element slash, bool ok);
 
     Host &m_host;
-    std::array<LabelState, 10> m_labels;
+    std::array<LabelState, LABEL_ELEMENTS.size()> m_labels;
     ListState m_list;
     int m_progress = 0;
-    std::array<ShapeState, 4> m_shapes;
-    std::array<LineState, 9> m_lines;
+    std::array<ShapeState, SHAPE_ELEMENTS.size()> m_shapes;
+    std::array<LineState, LINE_ELEMENTS.size()> m_lines;
     bool m_timerEnabled = false;
 };
 

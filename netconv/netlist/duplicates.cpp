@@ -3,6 +3,7 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/ordering.h"
 
+#include <QHash>
 #include <algorithm>
 #include <vector>
 
@@ -37,35 +38,55 @@ int compareText(const NetElement &a, const NetElement &b)
     }
 }
 
+// An element of some net, hashed and compared as reference and pin.
+struct Entry {
+    const NetElement *element;
+
+    friend bool operator==(Entry a, Entry b) { return *a.element == *b.element; }
+    friend size_t qHash(Entry e, size_t seed)
+    {
+        return qHashMulti(seed, e.element->reference, e.element->pin, e.element->malformed);
+    }
+};
+
 } // namespace
 
 void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
 {
-    // Every net's element text followed by a comma, split: a net without elements adds one "",
-    // and the final comma adds the "" that sorts first and is never reported. Repeats are equal
-    // references with equal pins; they are listed in the text order of REF-PIN.
+    // The entries are every net's element text followed by a comma, split: a net without
+    // elements adds one "", and the final comma adds the "" that sorts first and is never
+    // reported. An entry that occurs k times is reported k - 1 times, in the text order of
+    // REF-PIN; repeats are equal references with equal pins.
     static const NetElement empty{QString(), QString(), true};
-    std::vector<const NetElement *> entries;
+    qsizetype total = 1;
+    for (const NET_REC &net : JOINED_NETS)
+        total += std::max<qsizetype>(net.NODE_LIST.size(), 1);
+    QHash<Entry, qsizetype> seen;
+    seen.reserve(total);
+    std::vector<const NetElement *> repeated;
+    const auto count = [&](const NetElement &element) {
+        qsizetype &n = seen[Entry{&element}];
+        if (++n == 2)
+            repeated.push_back(&element);
+    };
     for (const NET_REC &net : JOINED_NETS) {
         if (net.NODE_LIST.isEmpty())
-            entries.push_back(&empty);
+            count(empty);
         for (const NetElement &element : net.NODE_LIST)
-            entries.push_back(&element);
+            count(element);
     }
-    entries.push_back(&empty);
-    std::sort(entries.begin(), entries.end(), [](const NetElement *a, const NetElement *b) {
+    count(empty);
+    std::sort(repeated.begin(), repeated.end(), [](const NetElement *a, const NetElement *b) {
         const int c = compareText(*a, *b);
         return c != 0 ? c < 0 : a->reference < b->reference;
     });
     display.pump();
 
     QStringList repeats;
-    const NetElement *current = entries[0];
-    for (size_t i = 1; i < entries.size(); ++i) {
-        if (*entries[i] != *current)
-            current = entries[i];
-        else
-            repeats.append(entries[i]->text());
+    for (const NetElement *element : repeated) {
+        const QString text = element->text();
+        for (qsizetype k = seen.value(Entry{element}); k > 1; --k)
+            repeats.append(text);
     }
     if (repeats.isEmpty())
         return;

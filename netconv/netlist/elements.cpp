@@ -4,52 +4,122 @@
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
 
+#include <numeric>
+
 namespace netconv
 {
 
-QStringView pinSortText(const NetElement &element)
+namespace
 {
-    const QStringView pin = element.pin;
-    const qsizetype dash = pin.indexOf(u'-');
-    return dash < 0 ? pin : pin.left(dash);
-}
 
-StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
+// Runs this short are ordered by the exchange loop itself; longer ones through
+// exchangeSortOrder, which needs its keys as texts of their own.
+constexpr qsizetype SHORT_RUN = 24;
+
+// The sort keys of a run of elements, side by side in one buffer that is reused from run to run.
+class RunKeys
 {
-    qint64 nodes = 0;
-    for (NET_REC &net : JOINED_NETS) {
-        nodes += net.NODE_LIST.size();
-        display.setText(Element::Label7, QString::number(nodes));
-        display.pump();
-        if (SORT_YOUSO(display, net.NODE_LIST) == StageResult::Err)
-            return StageResult::Err;
+public:
+    template <typename AppendKey>
+    void build(NodeList::const_iterator first, qsizetype count, AppendKey appendKey)
+    {
+        m_text.clear();
+        m_ends.clear();
+        for (qsizetype k = 0; k < count; ++k) {
+            appendKey(m_text, first[k]);
+            m_ends.push_back(m_text.size());
+        }
     }
-    return StageResult::Ok;
+    QStringView key(qsizetype k) const
+    {
+        const qsizetype start = k == 0 ? 0 : m_ends[size_t(k - 1)];
+        return QStringView(m_text).sliced(start, m_ends[size_t(k)] - start);
+    }
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends;
+};
+
+// What the orderings of one stage reuse from run to run.
+struct Scratch {
+    RunKeys keys;
+    std::vector<qsizetype> order;
+    NodeList elements;
+};
+
+// Puts the elements from `first` in the order the exchange sort leaves by `keys`.
+void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
+{
+    const RunKeys &keys = scratch.keys;
+    std::vector<qsizetype> &order = scratch.order;
+    const qsizetype n = keys.size();
+    if (n < 2)
+        return;
+    if (n <= SHORT_RUN) {
+        order.resize(size_t(n));
+        std::iota(order.begin(), order.end(), 0);
+        for (qsizetype i = 0; i < n; ++i) {
+            for (qsizetype j = i + 1; j < n; ++j) {
+                if (QtPrivate::compareStrings(keys.key(order[size_t(i)]),
+                                              keys.key(order[size_t(j)])) > 0)
+                    std::swap(order[size_t(i)], order[size_t(j)]);
+            }
+        }
+    } else {
+        QList<QString> texts;
+        texts.reserve(n);
+        for (qsizetype k = 0; k < n; ++k)
+            texts.append(keys.key(k).toString());
+        order = exchangeSortOrder(texts);
+    }
+    bool moved = false;
+    for (qsizetype k = 0; k < n && !moved; ++k)
+        moved = order[size_t(k)] != k;
+    if (!moved)
+        return;
+    NodeList &moving = scratch.elements;
+    moving.clear();
+    for (qsizetype k = 0; k < n; ++k)
+        moving.append(std::move(DIV[first + order[size_t(k)]]));
+    for (qsizetype k = 0; k < n; ++k)
+        DIV[first + k] = std::move(moving[k]);
 }
 
-StageResult SORT_YOUSO(Display &display, NodeList &DIV)
+void appendReferenceKey(QString &out, const NetElement &element)
 {
-    QList<QString> keys;
-    keys.reserve(DIV.size());
+    appendLabelKey(out, element.reference);
+}
+
+void appendPinKey(QString &out, const NetElement &element)
+{
+    appendFourDigitForm(out, pinSortText(element));
+}
+
+bool sortByReference(Display &display, NodeList &DIV, Scratch &scratch)
+{
     for (const NetElement &element : DIV) {
         if (element.malformed) {
             display.message(
                 QStringLiteral("NETの要素書式にエラーがあります修正して再度出力ください"));
-            return StageResult::Err;
+            return false;
         }
-        keys.append(labelKey(element.reference));
     }
-    applyOrder(DIV, exchangeSortOrder(keys));
-    return StageResult::Ok;
+    scratch.keys.build(DIV.cbegin(), DIV.size(), appendReferenceKey);
+    exchangeOrder(DIV, 0, scratch);
+    return true;
 }
 
-void YOUSO2(NetTable &JOINED_NETS)
+void sortRun(qsizetype START, qsizetype LAST_P, NodeList &DIV, Scratch &scratch)
 {
-    for (NET_REC &net : JOINED_NETS)
-        SORT_PINBAN(net.NODE_LIST);
+    if (START == LAST_P)
+        return;
+    scratch.keys.build(DIV.cbegin() + START, LAST_P - START + 1, appendPinKey);
+    exchangeOrder(DIV, START, scratch);
 }
 
-void SORT_PINBAN(NodeList &DIV)
+void sortPins(NodeList &DIV, Scratch &scratch)
 {
     const qsizetype L = DIV.size() - 1;
     if (L <= 0)
@@ -59,27 +129,61 @@ void SORT_PINBAN(NodeList &DIV)
     for (qsizetype i = 0; i < L; ++i) {
         if (DIV[i].reference != DIV[i + 1].reference) {
             if (start != last)
-                SWAP5(start, last, DIV);
+                sortRun(start, last, DIV, scratch);
             start = i + 1;
         }
         last = i + 1;
     }
     if (start != last)
-        SWAP5(start, last, DIV);
+        sortRun(start, last, DIV, scratch);
+}
+
+} // namespace
+
+QStringView pinSortText(const NetElement &element)
+{
+    const QStringView pin = element.pin;
+    const qsizetype dash = pin.indexOf(u'-');
+    return dash < 0 ? pin : pin.first(dash);
+}
+
+StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
+{
+    Scratch scratch;
+    qint64 nodes = 0;
+    for (NET_REC &net : JOINED_NETS) {
+        nodes += net.NODE_LIST.size();
+        display.setText(Element::Label7, QString::number(nodes));
+        display.pump();
+        if (!sortByReference(display, net.NODE_LIST, scratch))
+            return StageResult::Err;
+    }
+    return StageResult::Ok;
+}
+
+StageResult SORT_YOUSO(Display &display, NodeList &DIV)
+{
+    Scratch scratch;
+    return sortByReference(display, DIV, scratch) ? StageResult::Ok : StageResult::Err;
+}
+
+void YOUSO2(NetTable &JOINED_NETS)
+{
+    Scratch scratch;
+    for (NET_REC &net : JOINED_NETS)
+        sortPins(net.NODE_LIST, scratch);
+}
+
+void SORT_PINBAN(NodeList &DIV)
+{
+    Scratch scratch;
+    sortPins(DIV, scratch);
 }
 
 void SWAP5(qsizetype START, qsizetype LAST_P, NodeList &DIV)
 {
-    if (START == LAST_P)
-        return;
-    QList<QString> keys;
-    keys.reserve(LAST_P - START + 1);
-    for (qsizetype k = START; k <= LAST_P; ++k)
-        keys.append(fourDigitForm(pinSortText(DIV[k]).toString()));
-    NodeList run = DIV.mid(START, LAST_P - START + 1);
-    applyOrder(run, exchangeSortOrder(keys));
-    for (qsizetype k = START; k <= LAST_P; ++k)
-        DIV[k] = std::move(run[k - START]);
+    Scratch scratch;
+    sortRun(START, LAST_P, DIV, scratch);
 }
 
 } // namespace netconv

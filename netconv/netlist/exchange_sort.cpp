@@ -30,55 +30,91 @@ std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount
     return rank;
 }
 
-// Counts the marked positions before a position.
-class PositionCounter
+// Counts over positions 0..n-1 (a Fenwick tree): add to one, sum those before one, and find the
+// position at which the running sum passes a count.
+class PositionCounts
 {
 public:
-    explicit PositionCounter(size_t n) : m_tree(n + 1, 0) {}
-    void mark(size_t p)
+    explicit PositionCounts(size_t n) : m_tree(n + 1, 0) {}
+    void add(size_t p, qsizetype delta)
     {
         for (size_t i = p + 1; i < m_tree.size(); i += i & (~i + 1))
-            ++m_tree[i];
+            m_tree[i] += delta;
     }
-    qsizetype before(size_t p) const
+    qsizetype sumBefore(size_t p) const
     {
-        qsizetype count = 0;
+        qsizetype sum = 0;
         for (size_t i = p; i > 0; i -= i & (~i + 1))
-            count += m_tree[i];
-        return count;
+            sum += m_tree[i];
+        return sum;
+    }
+    // The first position whose sum up to and including it exceeds `count`; with counts of 0 and
+    // 1, the position of the (count+1)-th one.
+    size_t positionAfterCount(qsizetype count) const
+    {
+        size_t p = 0;
+        size_t step = 1;
+        while (step * 2 < m_tree.size())
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            if (p + step < m_tree.size() && m_tree[p + step] <= count) {
+                p += step;
+                count -= m_tree[p];
+            }
+        }
+        return p;
     }
 
 private:
     std::vector<qsizetype> m_tree;
 };
 
-// A list that is only appended to and rotated left (its first entries moved to its end).
-class RotatingList
+// The order of one group of equal keys: a ring that its entries join one by one at the end
+// (just before the start), while the start moves on by the number of smaller entries passed
+// before each. The ring is kept as a row with a start index; each entry's index of insertion
+// follows from sizes alone, and the row is then filled from the last entry back, each taking
+// the free slot that its index names. O(g log g) for g entries, however far the start moves.
+class GroupRing
 {
 public:
     void clear()
     {
-        m_items.clear();
+        m_entries.clear();
+        m_insertAt.clear();
         m_start = 0;
     }
-    void append(qsizetype item) { m_items.push_back(item); }
-    void rotate(qsizetype steps)
+    void advance(qsizetype steps)
     {
-        const size_t size = m_items.size() - m_start;
-        if (size <= 1)
-            return;
-        for (size_t k = size_t(steps) % size; k > 0; --k)
-            m_items.push_back(m_items[m_start++]);
-        if (m_start > size) {
-            m_items.erase(m_items.begin(), m_items.begin() + qsizetype(m_start));
-            m_start = 0;
-        }
+        if (!m_entries.empty())
+            m_start =
+                size_t(qsizetype(m_start) + steps % qsizetype(m_entries.size())) % m_entries.size();
     }
-    auto begin() const { return m_items.begin() + qsizetype(m_start); }
-    auto end() const { return m_items.end(); }
+    void append(qsizetype entry)
+    {
+        m_entries.push_back(entry);
+        m_insertAt.push_back(m_start);
+        ++m_start; // the entry that was at the start moved up by one
+    }
+    // The entries from the start round to the one before it.
+    void appendInOrder(std::vector<qsizetype> &out) const
+    {
+        const size_t g = m_entries.size();
+        std::vector<qsizetype> row(g);
+        PositionCounts free(g);
+        for (size_t p = 0; p < g; ++p)
+            free.add(p, 1);
+        for (size_t k = g; k-- > 0;) {
+            const size_t slot = free.positionAfterCount(qsizetype(m_insertAt[k]));
+            row[slot] = m_entries[k];
+            free.add(slot, -1);
+        }
+        for (size_t k = 0; k < g; ++k)
+            out.push_back(row[(m_start + k) % g]);
+    }
 
 private:
-    std::vector<qsizetype> m_items;
+    std::vector<qsizetype> m_entries;
+    std::vector<size_t> m_insertAt;
     size_t m_start = 0;
 };
 
@@ -93,8 +129,8 @@ private:
 // entry to the front moves the first entry of the block to the smaller entry's place, behind the
 // rest of the block, and the group's entries up to the next smaller entry join the block. Once
 // no smaller entry remains, the group comes out in the order it then stands in. So the group's
-// order is built by appending its entries in file order and rotating the list left by one for
-// every smaller entry passed.
+// order is built by appending its entries in file order to a ring whose start moves on by one
+// for every smaller entry passed.
 std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
                                          const std::function<void(qsizetype)> &atPass,
                                          qsizetype every)
@@ -117,8 +153,9 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
 
     std::vector<qsizetype> order;
     order.reserve(n);
-    PositionCounter smaller(n);
-    RotatingList group;
+    PositionCounts smaller(n);
+    GroupRing group;
+    std::vector<qsizetype> groupOrder;
     qsizetype nextPass = 0;
     for (qsizetype r = 0; r < rankCount; ++r) {
         const qsizetype smallerTotal = qsizetype(order.size());
@@ -126,13 +163,15 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
         qsizetype passed = 0;
         for (qsizetype k = groupStart[size_t(r)]; k < groupStart[size_t(r) + 1]; ++k) {
             const qsizetype p = byRank[size_t(k)];
-            const qsizetype before = smaller.before(size_t(p));
-            group.rotate(before - passed);
+            const qsizetype before = smaller.sumBefore(size_t(p));
+            group.advance(before - passed);
             passed = before;
             group.append(p);
         }
-        group.rotate(smallerTotal - passed);
-        for (qsizetype p : group) {
+        group.advance(smallerTotal - passed);
+        groupOrder.clear();
+        group.appendInOrder(groupOrder);
+        for (qsizetype p : groupOrder) {
             if (atPass && qsizetype(order.size()) == nextPass) {
                 atPass(nextPass);
                 nextPass += every;
@@ -140,7 +179,7 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
             order.push_back(p);
         }
         for (qsizetype k = groupStart[size_t(r)]; k < groupStart[size_t(r) + 1]; ++k)
-            smaller.mark(size_t(byRank[size_t(k)]));
+            smaller.add(size_t(byRank[size_t(k)]), 1);
     }
     return order;
 }

@@ -33,28 +33,54 @@ QString NUM_GET(const QString &WORD)
     return QString();
 }
 
-QString fourDigitForm(const QString &text)
+void appendFourDigitForm(QString &out, QStringView text)
 {
-    if (text.isEmpty())
-        return text;
     qsizetype firstNonZero = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!isAsciiDigit(c))
-            return text;
+        const QChar c = text[i];
+        if (!isAsciiDigit(c)) {
+            out += text;
+            return;
+        }
         if (firstNonZero < 0 && c != u'0')
             firstNonZero = i;
     }
-    const QString digits = firstNonZero < 0 ? QString() : text.mid(firstNonZero);
-    return digits.size() >= 4 ? digits : QString(4 - digits.size(), u'0') + digits;
+    if (text.isEmpty())
+        return;
+    const QStringView digits = firstNonZero < 0 ? QStringView() : text.sliced(firstNonZero);
+    for (qsizetype pad = 4 - digits.size(); pad > 0; --pad)
+        out += u'0';
+    out += digits;
+}
+
+void appendLabelKey(QString &out, QStringView WORD)
+{
+    qsizetype start = WORD.size();
+    while (start > 0 && isAsciiDigit(WORD[start - 1]))
+        --start;
+    // A word made only of digits has no number after a non-digit and is its own key.
+    if (start == 0 || start == WORD.size()) {
+        out += WORD;
+        return;
+    }
+    out += WORD.first(start);
+    appendFourDigitForm(out, WORD.sliced(start));
+}
+
+QString fourDigitForm(const QString &text)
+{
+    QString out;
+    appendFourDigitForm(out, text);
+    return out;
 }
 
 QString labelKey(const QString &WORD)
 {
-    const QString number = NUM_GET(WORD);
-    if (number.isEmpty())
+    if (WORD.isEmpty() || !isAsciiDigit(WORD.back()))
         return WORD;
-    return WORD.left(WORD.size() - number.size()) + fourDigitForm(number);
+    QString out;
+    appendLabelKey(out, WORD);
+    return out;
 }
 
 } // namespace netconv

@@ -21,6 +21,10 @@ QString fourDigitForm(const QString &text);
 // The word with its trailing number widened to four digits, so "N9" sorts before "N10".
 QString labelKey(const QString &WORD);
 
+// The same keys appended to `out`, so that the keys of many words can share one buffer.
+void appendFourDigitForm(QString &out, QStringView text);
+void appendLabelKey(QString &out, QStringView WORD);
+
 // Key order: exact comparison by UTF-16 code unit, no case folding and no locale.
 inline bool keyLess(const QString &a, const QString &b)
 {

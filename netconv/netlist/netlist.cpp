@@ -15,22 +15,39 @@ QString NetElement::text() const
     return t;
 }
 
-NetElement sourceElement(QStringView text)
+QString TextPool::text(QStringView view)
 {
-    const qsizetype dash = text.indexOf(u'-');
-    if (dash < 0)
-        return NetElement{text.toString(), QString(), true};
-    return NetElement{text.left(dash).toString(), text.mid(dash + 1).toString(), false};
+    if (view.isEmpty())
+        return QString();
+    const auto found = m_texts.constFind(view);
+    if (found != m_texts.cend())
+        return found.value();
+    QString text = view.toString();
+    m_texts.insert(QStringView(text), text);
+    return text;
 }
 
-NodeList sourceElements(QStringView text)
+NetElement sourceElement(QStringView text, TextPool *pool)
+{
+    const auto make = [pool](QStringView part) {
+        return pool ? pool->text(part) : part.toString();
+    };
+    const qsizetype dash = text.indexOf(u'-');
+    if (dash < 0)
+        return NetElement{make(text), QString(), true};
+    return NetElement{make(text.first(dash)), make(text.sliced(dash + 1)), false};
+}
+
+NodeList sourceElements(QStringView text, TextPool *pool)
 {
     NodeList nodes;
     if (text.isEmpty())
         return nodes;
+    nodes.reserve(text.count(u',') + 1);
     for (qsizetype start = 0;;) {
         const qsizetype comma = text.indexOf(u',', start);
-        nodes.append(sourceElement(text.sliced(start, (comma < 0 ? text.size() : comma) - start)));
+        nodes.append(
+            sourceElement(text.sliced(start, (comma < 0 ? text.size() : comma) - start), pool));
         if (comma < 0)
             return nodes;
         start = comma + 1;
@@ -50,7 +67,20 @@ QString sourceText(const NodeList &nodes)
 
 QString withLfLineEnds(QString text)
 {
-    return text.replace(CRLF, QStringLiteral("\n"));
+    // One pass in place: replacing the pattern moves the rest of the text at every match, which
+    // on a message of thousands of lines takes seconds.
+    const qsizetype first = text.indexOf(CRLF);
+    if (first < 0)
+        return text;
+    QChar *data = text.data();
+    const qsizetype size = text.size();
+    qsizetype out = first;
+    for (qsizetype i = first; i < size; ++i) {
+        if (!(data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n'))
+            data[out++] = data[i];
+    }
+    text.truncate(out);
+    return text;
 }
 
 QStringList splitText(const QString &text, QChar separator)

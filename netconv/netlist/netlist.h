@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,10 +46,22 @@ struct NetElement {
 
 using NodeList = QList<NetElement>;
 
+// Hands out one shared QString for equal texts, so that the references and pins a board repeats
+// thousands of times take their memory once. A reader keeps one for its run.
+class TextPool
+{
+public:
+    QString text(QStringView view);
+
+private:
+    // Each key views the characters of its own value, which stay put when the hash grows.
+    QHash<QStringView, QString> m_texts;
+};
+
 // One element of the source shape's element text: split at its first "-", malformed without one.
-NetElement sourceElement(QStringView text);
+NetElement sourceElement(QStringView text, TextPool *pool = nullptr);
 // The source shape's element text split at every ",", empty pieces included; "" has no elements.
-NodeList sourceElements(QStringView text);
+NodeList sourceElements(QStringView text, TextPool *pool = nullptr);
 // The elements' texts joined with ",", as the source shape writes them.
 QString sourceText(const NodeList &nodes);
 

@@ -2,6 +2,8 @@
 
 #include "netconv/display/display.h"
 
+#include <algorithm>
+
 namespace netconv
 {
 
@@ -28,8 +30,36 @@ StageResult readError(Display &display)
 
 } // namespace
 
+QString longLabelMessage(const QString &labels)
+{
+    return QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF +
+           labels;
+}
+
 QString cleanLine(const QString &line)
 {
+    // Without a "$" there are no frame words, and the other steps are one pass together.
+    if (!line.contains(u'$')) {
+        qsizetype i = 0;
+        while (i < line.size() && line[i] != u' ' && line[i] != u'[' && line[i] != u']')
+            ++i;
+        if (i == line.size())
+            return line;
+        QString text(line.size(), Qt::Uninitialized);
+        const QChar *from = line.constData();
+        QChar *out = text.data();
+        std::copy(from, from + i, out);
+        qsizetype n = i;
+        for (; i < line.size(); ++i) {
+            const QChar c = from[i];
+            if (c == u'[')
+                out[n++] = u';';
+            else if (c != u' ' && c != u']')
+                out[n++] = c;
+        }
+        text.truncate(n);
+        return text;
+    }
     QString text = line;
     text.remove(u' ');
     text.replace(QStringLiteral("$NET"), QString());
@@ -63,6 +93,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
 
     QString longLabels;
     QString dropped;
+    TextPool pool;
     qsizetype marks = 0;
     RAW_NETS.reserve(exp.size());
     for (const QString &record : exp) {
@@ -90,7 +121,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
         }
         if (label.size() >= LONG_LABEL_LENGTH)
             longLabels += label + CRLF;
-        RAW_NETS.append(NET_REC{label, sourceElements(elements)});
+        RAW_NETS.append(NET_REC{label, sourceElements(elements, &pool)});
     }
 
     if (marks > 0) {
@@ -108,9 +139,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
     }
 
     if (!longLabels.isEmpty())
-        display.message(
-            QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF +
-            longLabels);
+        display.message(longLabelMessage(longLabels));
     if (!dropped.isEmpty()) {
         display.message(DROPPED_MESSAGE + CRLF + dropped);
         ERR_LOG += DROPPED_LOG_HEADING + CRLF + dropped + CRLF;

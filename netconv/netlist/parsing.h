@@ -10,6 +10,9 @@ class Display;
 // Labels of this many characters or more are reported as long.
 constexpr qsizetype LONG_LABEL_LENGTH = 15;
 
+// The warning about long labels, followed by the labels, each ended by CR LF.
+QString longLabelMessage(const QString &labels);
+
 // One source line with spaces, the frame words "$NET" and "$END" and the brackets cleaned away;
 // each step is one left-to-right pass over the text as the previous step left it.
 QString cleanLine(const QString &line);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 
 namespace netconv
 {
@@ -19,6 +20,12 @@ QString readablePath(const QString &path)
         const QString decoded = pathFromLocalBytes(component);
         bool ok = false;
         const QString cp932 = decodeCp932(component, &ok);
+        // A name that decodes only into control or private-use characters (0x80, 0xFD..0xFF
+        // alone) is no more readable as CP932 than as bytes.
+        ok = ok && std::none_of(cp932.cbegin(), cp932.cend(), [](QChar c) {
+                 return c.category() == QChar::Other_Control ||
+                        c.category() == QChar::Other_PrivateUse;
+             });
         if (!hasUndecodedBytes(decoded)) {
             shown.append(decoded);
         } else if (ok) {

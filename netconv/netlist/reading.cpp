@@ -10,37 +10,7 @@
 namespace netconv
 {
 
-namespace
-{
-
-char16_t codeUnit(QChar c)
-{
-    return c.unicode();
-}
-char16_t codeUnit(char c)
-{
-    return char16_t(uchar(c));
-}
-
-// Calls f(line) for each line of `text` with its line end removed.
-template <typename Text, typename F> void forEachLine(const Text &text, F f)
-{
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = codeUnit(text[i]);
-        if (c == u'\r' || c == u'\n') {
-            f(text.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < n && codeUnit(text[i + 1]) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        f(text.sliced(start));
-}
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 DecodedLines decodeSourceLines(const QByteArray &bytes)
 {
@@ -72,13 +42,14 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
     return result;
 }
 
-StageResult READIN(Display &display, const QString &SE, QStringList &wk)
+StageResult READIN(Display &display, const QString &SE, QStringList &wk,
+                   const SourceDecoder &decode, const FileContent *content)
 {
     const QString shownPath = readablePath(SE);
     display.setText(Element::Label1, shownPath + QStringLiteral(" 読み込み中"));
     display.pump();
 
-    const FileContent file = readWholeFile(SE);
+    const FileContent file = content ? *content : readWholeFile(SE);
     if (!file.opened) {
         display.message(
             QStringLiteral("元ネットファイルを開けません: %1\r\n%2").arg(shownPath, file.error));
@@ -91,11 +62,27 @@ StageResult READIN(Display &display, const QString &SE, QStringList &wk)
     }
     const QByteArray &bytes = file.bytes;
 
+    // Without a converter every line would look wrong; say what is missing instead.
+    if (!cp932Available()) {
+        display.message(u"元ネットファイルを読み込めません: %1\r\n%2"_s.arg(
+            shownPath, cp932UnavailableMessage()));
+        return StageResult::Err;
+    }
+    return decode ? decode(display, SE, bytes, wk) : decodeCp932Source(display, SE, bytes, wk);
+}
+
+QString notCp932Message(const QString &SE, qsizetype line)
+{
+    return QStringLiteral("元ネットファイルの文字コードが CP932 ではありません: %1\r\n%2 行目")
+        .arg(readablePath(SE), QString::number(line));
+}
+
+StageResult decodeCp932Source(Display &display, const QString &SE, const QByteArray &bytes,
+                              QStringList &wk)
+{
     DecodedLines decoded = decodeSourceLines(bytes);
     if (decoded.failedLine) {
-        display.message(
-            QStringLiteral("元ネットファイルの文字コードが CP932 ではありません: %1\r\n%2 行目")
-                .arg(shownPath, QString::number(*decoded.failedLine)));
+        display.message(notCp932Message(SE, *decoded.failedLine));
         return StageResult::Err;
     }
     wk = std::move(decoded.lines);

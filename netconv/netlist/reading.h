@@ -1,15 +1,46 @@
 #pragma once
 
+#include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace netconv
 {
 
 class Display;
+
+inline char16_t codeUnit(QChar c)
+{
+    return c.unicode();
+}
+inline char16_t codeUnit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+// Calls f(line) for each line of `text` (a QString, QStringView or QByteArrayView) with its line
+// end removed; a line ends at CR LF, at a lone CR or at a lone LF. A text that ends with a line
+// end has no empty line after it.
+template <typename Text, typename F> void forEachLine(const Text &text, F f)
+{
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = codeUnit(text[i]);
+        if (c == u'\r' || c == u'\n') {
+            f(text.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && codeUnit(text[i + 1]) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        f(text.sliced(start));
+}
 
 // The non-empty lines of CP932 bytes, in file order. A line ends at CR LF, at a lone CR or at a
 // lone LF. When the bytes do not decode, `failedLine` is the 1-based number of the first line
@@ -20,9 +51,20 @@ struct DecodedLines {
 };
 DecodedLines decodeSourceLines(const QByteArray &bytes);
 
-// Reads the source file at SE into wk. A file that cannot be read or decoded is reported with
-// its path and reason and fails the run; nothing has been written then.
-StageResult READIN(Display &display, const QString &SE, QStringList &wk);
+// Turns the bytes of the source at SE into wk, or shows its own message naming SE and fails.
+using SourceDecoder = std::function<StageResult(Display &display, const QString &SE,
+                                                const QByteArray &bytes, QStringList &wk)>;
+// The message for CP932 bytes that do not decode at the 1-based `line` of SE.
+QString notCp932Message(const QString &SE, qsizetype line);
+// The non-empty lines of CP932 bytes; refuses bytes that do not decode, naming the line.
+StageResult decodeCp932Source(Display &display, const QString &SE, const QByteArray &bytes,
+                              QStringList &wk);
+
+// Reads the source file at SE into wk, decoded by `decode` (CP932 when none is given). A file
+// that cannot be read or decoded is reported with its path and reason and fails the run;
+// nothing has been written then.
+StageResult READIN(Display &display, const QString &SE, QStringList &wk,
+                   const SourceDecoder &decode = {}, const FileContent *content = nullptr);
 
 // Lists wk in List1 through the reading phase of the progress bar; fails when wk is empty.
 StageResult DISP_WK_LI(Display &display, const QStringList &wk);

@@ -9,6 +9,7 @@
 #include "netconv/netlist/readable_path.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/hantei.h"
+#include "netconv/sources/stages.h"
 #include "netconv/writers/output_file.h"
 
 #include <QDir>
@@ -131,17 +132,40 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     d.setText(Element::Label11, CONVERT_NAME());
     d.BLOCK1_PASS();
 
-    if (READIN(d, SE, wk) == StageResult::Err || DISP_WK_LI(d, wk) == StageResult::Err)
+    SourceInput input;
+    const FileContent *given = SE == u"-" && m_standardInput ? &*m_standardInput : nullptr;
+    if (READIN(d, SE, wk, sourceDecoder(m_options.encoding, m_options.from, input), given) ==
+        StageResult::Err)
+        return;
+    outcome.sourceFormat = sourceKindName(input.kind);
+    outcome.encoding = encodingName(input.text.encoding);
+    if (DISP_WK_LI(d, wk) == StageResult::Err)
         return;
     d.BLOCK2_PASS();
-    if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
+    // Name changes and ambiguous references are logged after the stages' own sections.
+    QString namesLog;
+    if (readsAsSourceShape(input.kind)) {
+        if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
+            return;
+        if (input.text.encoding != Encoding::Cp932)
+            carryInCp932(d, m_state.RAW_NETS, namesLog);
+    } else if (READ_NETS(d, SE, input, m_format.names, m_state.RAW_NETS, namesLog) ==
+               StageResult::Err) {
         return;
+    }
+    // Nothing reads the lines, the records or the sorted records again: released, a large board
+    // needs half the memory, and the element orderings work on the merged lists in place instead
+    // of on copies of lists they would share with RAW_NETS.
+    wk = QStringList();
+    exp = QStringList();
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);
+    m_state.RAW_NETS = NetTable();
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
         return;
     YOUSO2(m_state.JOINED_NETS);
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
+    m_state.ERR_LOG += namesLog;
     d.BLOCK3_PASS();
 
     // The problem log is complete before the output is written, so both files are looked at

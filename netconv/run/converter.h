@@ -1,14 +1,23 @@
 #pragma once
 
 #include "netconv/display/display.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/run/formats.h"
+#include "netconv/sources/kinds.h"
 
 #include <QHash>
 #include <optional>
 
 namespace netconv
 {
+
+// How a run reads its source: the kind (Auto: recognised from the content) and the encoding
+// (Auto: a UTF-8 or UTF-16 byte-order mark, strict UTF-8 with a multi-byte sequence, else CP932).
+struct RunOptions {
+    SourceKind from = SourceKind::Auto;
+    EncodingChoice encoding = EncodingChoice::Auto;
+};
 
 // What the counters showed at the end of a run: nets and nodes read and written.
 struct RunCounts {
@@ -20,9 +29,11 @@ struct RunCounts {
 
 // What one run left behind, for callers that report it.
 struct RunOutcome {
-    bool ok = false;    // the run reached its end
-    QString outputPath; // "" unless the output file was written
-    QString logPath;    // "" unless the problem log was written
+    bool ok = false;      // the run reached its end
+    QString outputPath;   // "" unless the output file was written
+    QString logPath;      // "" unless the problem log was written
+    QString sourceFormat; // the kind read, by its command-line name ("kicad"); "" until decoded
+    QString encoding;     // "cp932", "utf-8", "utf-16le" or "utf-16be"; "" until decoded
     RunCounts counts;
     QString netCheck; // the comparison texts of the count check, "" when it did not run
     QString nodeCheck;
@@ -46,6 +57,8 @@ public:
     const Display &display() const { return m_display; }
     const RunState &state() const { return m_state; }
     bool running() const { return m_running; }
+    const RunOptions &runOptions() const { return m_options; }
+    void setRunOptions(const RunOptions &options) { m_options = options; }
 
     // Start-up of the window: reset the elements and switch the blink timer off.
     void Form_Load();
@@ -69,6 +82,9 @@ public:
     // differ only after the first dot): it fails before writing anything.
     void keepOutputsApart(bool on) { m_keepApart = on; }
 
+    // A run on the path "-" reads these bytes (standard input) instead of a file.
+    void setStandardInput(const QByteArray &bytes) { m_standardInput = {bytes, true, {}}; }
+
 private:
     // Fills `outcome` as the run goes, so that what was written is known however it ends.
     void run(const QString &SE, RunOutcome &outcome);
@@ -85,6 +101,8 @@ private:
     OutputPlacement m_placement;
     bool m_keepApart = false;
     QHash<QString, QString> m_writtenBy; // absolute path -> the source whose run wrote it
+    RunOptions m_options;
+    std::optional<FileContent> m_standardInput;
 };
 
 // Name of the problem log, written beside the source.

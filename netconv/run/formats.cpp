@@ -10,22 +10,63 @@
 namespace netconv
 {
 
+namespace
+{
+
+// What a reader of each format would split or drop: the source shape's record marks and frame
+// words, the CCF statement marks, the Telesis head and continuation marks and section start,
+// and PADS keywords. Every format ends a name at a space.
+NameRules sourceShapeNames(const QString &format)
+{
+    return {format,
+            QStringLiteral(";[]&"),
+            QStringLiteral(";,[]"),
+            QString(),
+            {QStringLiteral("$NET"), QStringLiteral("$END")},
+            u'-'};
+}
+NameRules crNames(const QString &format)
+{
+    return {format, QStringLiteral(":;,{}"), QStringLiteral(",;{}"), QString(), {}, u'('};
+}
+NameRules telesisNames(const QString &format)
+{
+    return {format, QStringLiteral(";,"), QStringLiteral(","), QStringLiteral("$'"), {}, u'.'};
+}
+NameRules padsNames(const QString &format)
+{
+    return {format, QString(), QStringLiteral("*"), QString(), {}, u'.'};
+}
+NameRules protelNames(const QString &format)
+{
+    return {format, QString(), QString(), QString(), {}, u'-'};
+}
+
+TargetFormat row(const QString &program, const QString &display, const QString &suffix,
+                 WriterFunction write, NameRules (*names)(const QString &))
+{
+    return {program, display, suffix, write, names(display)};
+}
+
+} // namespace
+
 const QList<TargetFormat> &targetFormats()
 {
     static const QList<TargetFormat> table = {
-        {QStringLiteral("Telesis_Net"), QStringLiteral("Telesis"), QStringLiteral("-Telesis.NET"),
-         ALLEGLO_WRITE},
-        {QStringLiteral("Allegro_Net"), QStringLiteral("Allegro"), QStringLiteral("-Allegro.NET"),
-         ALLEGLO_WRITE},
-        {QStringLiteral("CR5000_Net"), QStringLiteral("CR5000/3000"), QStringLiteral("-CR.NET"),
-         CR_WRITE},
-        {QStringLiteral("PADS_Net"), QStringLiteral("PADS"), QStringLiteral("-PADS.NET"),
-         PADS_WRITE},
-        {QStringLiteral("DKMAGIC_Net"), QStringLiteral("DK-Magic"), QStringLiteral("-DK.NET"),
-         DK_MAGIC_WRITE},
-        {QStringLiteral("Protel_Net"), QStringLiteral("Protel"), QStringLiteral("-Protel.NET"),
-         PROTEL_WRITE},
-        {QString(), QStringLiteral("HalvoCAD"), QStringLiteral("-Hlv.NET"), HALVOCAD_WRITE},
+        row(QStringLiteral("Telesis_Net"), QStringLiteral("Telesis"),
+            QStringLiteral("-Telesis.NET"), ALLEGLO_WRITE, telesisNames),
+        row(QStringLiteral("Allegro_Net"), QStringLiteral("Allegro"),
+            QStringLiteral("-Allegro.NET"), ALLEGLO_WRITE, telesisNames),
+        row(QStringLiteral("CR5000_Net"), QStringLiteral("CR5000/3000"), QStringLiteral("-CR.NET"),
+            CR_WRITE, crNames),
+        row(QStringLiteral("PADS_Net"), QStringLiteral("PADS"), QStringLiteral("-PADS.NET"),
+            PADS_WRITE, padsNames),
+        row(QStringLiteral("DKMAGIC_Net"), QStringLiteral("DK-Magic"), QStringLiteral("-DK.NET"),
+            DK_MAGIC_WRITE, sourceShapeNames),
+        row(QStringLiteral("Protel_Net"), QStringLiteral("Protel"), QStringLiteral("-Protel.NET"),
+            PROTEL_WRITE, protelNames),
+        row(QString(), QStringLiteral("HalvoCAD"), QStringLiteral("-Hlv.NET"), HALVOCAD_WRITE,
+            sourceShapeNames),
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
+#include "netconv/sources/names.h"
 
 #include <QList>
 
@@ -12,12 +13,13 @@ class Display;
 using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTable &);
 
 // One row of the target format table: the program name that selects it, the name shown under
-// "Out-Ｆormat", the suffix of the output file and its writer.
+// "Out-Ｆormat", the suffix of the output file, its writer and what its names cannot hold.
 struct TargetFormat {
     QString programName;
     QString displayName;
     QString suffix;
     WriterFunction write;
+    NameRules names;
 };
 
 // The rows in the order they are matched; the last one, HalvoCAD, is the default and matches

@@ -107,10 +107,10 @@ TEST(BatchFileFaults, RunningOutOfMemoryFailsTheRun)
         GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
     Fixture f;
     QByteArray line = "N;";
-    for (int i = 0; i < 1500000; ++i)
+    for (int i = 0; i < 3000000; ++i)
         line += "U" + QByteArray::number(i % 997) + '-' + QByteArray::number(i % 13) + ',';
     writeBytes(f.SE, line + "\r\n");
-    const Result r = runWrapped({u"prlimit"_s, u"--as=268435456"_s}, CONVERT + QStringList{f.SE});
+    const Result r = runWrapped({u"prlimit"_s, u"--as=134217728"_s}, CONVERT + QStringList{f.SE});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(r.err, u"メモリが足りないため変換できません: "_s + f.SE +
                          u"\nERRがありましたので終了します\n"_s);

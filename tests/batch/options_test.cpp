@@ -104,6 +104,31 @@ TEST(BatchOptions, NetlistToStandardOutput)
     EXPECT_EQ(runNetconv({u"-o"_s, u"-"_s, u"--json"_s, u"a.net"_s}, dir.path()).status, 2);
 }
 
+TEST(BatchOptions, SourceFromStandardInput)
+{
+    QTemporaryDir dir;
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(NETCONV_BATCH_EXE), arguments);
+        process.write("GND;U2-1,U1-1\r\nGND;U3-1\r\n");
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::pair{process.exitCode(), process.readAllStandardOutput()};
+    };
+    const auto [status, out] = run({u"-q"_s, u"-o"_s, u"-"_s, u"-d"_s, u"."_s, u"-"_s});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, cp932Lines({u"$NET"_s, u"GND   ;U1-1,U2-1,U3-1"_s, u"$END"_s}));
+    EXPECT_EQ(readBytes(dir.filePath(u"ext_veldrix_log.txt"_s)),
+              cp932Lines({u"重複のあるラベル"_s, u"GND"_s, QString(), QString()}));
+
+    EXPECT_EQ(run({u"-f"_s, u"protel"_s, u"-o"_s, u"n.txt"_s, u"-"_s}).first, 0);
+    EXPECT_EQ(readBytes(dir.filePath(u"n.txt"_s)),
+              cp932Lines({u"("_s, u"GND"_s, u"U1-1"_s, u"U2-1"_s, u"U3-1"_s, u")"_s}));
+    // Without -o there is no name for the output.
+    EXPECT_EQ(run({u"-"_s}).first, 2);
+}
+
 TEST(BatchOptions, TwoSourcesNeverOverwriteEachOther)
 {
     QTemporaryDir dir;
@@ -227,5 +252,52 @@ TEST(BatchOptions, UsageErrors)
         EXPECT_TRUE(r.err.startsWith(u"netconv: "_s)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(u"a-Hlv.NET"_s)));
         EXPECT_FALSE(QFile::exists(dir.filePath(u"x.net"_s)));
+    }
+}
+
+TEST(BatchOptions, SourceKindAndEncoding)
+{
+    QTemporaryDir dir;
+    const QByteArray utf8 = QStringLiteral("電源;U1-1,U2-1\r\n").toUtf8();
+    writeBytes(dir.filePath(u"u.net"_s), utf8);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/version-e.net"),
+                            dir.filePath(u"k.net"_s)));
+    const struct {
+        QStringList arguments;
+        int status;
+        const char *sourceFormat; // nullptr: null in the report
+        const char *encoding;
+    } cases[] = {
+        {{u"u.net"_s}, 0, "source", "utf-8"},
+        {{u"--encoding"_s, u"utf-8"_s, u"u.net"_s}, 0, "source", "utf-8"},
+        // These UTF-8 bytes are not CP932: asked to read them so, the run is refused.
+        {{u"--encoding"_s, u"cp932"_s, u"u.net"_s}, 1, nullptr, nullptr},
+        {{u"--from"_s, u"source"_s, u"u.net"_s}, 0, "source", "utf-8"},
+        {{u"k.net"_s}, 0, "kicad", "utf-8"},
+        {{u"--from"_s, u"kicad"_s, u"k.net"_s}, 0, "kicad", "utf-8"},
+        {{u"missing.net"_s}, 1, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const BatchResult r = runNetconv(
+            QStringList{u"--json"_s, u"-j"_s, u"yes"_s, u"-q"_s} + c.arguments, dir.path());
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        const QJsonObject o = jsonLine(r.out.trimmed());
+        if (c.sourceFormat) {
+            EXPECT_EQ(o[u"source_format"_s].toString(), QLatin1String(c.sourceFormat));
+            EXPECT_EQ(o[u"encoding"_s].toString(), QLatin1String(c.encoding));
+        } else {
+            EXPECT_TRUE(o[u"source_format"_s].isNull());
+            EXPECT_TRUE(o[u"encoding"_s].isNull());
+        }
+    }
+    EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"u-Hlv.NET"_s))),
+              u"$NET\r\n電源   ;U1-1,U2-1\r\n$END\r\n"_s);
+
+    for (const QStringList &bad : {QStringList{u"--from"_s, u"eagle"_s, u"u.net"_s},
+                                   QStringList{u"--encoding"_s, u"latin1"_s, u"u.net"_s}}) {
+        const BatchResult r = runNetconv(bad, dir.path());
+        EXPECT_EQ(r.status, 2) << bad.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"netconv: --"_s)) << r.err.toStdString();
     }
 }

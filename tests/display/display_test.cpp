@@ -77,6 +77,45 @@ TEST(Display, BlocksAndMarks)
                      u"Line8.color=blue"_qs, u"Line9.visible=false"_qs}));
 }
 
+// Each element keeps its own state, apart from every other element of its kind.
+TEST(Display, EveryElementHasItsOwnState)
+{
+    TestHost host;
+    Display display(host);
+    for (Element e : LABEL_ELEMENTS)
+        display.setText(e, elementName(e));
+    for (Element e : SHAPE_ELEMENTS)
+        display.setFill(e, e == Element::Shape2 ? Color::Blue : Color::Red);
+    for (Element e : LINE_ELEMENTS)
+        display.setLineVisible(e, e != Element::Line5);
+    for (Element e : LABEL_ELEMENTS)
+        EXPECT_EQ(display.label(e).text, elementName(e));
+    for (Element e : SHAPE_ELEMENTS)
+        EXPECT_EQ(display.shape(e).fill, e == Element::Shape2 ? Color::Blue : Color::Red);
+    for (Element e : LINE_ELEMENTS)
+        EXPECT_EQ(display.line(e).visible, e != Element::Line5) << elementName(e).toStdString();
+}
+
+// An element of the wrong kind stops the program with its name, in release builds as well,
+// instead of reaching outside the table of its kind.
+TEST(DisplayDeathTest, AnElementOfTheWrongKindStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestHost host;
+    Display display(host);
+    EXPECT_DEATH(display.setText(Element::Line4, u"x"_qs), "Line4 is not a label");
+    EXPECT_DEATH(display.label(Element::List1), "List1 is not a label");
+    EXPECT_DEATH(display.setTextColor(Element::Shape1, Color::Red), "Shape1 is not a label");
+    EXPECT_DEATH(display.setFontSize(Element::PB1, 12), "PB1 is not a label");
+    EXPECT_DEATH(display.setFill(Element::Label1, Color::Red), "Label1 is not a shape");
+    EXPECT_DEATH(display.setBorder(Element::Line1, Color::Red), "Line1 is not a shape");
+    EXPECT_DEATH(display.shape(Element::Timer1), "Timer1 is not a shape");
+    EXPECT_DEATH(display.setLineColor(Element::Shape4, Color::Red), "Shape4 is not a line");
+    EXPECT_DEATH(display.setLineVisible(Element::Label21, true), "Label21 is not a line");
+    EXPECT_DEATH(display.line(Element::List1), "List1 is not a line");
+    EXPECT_DEATH(elementName(Element(ELEMENT_COUNT)), "no element 26");
+}
+
 TEST(Trace, EscapesBackslashAndLineBreaks)
 {
     TestHost host;

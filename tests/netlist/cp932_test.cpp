@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace netconv;
+using namespace Qt::StringLiterals;
 
 TEST(Cp932, EverySingleByteBelow0x80IsItsOwnCharacter)
 {
@@ -39,8 +40,9 @@ TEST(Cp932, DoubleByteAndKanaCharacters)
 TEST(Cp932, WhatIsNotCp932)
 {
     bool ok = true;
-    for (const QByteArray &bytes : {QByteArray("\x85\x40"), QByteArray("ab\x81"),
-                                    QByteArray("\x81\x20"), QByteArray("\xfd")}) {
+    for (const QByteArray &bytes :
+         {QByteArray("\x85\x40"), QByteArray("ab\x81"), QByteArray("\x81\x20"),
+          QByteArray("\x81\xfd"), QByteArray("\xfd\x85\x40")}) {
         decodeCp932(bytes, &ok);
         EXPECT_FALSE(ok) << bytes.toHex().toStdString();
     }
@@ -48,4 +50,68 @@ TEST(Cp932, WhatIsNotCp932)
         encodeCp932(QString::fromUtf16(text), &ok);
         EXPECT_FALSE(ok) << QString::fromUtf16(text).toStdString();
     }
+}
+
+// Bytes that Windows reads although the converter's table has no character for them: alone, in
+// text, and as the second byte of a double-byte character, where they are no such byte.
+TEST(Cp932, BytesThatWindowsReadsComeBackAsTheSameBytes)
+{
+    const std::pair<QByteArray, const char16_t *> cases[] = {
+        {"\x80", u"\u0080"},
+        {"\xa0", u"\uf8f0"},
+        {"\xfd", u"\uf8f1"},
+        {"\xfe", u"\uf8f2"},
+        {"\xff", u"\uf8f3"},
+        {"A\x80;U1-\xff\r\n", u"A\u0080;U1-\uf8f3\r\n"},
+        {"\x93\xfa\xfd\xfe\x96\x7b", u"日\uf8f1\uf8f2本"},
+        {"\x81\x80\x81\xa0", u"÷□"}, // 0x80 and 0xA0 as second bytes
+        {"\xb1\xa0\xdf", u"ｱ\uf8f0ﾟ"},
+        {"\x1a\x80\x7f", u"\u001a\u0080\u007f"},
+    };
+    for (const auto &[bytes, text] : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        bool ok = false;
+        EXPECT_EQ(decodeCp932(bytes, &ok), QString::fromUtf16(text));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(encodeCp932(QString::fromUtf16(text), &ok), bytes);
+        EXPECT_TRUE(ok);
+    }
+}
+
+// The converter is probed once: a missing one is named, the control bytes are swapped back only
+// where its table swaps them, and a table that maps them otherwise is not used.
+TEST(Cp932, TheConverterIsProbedBeforeUse)
+{
+    const struct {
+        const char *converter;
+        bool available;
+        bool swaps;
+        const char16_t *reasonHolds;
+    } cases[] = {
+        {"CP932", true, true, u""},        // ICU's table maps them as IBM does
+        {"ISO-8859-1", true, false, u""},  // a table that maps them to themselves
+        {"IBM037", false, false, u"0x1A"}, // EBCDIC: neither
+        {"x-no-such-table", false, false, u"ICU"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.converter);
+        const Cp932Codec codec(c.converter);
+        EXPECT_EQ(codec.available(), c.available);
+        EXPECT_EQ(codec.swapsControlBytes(), c.swaps);
+        bool ok = !c.available;
+        EXPECT_EQ(codec.decode("\x1a\x1c\x7f", &ok), c.available ? u"\x1a\x1c\x7f"_s : QString());
+        EXPECT_EQ(ok, c.available);
+        ok = !c.available;
+        EXPECT_EQ(codec.encode(u"\x1a\x1c\x7f"_s, &ok), c.available ? "\x1a\x1c\x7f" : "");
+        EXPECT_EQ(ok, c.available);
+        if (!c.available) {
+            const QString message = cp932UnavailableMessage(codec);
+            EXPECT_TRUE(message.contains(u"CP932"_s)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.converter)))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf16(c.reasonHolds)))
+                << message.toStdString();
+        }
+    }
+    EXPECT_TRUE(cp932Available());
 }

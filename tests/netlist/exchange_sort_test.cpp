@@ -74,8 +74,12 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
 
 TEST(ExchangeSort, ShapedInputs)
 {
-    // Shapes that make the sort exchange rarely, at most positions, or both in turn.
-    QList<QString> ascending, descending, equal, sawtooth, blocks;
+    // Shapes that make the sort exchange rarely, at most positions, or both in turn; and the
+    // shapes where a group of equal keys is passed by more smaller entries between two of its
+    // own than it has entries: keys dealt round-robin, as the references of a giant net that
+    // visits its parts in turn, and equal keys interleaved with runs of distinct smaller ones.
+    QList<QString> ascending, descending, equal, sawtooth, blocks, roundRobin, roundRobinDown,
+        interleaved;
     std::mt19937 rng(7);
     for (int i = 0; i < 1500; ++i) {
         const auto key = [](int v) { return QStringLiteral("K%1").arg(v, 5, 10, QChar(u'0')); };
@@ -84,9 +88,13 @@ TEST(ExchangeSort, ShapedInputs)
         equal.append(QStringLiteral("same"));
         sawtooth.append(key((i % 97) * (i % 2 ? 1 : -1) + 100));
         blocks.append(i < 700 ? key(1500 - i) : key(int(rng() % 50)));
+        roundRobin.append(key(i % 39));
+        roundRobinDown.append(key(38 - i % 39));
+        interleaved.append(i % 2 ? key(99999) : key(i % 7 == 0 ? 99999 : i));
     }
-    for (const QList<QString> &keys : {ascending, descending, equal, sawtooth, blocks,
-                                       QList<QString>(), QList<QString>{u"x"_qs}})
+    for (const QList<QString> &keys :
+         {ascending, descending, equal, sawtooth, blocks, roundRobin, roundRobinDown, interleaved,
+          QList<QString>(), QList<QString>{u"x"_qs}})
         EXPECT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys));
 }
 

@@ -165,10 +165,10 @@ TEST(FileFaults, RunningOutOfMemoryEndsTheRun)
              writeBytes(path, "N;U1-1\r\n");
              ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 1LL << 30), 0);
          }},
-        {"one line of 10 MB",
+        {"one line of 21 MB",
          [](const QString &path) {
              QByteArray line = "N;";
-             for (int i = 0; i < 1500000; ++i)
+             for (int i = 0; i < 3000000; ++i)
                  line += "U" + QByteArray::number(i % 997) + '-' + QByteArray::number(i % 13) + ',';
              writeBytes(path, line + "\r\n");
          }},
@@ -186,7 +186,7 @@ TEST(FileFaults, RunningOutOfMemoryEndsTheRun)
                     pages = 0;
                 std::fclose(statm);
             }
-            const rlimit limit{rlim_t(pages * ::sysconf(_SC_PAGESIZE) + (200LL << 20)),
+            const rlimit limit{rlim_t(pages * ::sysconf(_SC_PAGESIZE) + (96LL << 20)),
                                RLIM_INFINITY};
             ::setrlimit(RLIMIT_AS, &limit);
             const RunOutcome outcome = f.run();

@@ -1,0 +1,144 @@
+#include "netconv/display/trace.h"
+#include "netconv/netlist/cp932.h"
+#include "netconv/netlist/parsing.h"
+#include "netconv/run/formats.h"
+#include "netconv/sources/encoding.h"
+#include "netconv/sources/names.h"
+#include "netconv/sources/readers.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace netconv;
+
+namespace
+{
+
+constexpr std::size_t INPUT_LIMIT = 64 * 1024;
+
+// Nothing in these runs asks the join question: the readers' names never hold "&" for a
+// source-shape target.
+class QuietHost : public RecordingHost
+{
+public:
+    QuietHost() : RecordingHost(false) {}
+
+protected:
+    Answer answer(const QString &) override { return Answer::No; }
+};
+
+void require(bool holds, const char *what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+const QString &outputPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("fuzz.NET"));
+    return path;
+}
+
+// The nets a written file holds, read as the run would read it.
+NetTable readBack(const QByteArray &bytes)
+{
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    require(decoded.text.has_value(), "own output does not decode");
+    if (const SourceReader reader = readerFor(recogniseSource(decoded.text->lines))) {
+        const ReadNets read = reader(decoded.text->lines);
+        require(!read.fault.has_value(), "own output is malformed to its reader");
+        return read.nets;
+    }
+    QuietHost host;
+    Display display(host);
+    QStringList wk;
+    for (const QString &line : decoded.text->lines)
+        if (!line.isEmpty())
+            wk.append(line);
+    QStringList exp;
+    NetTable nets;
+    QString log;
+    require(INPUT_N(display, wk, exp, nets, log) == StageResult::Ok,
+            "own output fails the source shape");
+    return nets;
+}
+
+} // namespace
+
+// The first byte picks the encoding asked for (bits 0-1), the reader (the next bits) and the
+// target format (the high bits); the other bytes are the source file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0 || size > INPUT_LIMIT)
+        return 0;
+    const std::uint8_t control = data[0];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    const EncodingChoice choice = encodingChoices()[(control & 3) % encodingChoices().size()];
+    const DecodedSource decoded = decodeSource(bytes, choice);
+    if (!decoded.text) {
+        require(decoded.faultLine >= 1, "fault without a line");
+        return 0;
+    }
+    const QStringList &lines = decoded.text->lines;
+    for (const QString &line : lines)
+        require(!line.contains(u'\r') && !line.contains(u'\n'), "line end inside a line");
+    recogniseSource(lines);
+
+    static const QList<SourceReader> readers = {readKiCad, readPads, readTelesis, readCr5000,
+                                                readProtel};
+    const ReadNets read = readers[(control >> 2) % readers.size()](lines);
+    if (read.fault) {
+        require(read.fault->line >= 1 && read.fault->line <= qMax<qsizetype>(lines.size(), 1),
+                "fault line outside the file");
+        return 0;
+    }
+    if (read.nets.isEmpty())
+        return 0;
+
+    const TargetFormat &format = targetFormats()[(control >> 5) % targetFormats().size()];
+    const NamedNets named = nameForTarget(read.nets, format.names, false);
+    require(named.nets.size() == read.nets.size(), "naming lost a net");
+    QSet<QString> labels;
+    QHash<QString, QString> references;
+    for (qsizetype n = 0; n < named.nets.size(); ++n) {
+        const NET_REC &net = named.nets[n];
+        require(!labels.contains(net.NET_LABEL), "two nets share a name");
+        labels.insert(net.NET_LABEL);
+        bool ok = false;
+        encodeCp932(net.NET_LABEL, &ok);
+        require(ok, "a net name CP932 cannot carry");
+        require(net.NODE_LIST.size() == read.nets[n].NODE_LIST.size(), "naming lost a pin");
+        for (qsizetype i = 0; i < net.NODE_LIST.size(); ++i) {
+            const QString &was = read.nets[n].NODE_LIST[i].reference;
+            const QString &now = net.NODE_LIST[i].reference;
+            // One reference keeps one name, and two never share one.
+            require(references.value(now, was) == was, "two references became one");
+            references.insert(now, was);
+        }
+    }
+
+    QuietHost host;
+    Display display(host);
+    if (format.write(display, outputPath(), named.nets) == StageResult::Err)
+        return 0;
+    if (named.ambiguousReferences.isEmpty()) {
+        NetTable written;
+        for (const NET_REC &net : named.nets)
+            if (!net.NODE_LIST.isEmpty())
+                written.append(net);
+        QFile file(outputPath());
+        require(file.open(QIODevice::ReadOnly), "output cannot be read");
+        require(readBack(file.readAll()) == written, "output reads back other nets");
+    }
+    return 0;
+}

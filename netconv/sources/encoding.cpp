@@ -1,0 +1,175 @@
+#include "netconv/sources/encoding.h"
+
+#include "netconv/netlist/cp932.h"
+#include "netconv/netlist/reading.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace netconv
+{
+
+namespace
+{
+
+const QByteArray UTF8_BOM("\xEF\xBB\xBF", 3);
+
+QStringList allLines(const QString &text)
+{
+    QStringList lines;
+    forEachLine(text, [&](QStringView line) { lines.append(line.toString()); });
+    return lines;
+}
+
+// The 1-based line of the byte or code unit at `position`.
+template <typename Text> qsizetype lineAt(const Text &text, qsizetype position)
+{
+    qsizetype number = 1;
+    for (qsizetype i = 0; i < position; ++i) {
+        const char16_t c = codeUnit(text[i]);
+        if (c == u'\n' || (c == u'\r' && !(i + 1 < text.size() && codeUnit(text[i + 1]) == u'\n')))
+            ++number;
+    }
+    return number;
+}
+
+std::optional<QString> strictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The first line of the bytes that does not decode alone; a line end never completes a UTF-8
+// character. Should none fail alone, the last line is named.
+template <typename Decode> qsizetype firstFailingLine(QByteArrayView bytes, Decode decodes)
+{
+    qsizetype number = 0;
+    qsizetype failed = 0;
+    forEachLine(bytes, [&](QByteArrayView line) {
+        ++number;
+        if (failed == 0 && !decodes(line))
+            failed = number;
+    });
+    return failed != 0 ? failed : qMax<qsizetype>(number, 1);
+}
+
+DecodedSource fault(DecodeFault kind, qsizetype line)
+{
+    DecodedSource result;
+    result.fault = kind;
+    result.faultLine = line;
+    return result;
+}
+
+DecodedSource decoded(Encoding encoding, const QString &text)
+{
+    DecodedSource result;
+    result.text = SourceText{encoding, allLines(text)};
+    return result;
+}
+
+// UTF-16 in the given byte order; an odd byte at the end or a lone surrogate does not decode.
+DecodedSource decodeUtf16(QByteArrayView bytes, bool littleEndian)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const uchar a = uchar(bytes[i]);
+        const uchar b = uchar(bytes[i + 1]);
+        text.append(QChar(char16_t(littleEndian ? (b << 8 | a) : (a << 8 | b))));
+    }
+    const auto failAt = [&](qsizetype unit) {
+        return fault(DecodeFault::NotUtf16, lineAt(text, unit));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return failAt(i);
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return failAt(i);
+        }
+    }
+    if (bytes.size() % 2 != 0)
+        return failAt(text.size());
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        return fault(DecodeFault::NotText, lineAt(text, nul));
+    return decoded(littleEndian ? Encoding::Utf16LE : Encoding::Utf16BE, text);
+}
+
+DecodedSource decodeUtf8(QByteArrayView bytes)
+{
+    if (const std::optional<QString> text = strictUtf8(bytes))
+        return decoded(Encoding::Utf8, *text);
+    return fault(DecodeFault::NotUtf8, firstFailingLine(bytes, [](QByteArrayView line) {
+                     return strictUtf8(line).has_value();
+                 }));
+}
+
+DecodedSource decodeCp932Bytes(QByteArrayView bytes)
+{
+    bool ok = false;
+    const QString text = decodeCp932(bytes, &ok);
+    if (ok)
+        return decoded(Encoding::Cp932, text);
+    return fault(DecodeFault::NotCp932, *decodeSourceLines(bytes.toByteArray()).failedLine);
+}
+
+} // namespace
+
+DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeUtf16(QByteArrayView(bytes).sliced(2), true);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16(QByteArrayView(bytes).sliced(2), false);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        return fault(DecodeFault::NotText, lineAt(QByteArrayView(bytes), nul));
+
+    const bool bom = bytes.startsWith(UTF8_BOM);
+    switch (choice) {
+    case EncodingChoice::Cp932:
+        return decodeCp932Bytes(bytes);
+    case EncodingChoice::Utf8:
+        return decodeUtf8(QByteArrayView(bytes).sliced(bom ? UTF8_BOM.size() : 0));
+    case EncodingChoice::Auto:
+        break;
+    }
+    if (bom)
+        return decodeUtf8(QByteArrayView(bytes).sliced(UTF8_BOM.size()));
+    const bool multiByte =
+        std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+    if (multiByte) {
+        if (const std::optional<QString> text = strictUtf8(bytes))
+            return decoded(Encoding::Utf8, *text);
+    }
+    return decodeCp932Bytes(bytes);
+}
+
+QString decodeFaultMessage(DecodeFault fault, const QString &SE, qsizetype line)
+{
+    QString what;
+    switch (fault) {
+    case DecodeFault::NotText:
+        what = QStringLiteral(
+            "元ネットファイルはテキストファイルではありません（NUL 文字があります）");
+        break;
+    case DecodeFault::NotCp932:
+        return notCp932Message(SE, line);
+    case DecodeFault::NotUtf8:
+        what = QStringLiteral("元ネットファイルの文字コードが UTF-8 ではありません");
+        break;
+    case DecodeFault::NotUtf16:
+        what = QStringLiteral("元ネットファイルの文字コードが UTF-16 ではありません");
+        break;
+    }
+    return QStringLiteral("%1: %2\r\n%3 行目").arg(what, SE, QString::number(line));
+}
+
+} // namespace netconv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "netconv/sources/kinds.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <optional>
+
+namespace netconv
+{
+
+// Why a source's bytes are not read as text: a NUL byte (or NUL character) outside UTF-16, or
+// bytes that do not decode in the encoding chosen.
+enum class DecodeFault { NotText, NotCp932, NotUtf8, NotUtf16 };
+
+// A source as text: every line of the file in order, empty ones included, without line ends
+// (CR LF, lone CR and lone LF all end a line), and the encoding it was read in.
+struct SourceText {
+    Encoding encoding = Encoding::Cp932;
+    QStringList lines;
+};
+
+struct DecodedSource {
+    std::optional<SourceText> text;
+    DecodeFault fault = DecodeFault::NotText;
+    qsizetype faultLine = 0; // 1-based, counting every line of the file
+};
+
+// A UTF-16 byte-order mark selects UTF-16; otherwise a NUL byte refuses the file. With `choice`
+// Auto, a UTF-8 byte-order mark, or bytes that are strict UTF-8 holding at least one multi-byte
+// sequence, read as UTF-8; all else is CP932. A byte-order mark is never part of the first line.
+DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice);
+
+// The message for a fault, naming the file and the line.
+QString decodeFaultMessage(DecodeFault fault, const QString &SE, qsizetype line);
+
+} // namespace netconv

@@ -1,0 +1,310 @@
+#include "netconv/sources/readers.h"
+
+#include <algorithm>
+
+namespace netconv
+{
+
+namespace
+{
+
+ReadNets failed(qsizetype line, const QString &reason)
+{
+    ReadNets result;
+    result.fault = ReadFault{line, reason};
+    return result;
+}
+
+// The pieces between runs of white space (any that QChar counts as space).
+QStringList words(QStringView text)
+{
+    QStringList pieces;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text[i].isSpace();
+        if (space && start >= 0) {
+            pieces.append(text.sliced(start, i - start).toString());
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return pieces;
+}
+
+// REF<mark>PIN split at the first mark; nothing when the element holds no mark.
+std::optional<NetElement> splitAtMark(const QString &element, QChar mark)
+{
+    const qsizetype at = element.indexOf(mark);
+    if (at < 0)
+        return std::nullopt;
+    return NetElement{element.left(at), element.mid(at + 1)};
+}
+
+QString noMark(const QString &element, QChar mark)
+{
+    return QStringLiteral("ピン区切り「%1」のない要素があります: %2").arg(mark).arg(element);
+}
+
+} // namespace
+
+ReadNets readPads(const QStringList &lines)
+{
+    // Keywords stand at the start of a line between asterisks, the closing one optional and in
+    // any case. Only *NET* and its *SIGNAL* heads hold nets; *PADS-PCB* and other headers,
+    // *PART* and *REMARK* sections are skipped; *END* ends the file.
+    ReadNets result;
+    bool inNets = false;
+    bool inSignal = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(u'*')) {
+            const QStringList parts = words(line);
+            QString keyword = parts.value(0).toUpper();
+            while (keyword.startsWith(u'*'))
+                keyword.remove(0, 1);
+            while (keyword.endsWith(u'*'))
+                keyword.chop(1);
+            if (keyword == u"END")
+                break;
+            inSignal = keyword == u"SIGNAL";
+            inNets = inSignal || keyword == u"NET";
+            if (inSignal) {
+                result.nets.append(NET_REC{parts.value(1), {}});
+            }
+            continue;
+        }
+        if (!inNets)
+            continue;
+        if (!inSignal)
+            return failed(i + 1, QStringLiteral("「*SIGNAL*」の前にピンがあります"));
+        for (const QString &element : words(line)) {
+            const std::optional<NetElement> pin = splitAtMark(element, u'.');
+            if (!pin)
+                return failed(i + 1, noMark(element, u'.'));
+            result.nets.last().NODE_LIST.append(*pin);
+        }
+    }
+    return result;
+}
+
+ReadNets readTelesis(const QStringList &lines)
+{
+    // "$NETS" holds a net per head "NAME; REF.PIN REF.PIN"; a line ending in "," goes on in the
+    // next one. "$PACKAGES" and any other "$" section are skipped; "$END" ends the file.
+    ReadNets result;
+    bool inNets = false;
+    bool goesOn = false;
+    qsizetype lastLine = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!goesOn && line.startsWith(u'$')) {
+            const QString keyword = words(line).value(0).toUpper();
+            if (keyword == u"$END")
+                break;
+            inNets = keyword == u"$NETS";
+            continue;
+        }
+        if (!inNets)
+            continue;
+        if (!goesOn) {
+            const qsizetype semicolon = line.indexOf(u';');
+            if (semicolon < 0)
+                return failed(i + 1, QStringLiteral("ネット名の後に「;」がありません"));
+            QString name = line.left(semicolon).trimmed();
+            if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
+                name = name.mid(1, name.size() - 2);
+            result.nets.append(NET_REC{name, {}});
+            line = line.mid(semicolon + 1).trimmed();
+        }
+        goesOn = line.endsWith(u',');
+        lastLine = i + 1;
+        if (goesOn)
+            line.chop(1);
+        for (QString element : words(line)) {
+            if (element.endsWith(u','))
+                element.chop(1);
+            const std::optional<NetElement> pin = splitAtMark(element, u'.');
+            if (!pin)
+                return failed(i + 1, noMark(element, u'.'));
+            result.nets.last().NODE_LIST.append(*pin);
+        }
+    }
+    if (goesOn)
+        return failed(lastLine, QStringLiteral("「,」で続くネットが終わっていません"));
+    return result;
+}
+
+ReadNets readCr5000(const QStringList &lines)
+{
+    // "$CCF" opens a block of sections "NAME{ ... }"; only NET{ } holds nets, as statements
+    // "NAME: REF(PIN), REF(PIN);". The other sections are skipped whole, braces balanced.
+    const QString text = lines.join(u'\n');
+    qsizetype pos = 0;
+    qsizetype line = 1;
+    const auto skipSpace = [&] {
+        while (pos < text.size() && text[pos].isSpace()) {
+            if (text[pos] == u'\n')
+                ++line;
+            ++pos;
+        }
+    };
+    // Moves past the text up to `stop` (one of the characters) and gives it.
+    const auto until = [&](QStringView stops) {
+        const qsizetype start = pos;
+        while (pos < text.size() && !stops.contains(text[pos])) {
+            if (text[pos] == u'\n')
+                ++line;
+            ++pos;
+        }
+        return text.sliced(start, pos - start);
+    };
+
+    skipSpace();
+    const QString magic = until(u"{ \t\n").toUpper();
+    if (magic != u"$CCF")
+        return failed(line, QStringLiteral("「$CCF」で始まっていません"));
+    skipSpace();
+    if (pos >= text.size() || text[pos] != u'{')
+        return failed(line, QStringLiteral("「$CCF」の後に「{」がありません"));
+    ++pos;
+
+    ReadNets result;
+    for (;;) {
+        skipSpace();
+        if (pos >= text.size())
+            return failed(line, QStringLiteral("「$CCF」の「{」が閉じていません"));
+        if (text[pos] == u'}')
+            break;
+        const qsizetype sectionLine = line;
+        const QString section = until(u"{};").trimmed().toUpper();
+        if (pos >= text.size() || text[pos] != u'{')
+            return failed(sectionLine, QStringLiteral("項の名前の後に「{」がありません"));
+        ++pos;
+        if (section != u"NET") {
+            int depth = 1;
+            while (depth > 0) {
+                until(u"{}");
+                if (pos >= text.size())
+                    return failed(sectionLine,
+                                  QStringLiteral("「%1{」が閉じていません").arg(section));
+                depth += text[pos] == u'{' ? 1 : -1;
+                ++pos;
+            }
+            continue;
+        }
+        for (;;) {
+            skipSpace();
+            if (pos >= text.size())
+                return failed(sectionLine, QStringLiteral("「NET{」が閉じていません"));
+            if (text[pos] == u'}') {
+                ++pos;
+                break;
+            }
+            const qsizetype statementLine = line;
+            QString statement = until(u";}");
+            if (pos >= text.size() || text[pos] != u';')
+                return failed(statementLine, QStringLiteral("ネットの終わりに「;」がありません"));
+            ++pos;
+            const qsizetype colon = statement.indexOf(u':');
+            if (colon < 0)
+                return failed(statementLine, QStringLiteral("ネット名の後に「:」がありません"));
+            NET_REC net{statement.left(colon).trimmed(), {}};
+            QString elements = statement.mid(colon + 1);
+            elements = words(elements).join(QString());
+            for (const QString &element : elements.split(u',')) {
+                if (element.isEmpty() && elements.isEmpty())
+                    break;
+                const qsizetype open = element.indexOf(u'(');
+                if (open < 0 || !element.endsWith(u')'))
+                    return failed(
+                        statementLine,
+                        QStringLiteral("「REF(PIN)」の形でない要素があります: %1").arg(element));
+                net.NODE_LIST.append(NetElement{element.left(open),
+                                                element.mid(open + 1, element.size() - open - 2)});
+            }
+            result.nets.append(std::move(net));
+        }
+    }
+    return result;
+}
+
+ReadNets readProtel(const QStringList &lines)
+{
+    // Component blocks "[" designator, footprint, comment "]" come before the nets
+    // "(" name, one REF-PIN a line, ")". The designators tell where a reference that holds "-"
+    // ends; without one, an element splits at its first "-".
+    struct Element {
+        qsizetype line;
+        QString text;
+    };
+    QStringList designators;
+    QList<std::pair<NET_REC, QList<Element>>> raw;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype start = i;
+        if (line == u"[") {
+            bool first = true;
+            for (++i; i < lines.size() && lines[i].trimmed() != u"]"; ++i) {
+                const QString item = lines[i].trimmed();
+                if (item == u"[" || item == u"(" || item == u")")
+                    break;
+                if (first && !item.isEmpty()) {
+                    designators.append(item);
+                    first = false;
+                }
+            }
+            if (i >= lines.size() || lines[i].trimmed() != u"]")
+                return failed(start + 1, QStringLiteral("「[」が「]」で閉じていません"));
+        } else if (line == u"(") {
+            if (i + 1 >= lines.size())
+                return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
+            NET_REC net{lines[++i].trimmed(), {}};
+            QList<Element> elements;
+            for (++i; i < lines.size() && lines[i].trimmed() != u")"; ++i) {
+                const QString item = lines[i].trimmed();
+                if (item == u"(" || item == u"[" || item == u"]")
+                    break;
+                if (!item.isEmpty())
+                    elements.append(Element{i + 1, item});
+            }
+            if (i >= lines.size() || lines[i].trimmed() != u")")
+                return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
+            raw.append({std::move(net), std::move(elements)});
+        } else {
+            return failed(i + 1, QStringLiteral("「[」と「(」の外に内容があります"));
+        }
+    }
+
+    std::sort(designators.begin(), designators.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    ReadNets result;
+    for (auto &[net, elements] : raw) {
+        for (const Element &element : elements) {
+            std::optional<NetElement> pin;
+            for (const QString &designator : designators) {
+                if (element.text.size() > designator.size() &&
+                    element.text.startsWith(designator) &&
+                    element.text[designator.size()] == u'-') {
+                    pin = NetElement{designator, element.text.mid(designator.size() + 1)};
+                    break;
+                }
+            }
+            if (!pin)
+                pin = splitAtMark(element.text, u'-');
+            if (!pin)
+                return failed(element.line, noMark(element.text, u'-'));
+            net.NODE_LIST.append(*pin);
+        }
+        result.nets.append(std::move(net));
+    }
+    return result;
+}
+
+} // namespace netconv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "netconv/netlist/netlist.h"
+#include "netconv/sources/kinds.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+namespace netconv
+{
+
+// Where and why a source of a recognised kind is malformed.
+struct ReadFault {
+    qsizetype line = 0; // 1-based, counting every line of the file
+    QString reason;
+};
+
+// The nets of a source in file order, elements in file order. Two nets of a source are two nets
+// even when they share a name.
+struct ReadNets {
+    NetTable nets;
+    std::optional<ReadFault> fault;
+};
+
+// The kind that a source's lines show: a KiCad netlist, or the output of CR5000/3000,
+// Telesis/Allegro, PADS or Protel, told apart by their first non-blank line; Source when the
+// lines are none of these (the "$NET"/bracket shape, HalvoCAD and DK-Magic output among them).
+SourceKind recogniseSource(const QStringList &lines);
+
+// The readers of every kind besides the source shape; `lines` are all the lines of the file.
+// They read the nets and skip what else the format defines (headers, part sections, comments).
+ReadNets readKiCad(const QStringList &lines);
+ReadNets readCr5000(const QStringList &lines);
+ReadNets readTelesis(const QStringList &lines); // Allegro reads the same netlist
+ReadNets readPads(const QStringList &lines);
+ReadNets readProtel(const QStringList &lines);
+// The reader of this kind; nullptr for the kinds that the source shape's stages read.
+using SourceReader = ReadNets (*)(const QStringList &lines);
+SourceReader readerFor(SourceKind kind);
+
+// The display name of a kind in messages ("KiCad", "PADS" ...).
+QString sourceKindTitle(SourceKind kind);
+
+} // namespace netconv

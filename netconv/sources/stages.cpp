@@ -1,0 +1,86 @@
+#include "netconv/sources/stages.h"
+
+#include "netconv/display/display.h"
+#include "netconv/netlist/parsing.h"
+
+namespace netconv
+{
+
+SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput &input)
+{
+    return [choice, from, &input](Display &display, const QString &SE, const QByteArray &bytes,
+                                  QStringList &wk) {
+        DecodedSource decoded = decodeSource(bytes, choice);
+        if (!decoded.text) {
+            display.message(decodeFaultMessage(decoded.fault, SE, decoded.faultLine));
+            return StageResult::Err;
+        }
+        input.text = std::move(*decoded.text);
+        input.kind = from == SourceKind::Auto ? recogniseSource(input.text.lines) : from;
+        wk.clear();
+        for (const QString &line : std::as_const(input.text.lines))
+            if (!line.isEmpty())
+                wk.append(line);
+        return StageResult::Ok;
+    };
+}
+
+namespace
+{
+
+void reportNames(Display &display, const NameRules &rules, const NamedNets &named, QString &log)
+{
+    if (!named.changes.isEmpty()) {
+        display.message(nameChangeMessage(named.changes));
+        log += nameChangeLog(named.changes);
+    }
+    if (!named.ambiguousReferences.isEmpty()) {
+        display.message(ambiguousMessage(rules, named.ambiguousReferences));
+        log += ambiguousLog(rules, named.ambiguousReferences);
+    }
+}
+
+} // namespace
+
+void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log)
+{
+    NameRules rules;
+    rules.spacesBreak = false;
+    NamedNets named = nameForTarget(std::move(RAW_NETS), rules, true);
+    reportNames(display, rules, named, log);
+    RAW_NETS = std::move(named.nets);
+}
+
+StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
+                      const NameRules &rules, NetTable &nets, QString &log)
+{
+    ReadNets read;
+    if (const SourceReader reader = readerFor(input.kind))
+        read = reader(input.text.lines);
+    if (!read.fault && read.nets.isEmpty())
+        read.fault = ReadFault{1, QStringLiteral("ネットがひとつもありません")};
+    if (read.fault) {
+        display.message(
+            QStringLiteral("%1ネットの書式にエラーがありました確認ください: %2\r\n%3 行目: %4")
+                .arg(sourceKindTitle(input.kind), SE, QString::number(read.fault->line),
+                     read.fault->reason));
+        return StageResult::Err;
+    }
+    for (qsizetype n = 1; n <= read.nets.size(); ++n) {
+        display.setText(Element::Label6, QString::number(n));
+        display.pump();
+    }
+    NamedNets named = nameForTarget(std::move(read.nets), rules, false);
+    reportNames(display, rules, named, log);
+    // The same warning as for the source shape, about the names as they will be written.
+    QString longLabels;
+    for (const NET_REC &net : std::as_const(named.nets))
+        if (net.NET_LABEL.size() >= LONG_LABEL_LENGTH)
+            longLabels += net.NET_LABEL + CRLF;
+    if (!longLabels.isEmpty())
+        display.message(longLabelMessage(longLabels));
+    nets = std::move(named.nets);
+    return StageResult::Ok;
+}
+
+} // namespace netconv

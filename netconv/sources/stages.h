@@ -1,0 +1,35 @@
+#pragma once
+
+#include "netconv/netlist/reading.h"
+#include "netconv/sources/encoding.h"
+#include "netconv/sources/names.h"
+
+namespace netconv
+{
+
+class Display;
+
+// The source as READIN decoded it and the kind it is read as.
+struct SourceInput {
+    SourceText text;
+    SourceKind kind = SourceKind::Source;
+};
+
+// A decoder for READIN: decodes the bytes as `choice` says, takes the kind `from` or, for Auto,
+// recognises it from the lines, and fills wk with the non-empty lines and `input`. Bytes that
+// are no text are refused with a message naming the file and line.
+SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput &input);
+
+// Reads the nets of an input that is not of the source shape, counting them in Label6 as
+// INPUT_N counts its records, and names them for the target: the changes and the references
+// the target cannot tell apart are shown, and their problem-log sections added to `log`.
+// Malformed input is shown with the file and line, and fails.
+StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
+                      const NameRules &rules, NetTable &nets, QString &log);
+
+// The source shape read from UTF-8 or UTF-16: a character CP932 cannot carry becomes a
+// look-alike or "_", shown and logged like the changes of READ_NETS; repeated labels stay one
+// label and nothing else changes.
+void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log);
+
+} // namespace netconv

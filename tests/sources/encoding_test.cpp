@@ -1,0 +1,151 @@
+#include "netconv/sources/encoding.h"
+#include "support/test_host.h"
+
+#include <QStringEncoder>
+
+using namespace netconv;
+using namespace netconv::test;
+
+namespace
+{
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QStringEncoder encoder(littleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                           QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+const QString JAPANESE = QStringLiteral("電源;U1-1\r\nラベル;U2-1\r\n");
+
+TEST(DecodeSource, EncodingsAndTheirLines)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        EncodingChoice choice;
+        Encoding encoding;
+        QStringList lines;
+    };
+    const QStringList japaneseLines = {QStringLiteral("電源;U1-1"), QStringLiteral("ラベル;U2-1")};
+    const QList<Case> cases = {
+        {"ascii is cp932",
+         "A;U1-1\r\n\r\nB;U2-1",
+         EncodingChoice::Auto,
+         Encoding::Cp932,
+         {QStringLiteral("A;U1-1"), QString(), QStringLiteral("B;U2-1")}},
+        {"cp932 japanese", cp932Lines(japaneseLines), EncodingChoice::Auto, Encoding::Cp932,
+         japaneseLines},
+        {"utf-8 japanese", JAPANESE.toUtf8(), EncodingChoice::Auto, Encoding::Utf8, japaneseLines},
+        {"utf-8 bom, ascii",
+         "\xEF\xBB\xBF"
+         "A;U1-1\nB;U2-1\n",
+         EncodingChoice::Auto,
+         Encoding::Utf8,
+         {QStringLiteral("A;U1-1"), QStringLiteral("B;U2-1")}},
+        {"utf-8 forced, bom dropped",
+         "\xEF\xBB\xBF"
+         "A;U1-1",
+         EncodingChoice::Utf8,
+         Encoding::Utf8,
+         {QStringLiteral("A;U1-1")}},
+        {"cp932 forced on utf-8",
+         QStringLiteral("ア").toUtf8(),
+         EncodingChoice::Cp932,
+         Encoding::Cp932,
+         {QStringLiteral("繧｢")}},
+        {"utf-16le bom", utf16(JAPANESE, true), EncodingChoice::Auto, Encoding::Utf16LE,
+         japaneseLines},
+        {"utf-16be bom, even when cp932 is asked", utf16(JAPANESE, false), EncodingChoice::Cp932,
+         Encoding::Utf16BE, japaneseLines},
+        {"lone CR and lone LF end lines",
+         "A\rB\nC\r\nD",
+         EncodingChoice::Auto,
+         Encoding::Cp932,
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedSource decoded = decodeSource(c.bytes, c.choice);
+        ASSERT_TRUE(decoded.text.has_value());
+        EXPECT_EQ(encodingName(decoded.text->encoding), encodingName(c.encoding));
+        EXPECT_EQ(decoded.text->lines, c.lines);
+    }
+}
+
+TEST(DecodeSource, FaultsNameTheFirstOffendingLine)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        EncodingChoice choice;
+        DecodeFault fault;
+        qsizetype line;
+    };
+    QByteArray nulInUtf16 = utf16(QStringLiteral("A\r\nB\r\nC"), true);
+    nulInUtf16[nulInUtf16.size() - 2] = 0;
+    const QByteArray oddUtf16 = utf16(QStringLiteral("A\nB"), true) + 'x';
+    QByteArray loneSurrogate = utf16(QStringLiteral("A\nB"), false);
+    loneSurrogate.append("\xD8\x01", 2);
+    const QList<Case> cases = {
+        {"nul on line 3", QByteArray("A;U1-1\r\nB;U2-1\r\nC\0;U3-1", 23), EncodingChoice::Auto,
+         DecodeFault::NotText, 3},
+        {"nul counts lone LF lines", QByteArray("A\nB\n\0", 5), EncodingChoice::Utf8,
+         DecodeFault::NotText, 3},
+        {"utf-16 with a NUL character", nulInUtf16, EncodingChoice::Auto, DecodeFault::NotText, 3},
+        {"utf-16 odd byte", oddUtf16, EncodingChoice::Auto, DecodeFault::NotUtf16, 2},
+        {"utf-16 lone surrogate", loneSurrogate, EncodingChoice::Auto, DecodeFault::NotUtf16, 2},
+        {"cp932 forced, bad byte", "A\r\nB\x81\r\n", EncodingChoice::Cp932, DecodeFault::NotCp932,
+         2},
+        {"utf-8 forced on cp932", cp932Lines({QStringLiteral("A"), QStringLiteral("電源")}),
+         EncodingChoice::Utf8, DecodeFault::NotUtf8, 2},
+        {"utf-8 bom then bad bytes",
+         "\xEF\xBB\xBF"
+         "A\n\xFF\n",
+         EncodingChoice::Auto, DecodeFault::NotUtf8, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedSource decoded = decodeSource(c.bytes, c.choice);
+        ASSERT_FALSE(decoded.text.has_value());
+        EXPECT_EQ(decoded.fault, c.fault);
+        EXPECT_EQ(decoded.faultLine, c.line);
+    }
+}
+
+TEST(DecodeSource, InvalidUtf8FallsBackToCp932)
+{
+    // Bytes that are CP932 but happen to hold a valid UTF-8 sequence only in part stay CP932.
+    const QByteArray bytes = cp932Lines({QStringLiteral("電源;U1-1")});
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    ASSERT_TRUE(decoded.text.has_value());
+    EXPECT_EQ(decoded.text->encoding, Encoding::Cp932);
+}
+
+TEST(DecodeSource, FaultMessagesNameFileAndLine)
+{
+    EXPECT_EQ(decodeFaultMessage(DecodeFault::NotText, QStringLiteral("/w/a.net"), 4),
+              QStringLiteral("元ネットファイルはテキストファイルではありません（NUL "
+                             "文字があります）: /w/a.net\r\n4 行目"));
+    EXPECT_EQ(
+        decodeFaultMessage(DecodeFault::NotCp932, QStringLiteral("/w/a.net"), 2),
+        QStringLiteral("元ネットファイルの文字コードが CP932 ではありません: /w/a.net\r\n2 行目"));
+}
+
+TEST(SourceKinds, NamesRoundTrip)
+{
+    QStringList names;
+    for (const SourceKindName &row : sourceKinds()) {
+        names.append(row.name);
+        EXPECT_EQ(sourceKindFromName(row.name), row.kind);
+    }
+    EXPECT_EQ(
+        names.join(u'|'),
+        QStringLiteral("auto|source|kicad|halvocad|dk-magic|cr5000|allegro|telesis|pads|protel"));
+    EXPECT_FALSE(sourceKindFromName(u"PADS").has_value());
+    for (EncodingChoice choice : encodingChoices())
+        EXPECT_EQ(encodingChoiceFromName(encodingChoiceName(choice)), choice);
+    EXPECT_FALSE(encodingChoiceFromName(u"shift_jis").has_value());
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "netconv/sources/encoding.h"
+#include "netconv/sources/readers.h"
+#include "support/test_host.h"
+
+using namespace netconv;
+using namespace netconv::test;
+
+namespace
+{
+
+QStringList kicadLines(const QString &name)
+{
+    const QByteArray bytes = readBytes(QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/") + name);
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    EXPECT_TRUE(decoded.text.has_value()) << name.toStdString();
+    return decoded.text ? decoded.text->lines : QStringList();
+}
+
+QStringList lines(const char *text)
+{
+    return QString::fromUtf8(text).split(u'\n');
+}
+
+NET_REC net(const QString &name, const NodeList &pins)
+{
+    return NET_REC{name, pins};
+}
+
+NetElement pin(const char *reference, const char *number)
+{
+    return NetElement{QString::fromUtf8(reference), QString::fromUtf8(number)};
+}
+
+qsizetype pinCount(const NetTable &nets)
+{
+    qsizetype n = 0;
+    for (const NET_REC &net : nets)
+        n += net.NODE_LIST.size();
+    return n;
+}
+
+TEST(RecogniseSource, FromTheFirstNonBlankLine)
+{
+    struct Case {
+        const char *text;
+        SourceKind kind;
+    };
+    const QList<Case> cases = {
+        {"(export (version D)", SourceKind::KiCad},
+        {"\n  \t(export (version \"E\")", SourceKind::KiCad},
+        {"*PADS*\n*NET*", SourceKind::Pads},
+        {"*PADS-PCB*", SourceKind::Pads},
+        {"*pads2000*", SourceKind::Pads},
+        {"$CCF\n{", SourceKind::CR5000},
+        {"$NETS\nA;  U1.1", SourceKind::Telesis},
+        {"$PACKAGES\n! 'DIP14' ; U1", SourceKind::Telesis},
+        {"(\nGND\nU1-1\n)", SourceKind::Protel},
+        {"[\nU1\nDIP14\n]", SourceKind::Protel},
+        {"$NET\nGND   ;U1-1\n$END", SourceKind::Source},
+        {"GND[U1-1,U2-3]", SourceKind::Source},
+        {"# EESchema Netlist Version 1.1", SourceKind::Source},
+        {"", SourceKind::Source},
+        // Labels of the source shape that look like another format's first line.
+        {"*PADS*[U1-1]", SourceKind::Source},
+        {"*PADS*   ;U1-1", SourceKind::Source},
+        {"$CCF[U1-1]", SourceKind::Source},
+        {"(export[U1-1]", SourceKind::Source},
+        {"(exported;U1-1", SourceKind::Source},
+        {"$NETS[U1-1]", SourceKind::Source},
+        {"$CCF{", SourceKind::CR5000},
+        {"*PADS-PCB* extra", SourceKind::Pads},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sourceKindName(recogniseSource(lines(c.text))), sourceKindName(c.kind)) << c.text;
+}
+
+TEST(ReadKiCad, RealVersionDBoards)
+{
+    // The counts of the boards' own listing: nets, (node ...) entries.
+    const ReadNets cam = readKiCad(kicadLines(QStringLiteral("openmixr-camboard.net")));
+    ASSERT_FALSE(cam.fault.has_value()) << cam.fault->reason.toStdString();
+    EXPECT_EQ(cam.nets.size(), 34);
+    EXPECT_EQ(pinCount(cam.nets), 106);
+    EXPECT_EQ(cam.nets[0],
+              net(QStringLiteral("/VDDLED"), {pin("R1", "1"), pin("J1", "39"), pin("J1", "37"),
+                                              pin("R5", "1"), pin("R3", "1"), pin("R4", "1")}));
+    const auto scl = std::find_if(cam.nets.cbegin(), cam.nets.cend(), [](const NET_REC &n) {
+        return n.NET_LABEL == QStringLiteral("/I²C_SCL");
+    });
+    EXPECT_NE(scl, cam.nets.cend());
+
+    const ReadNets kb = readKiCad(kicadLines(QStringLiteral("crkbd-mix.net")));
+    ASSERT_FALSE(kb.fault.has_value());
+    EXPECT_EQ(kb.nets.size(), 49);
+    EXPECT_EQ(pinCount(kb.nets), 142);
+}
+
+TEST(ReadKiCad, VersionEQuotedAtomsEscapesAndSameNames)
+{
+    const ReadNets read = readKiCad(kicadLines(QStringLiteral("version-e.net")));
+    ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
+    const NetTable expected = {
+        net(QStringLiteral("GND"), {pin("C1", "2"), pin("U1", "7")}),
+        net(QStringLiteral("/I²C_SCL"), {pin("U1", "11"), pin("R1", "2")}),
+        net(QStringLiteral("unconnected-(U1-Pad3)"), {pin("U1", "3")}),
+        net(QStringLiteral("Net-(D1-A)"), {pin("D1", "A"), pin("R1", "1")}),
+        net(QStringLiteral("Net-(D1-A)"), {pin("D2", "A"), pin("R3", "1")}),
+        net(QStringLiteral("/Power Supply/VBUS; main, [A]"),
+            {pin("USB-OTG1", "1"), pin("+1.8V1", "1")}),
+        net(QStringLiteral("say \"hi\"\\now"), {pin("J1", "10.1"), pin("BT1", "+")}),
+        net(QString(), {pin("R2", "1")}),
+        net(QString(), {pin("R2", "2")}),
+    };
+    EXPECT_EQ(read.nets, expected);
+}
+
+TEST(ReadKiCad, UnquotedAtomsOnOneLine)
+{
+    const ReadNets read =
+        readKiCad(lines("(export (version D)(nets(net (code 1)(name GND)(node (ref U1)(pin 1))"
+                        "(node(ref R1)(pin 2)))(net(code 2)(name \"\"))))"));
+    ASSERT_FALSE(read.fault.has_value());
+    EXPECT_EQ(read.nets, (NetTable{net(QStringLiteral("GND"), {pin("U1", "1"), pin("R1", "2")}),
+                                   net(QString(), {})}));
+}
+
+TEST(Readers, MalformedInputNamesTheLine)
+{
+    struct Case {
+        SourceReader reader;
+        const char *text;
+        qsizetype line;
+    };
+    const QList<Case> cases = {
+        {readKiCad, "(export (version D)\n  (nets\n    (net (code 1) (name A)\n", 3},
+        {readKiCad, "(export (version D))", 1},
+        {readKiCad, "(export (version D)\n(nets\n(net (code 1) (name A)\n(node (ref U1)))))", 4},
+        {readKiCad, "(export (version D)\n(nets (net (name \"A))))", 2},
+        {readKiCad, "(export (nets)) x", 1},
+        {readPads, "*PADS*\n*NET*\n*SIGNAL* A\nU1.1 U2-2", 4},
+        {readPads, "*PADS*\n*NET*\nU1.1", 3},
+        {readTelesis, "$NETS\nA;  U1.1 ,\n", 2},
+        {readTelesis, "$NETS\nA  U1.1\n$END", 2},
+        {readCr5000, "$CCF\n{\n   NET{\n    A   :U1(1),U2;\n    }\n}", 4},
+        {readCr5000, "$CCF\n{\n   NET{\n    A   :U1(1)\n    }\n}", 4},
+        {readCr5000, "$CCF\n{\n   NET{\n", 3},
+        {readCr5000, "CCF", 1},
+        {readProtel, "(\nA\nU1-1\n", 1},
+        {readProtel, "(\nA\nU1\n)", 3},
+        {readProtel, "(\nA\nU1-1\n)\nstray", 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const ReadNets read = c.reader(lines(c.text));
+        ASSERT_TRUE(read.fault.has_value());
+        EXPECT_EQ(read.fault->line, c.line) << read.fault->reason.toStdString();
+        EXPECT_FALSE(read.fault->reason.isEmpty());
+    }
+}
+
+// What real files of each format hold besides the nets is skipped, and pins with the format's
+// mark or several per line are read whole.
+TEST(Readers, RealFileExtrasAreSkippedNeverMisread)
+{
+    struct Case {
+        const char *name;
+        SourceReader reader;
+        const char *text;
+    };
+    const QList<Case> cases = {
+        {"pads", readPads,
+         "*PADS-PCB*\r\n*PART*\r\nU1 SOIC8\r\nR1 RES0805\r\n\r\n*NET*\r\n*SIGNAL* GND\r\n"
+         "U1.4\tR1.2   C1.10.1\r\n*signal VCC 12\r\nU1.8\r\nR1.1\r\n*END*\r\nIGNORED.1\r\n"},
+        {"telesis", readTelesis,
+         "$PACKAGES\n! 'SOIC8' ! 'MCU' ; U1\n! 'R0805' ; R1\n$NETS\n'GND' ; U1.4 R1.2 C1.10.1\n"
+         "VCC;  U1.8 ,\n        R1.1\n$END\n"},
+        {"cr5000", readCr5000,
+         "$CCF{\n  DEFINITION{\n    FORMAT: 1.0; UNIT{ MM; }\n  }\n  NET{\n    GND:U1(4),R1(2),\n"
+         "        C1(10.1);\n    VCC   :U1(8),\n R1(1);\n  }\n}\n"},
+        {"protel", readProtel,
+         "[\nU1\nSOIC8\nMCU\n]\n[\nR1\nR0805\n10k\n]\n(\nGND\nU1-4\nR1-2\nC1-10.1\n)\n\n(\nVCC\n"
+         "U1-8\nR1-1\n)\n"},
+    };
+    const NetTable expected = {
+        net(QStringLiteral("GND"), {pin("U1", "4"), pin("R1", "2"), pin("C1", "10.1")}),
+        net(QStringLiteral("VCC"), {pin("U1", "8"), pin("R1", "1")}),
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every line break the files use: CR LF, lone CR and lone LF.
+        const DecodedSource decoded = decodeSource(QByteArray(c.text), EncodingChoice::Auto);
+        ASSERT_TRUE(decoded.text.has_value());
+        const ReadNets read = c.reader(decoded.text->lines);
+        ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
+        EXPECT_EQ(read.nets, expected);
+        QByteArray crOnly = QByteArray(c.text).replace("\r\n", "\n").replace('\n', '\r');
+        EXPECT_EQ(c.reader(decodeSource(crOnly, EncodingChoice::Auto).text->lines).nets, expected);
+    }
+}
+
+TEST(ReadProtel, DesignatorsTellWhereAReferenceWithADashEnds)
+{
+    const ReadNets read = readProtel(
+        lines("[\nUSB-OTG1\nUSB_A\n\n]\n(\nVBUS\nUSB-OTG1-1\nC1-1\n)\n(\n\nGPIO-1-2\n)"));
+    ASSERT_FALSE(read.fault.has_value());
+    EXPECT_EQ(read.nets,
+              (NetTable{net(QStringLiteral("VBUS"), {pin("USB-OTG1", "1"), pin("C1", "1")}),
+                        net(QString(), {pin("GPIO", "1-2")})}));
+}
+
+} // namespace
