@@ -11,9 +11,9 @@ build=${1:-build}
 nets=${2:-100000}
 rounds=${3:-3}
 scale=../shared/corpus/tools/scale.py
-window=$(find "$build" -name PADS_Net -type l -print -quit)
-cli=$(find "$build" -name netconv -type f -perm -u+x -print -quit)
-if [ -z "$window" ] || [ -z "$cli" ] || [ ! -f "$scale" ]; then
+window=$build/window/PADS_Net
+cli=$build/netconv/batch/netconv
+if [ ! -x "$window" ] || [ ! -x "$cli" ] || [ ! -f "$scale" ]; then
     echo "needs the built window and command line under $build and $scale" >&2
     exit 1
 fi

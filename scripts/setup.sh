@@ -16,7 +16,7 @@ cmake --build build
 mkdir -p build/example
 cp examples/main.net build/example/main.net
 cd build/example
-../netconv --format PADS --join-marks yes --json main.net
+../netconv/batch/netconv --format PADS --join-marks yes --json main.net
 # Both files are CP932; they are shown here in the terminal's UTF-8.
 echo "--- main-PADS.NET"
 iconv -f CP932 -t UTF-8 main-PADS.NET

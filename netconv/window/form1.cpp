@@ -185,7 +185,11 @@ Form1::Form1(const TargetFormat &format, QWidget *parent)
     showElement(Element::Timer1);
 }
 
-Form1::~Form1() = default;
+// List1 shows the display's own lines: it goes before the converter that owns them.
+Form1::~Form1()
+{
+    delete m_list;
+}
 
 void Form1::buildElements()
 {

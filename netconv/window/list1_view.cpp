@@ -34,11 +34,7 @@ void ListLines::reset()
 void ListLines::catchUp()
 {
     const int rows = int(m_lines.size());
-    if (rows < m_rows) {
-        reset();
-        return;
-    }
-    if (rows == m_rows)
+    if (rows <= m_rows)
         return;
     beginInsertRows({}, m_rows, rows - 1);
     m_rows = rows;
@@ -48,9 +44,6 @@ void ListLines::catchUp()
 List1View::List1View(QWidget *parent) : QListView(parent)
 {
     setUniformItemSizes(true);
-    // Per-pixel scrolling keeps a scroll to the newest line from walking every row.
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void List1View::setHint(const QString &hint)

@@ -28,8 +28,8 @@ private:
     int m_rows = 0;
 };
 
-// The list box List1: rows of one height each, laid out and scrolled by the pixel, and a hint
-// painted inside it while it is empty and no run has started.
+// The list box List1: rows of one height each, and a hint painted inside it while it is empty
+// and no run has started.
 class List1View : public QListView
 {
 public:

@@ -3,17 +3,19 @@
 #include "netconv/window/form1.h"
 #include "netconv/window/tone.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <vector>
 
 namespace netconv
 {
@@ -24,10 +26,46 @@ namespace
 // Lines of a long text measured for the width of its box; the rest are taken to be no wider.
 constexpr int MEASURED_LINES = 200;
 
+// The lines of a text as rows, read from the text itself; a final line break ends the last line.
+class TextLines : public QAbstractListModel
+{
+public:
+    TextLines(const QString &text, QObject *parent) : QAbstractListModel(parent), m_text(text)
+    {
+        for (qsizetype i = m_text.indexOf(u'\n'); i >= 0; i = m_text.indexOf(u'\n', i + 1))
+            m_starts.push_back(i + 1);
+        if (m_starts.empty() || m_starts.back() < m_text.size())
+            m_starts.push_back(m_text.size() + 1);
+        m_starts.insert(m_starts.begin(), 0);
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_starts.size() - 1);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+            return {};
+        return line(index.row());
+    }
+
+    QString line(int row) const
+    {
+        const qsizetype start = m_starts[size_t(row)];
+        return m_text.mid(start, m_starts[size_t(row) + 1] - 1 - start);
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_starts; // where each line starts, and one past the last line's end
+};
+
 // A message box draws its text as one label, which grows past the screen for a long text (the
 // list of long labels of a large board) and takes long to lay out. A text that would not fit
-// is shown instead in a read-only text area of the same place, at most as tall as the screen
-// allows, that scrolls; the box keeps its text, its buttons and its size rules.
+// is shown instead as a scrolling list of its lines in the label's place, at most as tall as
+// the screen allows; the box keeps its text, its buttons and its size rules.
 void fitToScreen(QMessageBox &box)
 {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -39,39 +77,43 @@ void fitToScreen(QMessageBox &box)
     const QRect available = screen->availableGeometry();
     const QFontMetrics metrics(label->font());
     const QMargins margins = grid->contentsMargins();
-    const int frame = 2 * box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    QStyle *style = box.style();
+    const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const int chrome = margins.top() + margins.bottom() + grid->verticalSpacing() +
                        buttons->sizeHint().height() +
-                       box.style()->pixelMetric(QStyle::PM_TitleBarHeight) + frame;
+                       style->pixelMetric(QStyle::PM_TitleBarHeight) + frame;
     const int maxTextHeight = available.height() - chrome;
 
-    const QString text = box.text();
-    const QStringList lines = text.split(u'\n');
+    auto *lines = new TextLines(box.text(), &box);
     // Rows as the label would show them: one per line, and more for a line wider than a box.
     const int maxWidth = qMin(available.width() * 3 / 4, 1000);
     qsizetype rows = 0;
     int widest = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int width = i < MEASURED_LINES ? metrics.horizontalAdvance(lines[i]) : widest;
+    for (int i = 0; i < lines->rowCount(); ++i) {
+        const int width = i < MEASURED_LINES ? metrics.horizontalAdvance(lines->line(i)) : widest;
         widest = qMax(widest, width);
         rows += 1 + width / maxWidth;
     }
-    if (rows * metrics.lineSpacing() <= maxTextHeight)
+    if (rows * metrics.lineSpacing() <= maxTextHeight) {
+        delete lines;
         return;
+    }
 
-    auto *area = new QPlainTextEdit(&box);
+    auto *area = new QListView(&box);
     area->setObjectName(QStringLiteral("netconv_msgbox_text"));
-    area->setReadOnly(true);
     area->setFont(label->font());
-    area->setPlainText(text);
+    area->setUniformItemSizes(true);
+    area->setModel(lines);
+    lines->setParent(area);
+    const int rowHeight = qMax(area->sizeHintForRow(0), metrics.lineSpacing());
     area->setMinimumSize(
-        qMin(widest + frame + box.style()->pixelMetric(QStyle::PM_ScrollBarExtent), maxWidth),
-        qMin(int(rows) * metrics.lineSpacing() + frame, maxTextHeight));
+        qMin(widest + 8 + frame + style->pixelMetric(QStyle::PM_ScrollBarExtent), maxWidth),
+        qMin(lines->rowCount() * rowHeight + frame, maxTextHeight));
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
     label->hide();
     grid->addWidget(area, row, column, rowSpan, columnSpan);
-    // The text area takes the focus; the return key still closes the box.
+    // The list takes the focus; the return key still closes the box.
     if (!box.defaultButton())
         box.setDefaultButton(qobject_cast<QPushButton *>(box.buttons().constFirst()));
 }

@@ -88,6 +88,15 @@ XDG_DATA_HOME="$work" update-mime-database "$work/mime" 2>"$work/mime.log" >/dev
 grep -q '^[0-9]*:text/x-netlist:\*\.net$' "$work/mime/globs2" || fail "no glob *.net"
 grep -aq '\$NET' "$work/mime/magic" || fail "no content match for \$NET"
 grep -aq '(export' "$work/mime/magic" || fail "no content match for (export"
+if command -v gio >/dev/null; then
+    printf '(export (version D)\n' >"$work/kicad-netlist"
+    printf '$NET\r\nGND ;U1-1\r\n$END\r\n' >"$work/board.NET"
+    for file in kicad-netlist board.NET; do
+        type=$(XDG_DATA_HOME="$work" gio info -a standard::content-type "$work/$file" |
+            sed -n 's/^ *standard::content-type: //p')
+        [ "$type" = text/x-netlist ] || fail "$file is taken for $type"
+    done
+fi
 
 # The manual pages read without warnings.
 for page in netconv netconv-window; do

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <gtest/gtest.h>
 
@@ -34,4 +35,27 @@ TEST(Application, TheWindowHasTheProgramsIcon)
     const QIcon icon = w.form->windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(64, 64), QSize(256, 256)}));
+}
+
+// The window's class and desktop file are its launcher's, so that the desktop matches the two
+// (StartupWMClass=PADS_Net in netconv-PADS_Net.desktop); a name without a launcher of its own
+// picks HalvoCAD and so belongs to HalvoCAD's launcher.
+TEST(Application, TakesTheNameOfItsLauncher)
+{
+    ensureApplication();
+    const struct {
+        QString programName;
+        QString launcher;
+    } cases[] = {
+        {u"PADS_Net"_s, u"PADS_Net"_s},         {u"CR5000_Net"_s, u"CR5000_Net"_s},
+        {u"HalvoCAD_Net"_s, u"HalvoCAD_Net"_s}, {u"netconv-window"_s, u"HalvoCAD_Net"_s},
+        {u"pads_net"_s, u"HalvoCAD_Net"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.programName.toStdString());
+        prepareApplication(*qApp, c.programName);
+        EXPECT_EQ(QCoreApplication::applicationName(), c.launcher);
+        EXPECT_EQ(QGuiApplication::desktopFileName(), u"netconv-"_s + c.launcher);
+        EXPECT_FALSE(QApplication::windowIcon().isNull());
+    }
 }

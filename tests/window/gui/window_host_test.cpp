@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -21,7 +21,7 @@ struct Seen {
     bool fitsScreen = false;
     bool buttonShown = false;
     bool labelShown = false;
-    QString areaText; // the scrolling text area's text; empty without one
+    QString areaText; // the lines of the scrolling list that shows the text; empty without one
     bool scrolls = false;
 };
 
@@ -44,8 +44,11 @@ TEST(MessageBox, LongTextsScrollInABoxThatFitsTheScreen)
                 button->isVisible() &&
                 box.rect().contains(QRect(button->mapTo(&box, QPoint()), button->size()));
             s.labelShown = box.findChild<QLabel *>(u"qt_msgbox_label"_s)->isVisible();
-            if (auto *area = box.findChild<QPlainTextEdit *>()) {
-                s.areaText = area->toPlainText();
+            if (auto *area = box.findChild<QListView *>()) {
+                QStringList rows;
+                for (int i = 0; i < area->model()->rowCount(); ++i)
+                    rows.append(area->model()->index(i, 0).data().toString());
+                s.areaText = rows.join(u'\n') + u'\n';
                 s.scrolls = area->isVisible() && area->verticalScrollBar()->maximum() > 0;
             }
             seen->append(s);
