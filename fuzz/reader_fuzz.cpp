@@ -19,7 +19,7 @@ using namespace netconv;
 namespace
 {
 
-// The sorts are quadratic; larger inputs only time out without reaching new code.
+// Larger inputs only make each run slower without reaching code that smaller ones do not.
 constexpr std::size_t INPUT_LIMIT = 64 * 1024;
 
 class QuietHost : public RecordingHost

@@ -114,7 +114,7 @@ const LabelState &Display::label(Element element) const
     return m_labels[labelRow(element)];
 }
 
-LabelState &Display::labelRef(Element element)
+LabelState &Display::mutableLabel(Element element)
 {
     return m_labels[labelRow(element)];
 }
@@ -136,7 +136,7 @@ void Display::notify(Element element, Property property, const QString &value)
 
 void Display::setText(Element label, const QString &text)
 {
-    labelRef(label).text = text;
+    mutableLabel(label).text = text;
     notify(label, Property::Text, text);
 }
 
@@ -145,13 +145,13 @@ void Display::setTextColor(Element labelOrList, Color color)
     if (labelOrList == Element::List1)
         m_list.color = color;
     else
-        labelRef(labelOrList).color = color;
+        mutableLabel(labelOrList).color = color;
     notify(labelOrList, Property::Color, colorName(color));
 }
 
 void Display::setFontSize(Element label, int points)
 {
-    labelRef(label).fontSize = points;
+    mutableLabel(label).fontSize = points;
     notify(label, Property::FontSize, QString::number(points));
 }
 

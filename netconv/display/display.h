@@ -172,7 +172,7 @@ public:
 
 private:
     void notify(Element element, Property property, const QString &value);
-    LabelState &labelRef(Element element);
+    LabelState &mutableLabel(Element element);
     void passBlock(Element connector, Element shape);
     void showMark(Element first, Element second, Element slash, bool ok);
 

@@ -13,17 +13,6 @@ bool isAsciiDigit(QChar c)
 
 } // namespace
 
-QString NUM_WD_CHECK(const QString &WORD)
-{
-    return WORD.size() == 1 && isAsciiDigit(WORD.front()) ? QStringLiteral("1")
-                                                          : QStringLiteral("0");
-}
-
-QString NUM_ON_OFF(const QString &WORD)
-{
-    return !WORD.isEmpty() && isAsciiDigit(WORD.back()) ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 QString NUM_GET(const QString &WORD)
 {
     for (qsizetype i = WORD.size() - 1; i >= 0; --i) {

@@ -6,10 +6,6 @@
 namespace netconv
 {
 
-// "1" when WORD is exactly one of the ASCII digits "0" to "9", else "0".
-QString NUM_WD_CHECK(const QString &WORD);
-// "1" when the last character of WORD is an ASCII digit, else "0" (also for "").
-QString NUM_ON_OFF(const QString &WORD);
 // The run of ASCII digits at the end of WORD after its last non-digit; "" when WORD has no
 // non-digit at all.
 QString NUM_GET(const QString &WORD);

@@ -13,8 +13,8 @@
 namespace netconv
 {
 
-Converter::Converter(Host &host, const TargetFormat &format, QChar separator)
-    : m_display(host), m_format(format), m_separator(separator)
+Converter::Converter(Host &host, const TargetFormat &format, QStringView separators)
+    : m_display(host), m_format(format), m_separators(separators.toString())
 {
 }
 
@@ -87,8 +87,8 @@ RunOutcome Converter::run(const QString &SE)
     PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     d.BLOCK3_PASS();
 
-    const QString directory = FILE_PASSNAME(SE, m_separator);
-    m_state.OUT_PATH = directory + FILE_NAME(SE, m_separator) + m_format.suffix;
+    const RunPaths paths = runPaths(SE, m_format, m_separators);
+    m_state.OUT_PATH = paths.output;
     if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
         return outcome;
     outcome.outputPath = m_state.OUT_PATH;
@@ -99,7 +99,7 @@ RunOutcome Converter::run(const QString &SE)
     d.BLOCK4_PASS();
 
     if (!m_state.ERR_LOG.isEmpty()) {
-        const QString logPath = directory + LOG_FILE_NAME;
+        const QString &logPath = paths.log;
         d.message(QStringLiteral("詳細は") + logPath + QStringLiteral("をご確認ください"));
         if (!writeProblemLog(SE, logPath))
             return outcome;

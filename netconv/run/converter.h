@@ -1,7 +1,7 @@
 #pragma once
 
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
 #include "netconv/run/formats.h"
 
 #include <optional>
@@ -20,12 +20,11 @@ struct RunOutcome {
 class Converter
 {
 public:
-    Converter(Host &host, const TargetFormat &format, QChar separator = pathSeparator());
+    Converter(Host &host, const TargetFormat &format, QStringView separators = pathSeparators());
 
     Display &display() { return m_display; }
     const Display &display() const { return m_display; }
     const RunState &state() const { return m_state; }
-    const TargetFormat &format() const { return m_format; }
     bool running() const { return m_running; }
 
     // Start-up of the window: reset the elements and switch the blink timer off.
@@ -47,11 +46,8 @@ private:
     Display m_display;
     RunState m_state;
     const TargetFormat &m_format;
-    QChar m_separator;
+    QString m_separators;
     bool m_running = false;
 };
-
-// Name of the problem log, written beside the source.
-inline const QString LOG_FILE_NAME = QStringLiteral("ext_veldrix_log.txt");
 
 } // namespace netconv

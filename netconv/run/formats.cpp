@@ -4,7 +4,6 @@
 #include "netconv/writers/protel.h"
 #include "netconv/writers/wrapping.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace netconv
@@ -58,21 +57,46 @@ const TargetFormat *formatByDisplayName(const QString &name)
     return nullptr;
 }
 
-QString FILE_PASSNAME(const QString &SE, QChar separator)
+namespace
 {
-    return SE.left(SE.lastIndexOf(separator) + 1);
+
+// The position of the last separator in SE, or -1.
+qsizetype lastSeparator(const QString &SE, QStringView separators)
+{
+    for (qsizetype i = SE.size() - 1; i >= 0; --i) {
+        if (separators.contains(SE[i]))
+            return i;
+    }
+    return -1;
 }
 
-QString FILE_NAME(const QString &SE, QChar separator)
+} // namespace
+
+QString FILE_PASSNAME(const QString &SE, QStringView separators)
 {
-    const QString component = SE.mid(SE.lastIndexOf(separator) + 1);
+    return SE.left(lastSeparator(SE, separators) + 1);
+}
+
+QString FILE_NAME(const QString &SE, QStringView separators)
+{
+    const QString component = SE.mid(lastSeparator(SE, separators) + 1);
     const qsizetype dot = component.indexOf(u'.');
     return dot < 0 ? component : component.left(dot);
 }
 
-QChar pathSeparator()
+QStringView pathSeparators()
 {
-    return QDir::separator();
+#ifdef Q_OS_WIN
+    return u"/\\";
+#else
+    return u"/";
+#endif
+}
+
+RunPaths runPaths(const QString &SE, const TargetFormat &format, QStringView separators)
+{
+    const QString directory = FILE_PASSNAME(SE, separators);
+    return {directory + FILE_NAME(SE, separators) + format.suffix, directory + LOG_FILE_NAME};
 }
 
 } // namespace netconv

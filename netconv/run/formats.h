@@ -3,6 +3,7 @@
 #include "netconv/netlist/netlist.h"
 
 #include <QList>
+#include <QStringView>
 
 namespace netconv
 {
@@ -31,12 +32,25 @@ const TargetFormat &formatForProgram(const QString &programName);
 // The row with this display name, compared without regard to case; nullptr when none has it.
 const TargetFormat *formatByDisplayName(const QString &name);
 
-// The directory part of SE, its final separator included; "" when SE has no separator.
-QString FILE_PASSNAME(const QString &SE, QChar separator);
+// The directory part of SE, its final separator included; "" when SE has no separator. Any of
+// `separators` separates directories.
+QString FILE_PASSNAME(const QString &SE, QStringView separators);
 // The last component of SE cut before its first dot.
-QString FILE_NAME(const QString &SE, QChar separator);
+QString FILE_NAME(const QString &SE, QStringView separators);
 
-// The separator of paths on this platform.
-QChar pathSeparator();
+// The characters that separate directories on this platform: on Windows "/" and "\" alike, as
+// Windows itself reads paths; elsewhere "/" alone.
+QStringView pathSeparators();
+
+// Name of the problem log, written beside the source.
+inline const QString LOG_FILE_NAME = QStringLiteral("ext_veldrix_log.txt");
+
+// Where a run on SE writes: the output and the problem log lie beside the source, in the
+// directory as the user spelled it.
+struct RunPaths {
+    QString output;
+    QString log;
+};
+RunPaths runPaths(const QString &SE, const TargetFormat &format, QStringView separators);
 
 } // namespace netconv

@@ -1,7 +1,7 @@
 #include "netconv/run/hantei.h"
 
-#include "netconv/netlist/netlist.h"
 #include "netconv/display/display.h"
+#include "netconv/netlist/netlist.h"
 
 namespace netconv
 {

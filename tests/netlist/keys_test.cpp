@@ -63,19 +63,6 @@ TEST(Keys, FourDigitForm)
             << QString::fromUtf16(text).toStdString();
 }
 
-TEST(Keys, DigitChecks)
-{
-    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("0")), u"1");
-    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("9")), u"1");
-    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("10")), u"0");
-    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("a")), u"0");
-    EXPECT_EQ(NUM_WD_CHECK(QString()), u"0");
-    EXPECT_EQ(NUM_WD_CHECK(QStringLiteral("５")), u"0");
-    EXPECT_EQ(NUM_ON_OFF(QStringLiteral("U7")), u"1");
-    EXPECT_EQ(NUM_ON_OFF(QStringLiteral("7U")), u"0");
-    EXPECT_EQ(NUM_ON_OFF(QString()), u"0");
-}
-
 TEST(Keys, OrderIsByCodeUnitWithoutLocale)
 {
     // Plain digit labels keep their text as key: 10, 100, 9.

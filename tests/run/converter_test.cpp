@@ -33,7 +33,7 @@ TEST(Converter, TypicalRun)
 {
     Fixture f;
     const QString SE = f.source(u"main.net"_s, cp932Lines(TYPICAL));
-    Converter converter(f.host, formatForProgram(u"PADS_Net"_s), u'/');
+    Converter converter(f.host, formatForProgram(u"PADS_Net"_s), u"/");
     converter.Form_Load();
     const RunOutcome outcome = converter.MAIN_RTN(SE);
 
@@ -101,7 +101,7 @@ TEST(Converter, FailedRunsWriteNothingAndKeepEarlierFiles)
         const QString log = f.path(u"ext_veldrix_log.txt"_s);
         writeBytes(out, "good output");
         writeBytes(log, "good log");
-        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u"/");
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok) << c.name;
         EXPECT_TRUE(outcome.outputPath.isEmpty()) << c.name;
@@ -121,7 +121,7 @@ TEST(Converter, MissingSourceAndEmptyPath)
     for (const QString &name : {u"missing.net"_s, QString()}) {
         Fixture f;
         const QString SE = name.isEmpty() ? QString() : f.path(name);
-        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u"/");
         EXPECT_FALSE(converter.MAIN_RTN(SE).ok);
         ASSERT_EQ(f.host.messages().size(), 2);
         EXPECT_TRUE(f.host.messages()[0].startsWith(u"元ネットファイルを開けません: "_s + SE));
@@ -136,7 +136,7 @@ TEST(Converter, OutputAndLogThatCannotBeWritten)
         Fixture f;
         const QString SE = f.source(u"board.net"_s, repeated);
         QDir(f.dir.path()).mkdir(u"board-Hlv.NET"_s); // the output path is taken by a directory
-        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u"/");
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(
@@ -151,7 +151,7 @@ TEST(Converter, OutputAndLogThatCannotBeWritten)
         Fixture f;
         const QString SE = f.source(u"board.net"_s, repeated);
         QDir(f.dir.path()).mkdir(u"ext_veldrix_log.txt"_s);
-        Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
+        Converter converter(f.host, formatForProgram(u"netconv"_s), u"/");
         const RunOutcome outcome = converter.MAIN_RTN(SE);
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.outputPath, f.path(u"board-Hlv.NET"_s)); // written before the log
@@ -168,7 +168,7 @@ TEST(Converter, ASourceNamedLikeTheLogIsNotOverwritten)
     Fixture f;
     const QByteArray bytes = "A;U1-1\r\nA;U2-1\r\n";
     const QString SE = f.source(u"ext_veldrix_log.txt"_s, bytes);
-    Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
+    Converter converter(f.host, formatForProgram(u"netconv"_s), u"/");
     EXPECT_FALSE(converter.MAIN_RTN(SE).ok);
     EXPECT_EQ(readBytes(SE), bytes);
     EXPECT_TRUE(QFileInfo::exists(f.path(u"ext_veldrix_log-Hlv.NET"_s)));
@@ -179,7 +179,7 @@ TEST(Converter, CleanRunWritesNoLogAndLeavesAnOldOneAlone)
     Fixture f;
     const QString SE = f.source(u"board.net"_s, "GND;U2-1,U1-1\r\nVCC;U1-2\r\n");
     writeBytes(f.path(u"ext_veldrix_log.txt"_s), "old log");
-    Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
+    Converter converter(f.host, formatForProgram(u"netconv"_s), u"/");
     const RunOutcome outcome = converter.MAIN_RTN(SE);
     EXPECT_TRUE(outcome.ok);
     EXPECT_TRUE(outcome.logPath.isEmpty());
@@ -196,7 +196,7 @@ TEST(Converter, RepeatedPinsAndLabelsFillBothLogSections)
 {
     Fixture f;
     const QString SE = f.source(u"board.net"_s, "VCC;U1-1\r\nGND;U1-1,U2-1\r\nVCC;U3-1\r\n");
-    Converter converter(f.host, formatForProgram(u"Protel_Net"_s), u'/');
+    Converter converter(f.host, formatForProgram(u"Protel_Net"_s), u"/");
     ASSERT_TRUE(converter.MAIN_RTN(SE).ok);
     EXPECT_EQ(readBytes(f.path(u"ext_veldrix_log.txt"_s)),
               cp932Lines({u"重複のあるラベル"_s, u"VCC"_s, QString(), u"重複のあるピン"_s,
@@ -245,7 +245,7 @@ TEST(Converter, NoRunStartsInsideARun)
     writeBytes(first, "A;U1-1\r\nA;U2-1\r\n");
     writeBytes(other, "B;U1-1\r\n");
     ReentrantHost host;
-    Converter converter(host, formatForProgram(u"netconv"_s), u'/');
+    Converter converter(host, formatForProgram(u"netconv"_s), u"/");
     host.converter = &converter;
     host.second = other;
     EXPECT_TRUE(converter.MAIN_RTN(first).ok);
@@ -259,7 +259,7 @@ TEST(Converter, EachRunStartsAfresh)
     Fixture f;
     const QString a = f.source(u"a.net"_s, "A;U1-1\r\nA;U2-1\r\n");
     const QString b = f.source(u"b.net"_s, "B;U1-1\r\n");
-    Converter converter(f.host, formatForProgram(u"netconv"_s), u'/');
+    Converter converter(f.host, formatForProgram(u"netconv"_s), u"/");
     ASSERT_TRUE(converter.MAIN_RTN(a).ok);
     const RunOutcome second = converter.MAIN_RTN(b);
     EXPECT_TRUE(second.ok);
@@ -283,11 +283,25 @@ TEST(Converter, JapaneseAndSpacedPaths)
     Fixture f;
     QDir(f.dir.path()).mkdir(u"回路 図.v2"_s);
     const QString SE = f.source(u"回路 図.v2/基板 A.old.net"_s, cp932Lines({u"電源;U1-1"_s}));
-    Converter converter(f.host, formatForProgram(u"CR5000_Net"_s), u'/');
+    Converter converter(f.host, formatForProgram(u"CR5000_Net"_s), u"/");
     const RunOutcome outcome = converter.MAIN_RTN(SE);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.outputPath, f.path(u"回路 図.v2/基板 A-CR.NET"_s));
     EXPECT_EQ(
         readBytes(outcome.outputPath),
         cp932Lines({u"$CCF"_s, u"{"_s, u"   NET{"_s, u"    電源   :U1(1);"_s, u"    }"_s, u"}"_s}));
+}
+
+// With the separators of Windows a source spelled with slashes gets its output and log beside it.
+TEST(Converter, WindowsSeparatorsKeepTheOutputAndLogBesideTheSource)
+{
+    Fixture f;
+    const QString SE = f.source(u"pcb.v2/a.net"_s, "A;U1-1\r\nA;U2-1\r\n");
+    Converter converter(f.host, formatForProgram(u"netconv"_s), u"/\\");
+    const RunOutcome outcome = converter.MAIN_RTN(SE);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.outputPath, f.path(u"pcb.v2/a-Hlv.NET"_s));
+    EXPECT_EQ(outcome.logPath, f.path(u"pcb.v2/ext_veldrix_log.txt"_s));
+    EXPECT_TRUE(QFileInfo::exists(outcome.outputPath));
+    EXPECT_TRUE(QFileInfo::exists(outcome.logPath));
 }

@@ -36,7 +36,7 @@ TEST(Corpus, BothSourceShapesConvertAlikeInEveryFormat)
                 ASSERT_TRUE(QFile::copy(boards.filePath(sources[shape]), source));
                 TestHost host;
                 host.answers = {Answer::Yes};
-                Converter converter(host, format, u'/');
+                Converter converter(host, format, u"/");
                 const RunOutcome outcome = converter.MAIN_RTN(source);
                 ASSERT_TRUE(outcome.ok) << sources[shape].toStdString();
                 EXPECT_EQ(converter.display().label(Element::Label7).text,

@@ -8,35 +8,79 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QString outputPath(const QString &SE, const QString &program, QChar separator)
+const QStringView WINDOWS = u"/\\";
+
+QString outputPath(const QString &SE, const QString &program, QStringView separators)
 {
-    return FILE_PASSNAME(SE, separator) + FILE_NAME(SE, separator) +
-           formatForProgram(program).suffix;
+    return runPaths(SE, formatForProgram(program), separators).output;
+}
+
+struct PathCase {
+    const char16_t *source, *program, *output;
+};
+
+// The path procedures' own table, written with backslashes.
+const PathCase BACKSLASH_TABLE[] = {
+    {u"C:\\work\\board.net", u"PADS_Net", u"C:\\work\\board-PADS.NET"},
+    {u"C:\\work\\board.old.txt", u"Protel_Net", u"C:\\work\\board-Protel.NET"},
+    {u"C:\\work.old\\board", u"CR5000_Net", u"C:\\work.old\\board-CR.NET"},
+    {u"board.txt", u"Telesis_Net", u"board-Telesis.NET"},
+    {u"C:\\work\\.net", u"DKMAGIC_Net", u"C:\\work\\-DK.NET"},
+    {u"C:\\work\\board.net", u"pads_net", u"C:\\work\\board-Hlv.NET"},
+    {u"C:\\work\\board.net", u"Allegro_Net", u"C:\\work\\board-Allegro.NET"},
+};
+
+QString slashed(const char16_t *path)
+{
+    return QString::fromUtf16(path).replace(u'\\', u'/');
 }
 
 } // namespace
 
 TEST(Formats, OutputPathsWithTheBackslash)
 {
-    const struct {
-        const char16_t *source, *program, *output;
-    } cases[] = {
-        {u"C:\\work\\board.net", u"PADS_Net", u"C:\\work\\board-PADS.NET"},
-        {u"C:\\work\\board.old.txt", u"Protel_Net", u"C:\\work\\board-Protel.NET"},
-        {u"C:\\work.old\\board", u"CR5000_Net", u"C:\\work.old\\board-CR.NET"},
-        {u"board.txt", u"Telesis_Net", u"board-Telesis.NET"},
-        {u"C:\\work\\.net", u"DKMAGIC_Net", u"C:\\work\\-DK.NET"},
-        {u"C:\\work\\board.net", u"pads_net", u"C:\\work\\board-Hlv.NET"},
-        {u"C:\\work\\board.net", u"Allegro_Net", u"C:\\work\\board-Allegro.NET"},
-        // Only the backslash separates directories here.
-        {u"C:\\a/b.c\\x/y.net", u"PADS_Net", u"C:\\a/b.c\\x/y-PADS.NET"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(outputPath(QString::fromUtf16(c.source), QString::fromUtf16(c.program), u'\\'),
-                  QString::fromUtf16(c.output))
-            << QString::fromUtf16(c.source).toStdString();
+    for (const auto &c : BACKSLASH_TABLE) {
+        for (QStringView separators : {QStringView(u"\\"), WINDOWS}) {
+            EXPECT_EQ(
+                outputPath(QString::fromUtf16(c.source), QString::fromUtf16(c.program), separators),
+                QString::fromUtf16(c.output))
+                << QString::fromUtf16(c.source).toStdString() << " "
+                << separators.toString().toStdString();
+        }
+    }
+    // With the backslash alone a slash is an ordinary character.
+    EXPECT_EQ(outputPath(u"C:\\a/b.c\\x/y.net"_s, u"PADS_Net"_s, u"\\"),
+              u"C:\\a/b.c\\x/y-PADS.NET");
 }
 
+// On Windows either separator separates, and the directory keeps the user's spelling.
+TEST(Formats, OutputPathsWithEitherSeparatorOnWindows)
+{
+    for (const auto &c : BACKSLASH_TABLE) {
+        EXPECT_EQ(outputPath(slashed(c.source), QString::fromUtf16(c.program), WINDOWS),
+                  slashed(c.output))
+            << slashed(c.source).toStdString();
+    }
+    const struct {
+        const char16_t *source, *output, *log;
+    } cases[] = {
+        {u"C:/pcb.v2/a.net", u"C:/pcb.v2/a-Hlv.NET", u"C:/pcb.v2/ext_veldrix_log.txt"},
+        {u"C:\\pcb.v2\\a.net", u"C:\\pcb.v2\\a-Hlv.NET", u"C:\\pcb.v2\\ext_veldrix_log.txt"},
+        {u"C:\\a/b.c\\x/y.old.net", u"C:\\a/b.c\\x/y-Hlv.NET", u"C:\\a/b.c\\x/ext_veldrix_log.txt"},
+        {u"C:/pcb\\a.net", u"C:/pcb\\a-Hlv.NET", u"C:/pcb\\ext_veldrix_log.txt"},
+        {u"//server/share.v1/a.b.net", u"//server/share.v1/a-Hlv.NET",
+         u"//server/share.v1/ext_veldrix_log.txt"},
+        {u"a.net", u"a-Hlv.NET", u"ext_veldrix_log.txt"},
+    };
+    for (const auto &c : cases) {
+        const RunPaths paths =
+            runPaths(QString::fromUtf16(c.source), formatForProgram(u"x"_s), WINDOWS);
+        EXPECT_EQ(paths.output, QString::fromUtf16(c.output));
+        EXPECT_EQ(paths.log, QString::fromUtf16(c.log));
+    }
+}
+
+// Elsewhere only the slash separates; a backslash belongs to the name.
 TEST(Formats, OutputPathsWithTheSlash)
 {
     const struct {
@@ -48,13 +92,23 @@ TEST(Formats, OutputPathsWithTheSlash)
         {u"/home/pcb/.net", u"DKMAGIC_Net", u"/home/pcb/-DK.NET"},
         {u"/pcb/基板.net", u"x", u"/pcb/基板-Hlv.NET"},
         {u"", u"x", u"-Hlv.NET"},
+        {u"/home/a\\b.c/d\\e.net", u"x", u"/home/a\\b.c/d\\e-Hlv.NET"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(outputPath(QString::fromUtf16(c.source), QString::fromUtf16(c.program), u'/'),
+        EXPECT_EQ(outputPath(QString::fromUtf16(c.source), QString::fromUtf16(c.program), u"/"),
                   QString::fromUtf16(c.output))
             << QString::fromUtf16(c.source).toStdString();
-    EXPECT_EQ(FILE_PASSNAME(u"C:\\work\\board.net"_s, u'/'), QString());
-    EXPECT_EQ(FILE_NAME(u"C:\\work\\board.net"_s, u'/'), u"C:\\work\\board");
+    EXPECT_EQ(FILE_PASSNAME(u"C:\\work\\board.net"_s, u"/"), QString());
+    EXPECT_EQ(FILE_NAME(u"C:\\work\\board.net"_s, u"/"), u"C:\\work\\board");
+}
+
+TEST(Formats, ThePlatformsSeparators)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(pathSeparators(), WINDOWS);
+#else
+    EXPECT_EQ(pathSeparators(), u"/");
+#endif
 }
 
 TEST(Formats, ProgramNamesSelectRowsExactly)

@@ -45,7 +45,7 @@ QByteArray convert(const QString &path, const TargetFormat &format)
 {
     TestHost host;
     host.answers = {Answer::Yes};
-    Converter converter(host, format, u'/');
+    Converter converter(host, format, u"/");
     const RunOutcome outcome = converter.MAIN_RTN(path);
     EXPECT_TRUE(outcome.ok);
     return readBytes(outcome.outputPath);

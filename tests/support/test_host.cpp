@@ -54,12 +54,6 @@ QString fromCp932(const QByteArray &bytes)
     return text;
 }
 
-QStringList traceFrom(const QStringList &trace, const QString &from)
-{
-    const qsizetype i = trace.indexOf(from);
-    return i < 0 ? QStringList() : trace.mid(i);
-}
-
 QStringList traceOnly(const QStringList &trace, const QStringList &prefixes)
 {
     QStringList kept;

@@ -52,8 +52,6 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 QByteArray cp932Lines(const QStringList &lines);
 QString fromCp932(const QByteArray &bytes);
 
-// The trace lines from the first one equal to `from` on; empty when there is none.
-QStringList traceFrom(const QStringList &trace, const QString &from);
 // Only the trace lines that start with one of the prefixes, in order.
 QStringList traceOnly(const QStringList &trace, const QStringList &prefixes);
 

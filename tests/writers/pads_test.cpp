@@ -62,11 +62,11 @@ TEST(PadsWrite, WrapLimit)
          {u"*SIGNAL* "_s + label60, QString(), u"U1.1 U2.1"_s},
          {u"*SIGNAL* "_s + label60 + u"\r\n"_s, u"U1.1 U2.1"_s}},
         {"a continuation line of exactly 74 characters",
-         {u"N"_s, series(1, 22) + u",CN100-10"_s},
+         {u"N"_s, firstPinsOfParts(1, 22) + u",CN100-10"_s},
          {u"*SIGNAL* N"_s, firstLine, continuation + u"CN100.10"_s},
          {u"*SIGNAL* N\r\n"_s + firstLine, continuation + u"CN100.10"_s}},
         {"a continuation line that would reach 75 characters",
-         {u"N"_s, series(1, 22) + u",CN100-100"_s},
+         {u"N"_s, firstPinsOfParts(1, 22) + u",CN100-100"_s},
          {u"*SIGNAL* N"_s, firstLine, continuation, u"CN100.100"_s},
          {u"*SIGNAL* N\r\n"_s + firstLine, continuation, u"CN100.100"_s}},
     };

@@ -88,7 +88,7 @@ TEST(WrappingWriters, SeventyFiveCharacterLimit)
     const QString label67 = u"L"_s.repeated(67);
     const QString label68 = u"L"_s.repeated(68);
     const QString longElement = u"CN"_s + u"X"_s.repeated(74) + u"-1"_s;
-    const QString twelve = series(1, 12);
+    const QString twelve = firstPinsOfParts(1, 12);
     const struct {
         const char *what;
         const Format &format;

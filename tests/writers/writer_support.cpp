@@ -15,7 +15,7 @@ NetTable gndVcc()
     return sourceNets({{u"GND"_s, u"U1-1,U2-3"_s}, {u"VCC"_s, vcc.join(u',')}});
 }
 
-QString series(int from, int to)
+QString firstPinsOfParts(int from, int to)
 {
     QStringList elements;
     for (int k = from; k <= to; ++k)

@@ -27,7 +27,7 @@ struct Written {
 NetTable gndVcc();
 
 // "U<from>-1,...,U<to>-1".
-QString series(int from, int to);
+QString firstPinsOfParts(int from, int to);
 
 // The progress and the written counters that every writer shows for gndVcc(), in order.
 void expectGndVccCounts(const Written &run);

@@ -101,7 +101,7 @@ QRect inkOf(const QLabel &label)
     return ink.translated(label.pos());
 }
 
-QColor at(const QImage &image, int x, int y)
+QColor pixelAt(const QImage &image, int x, int y)
 {
     return image.pixelColor(x, y);
 }
@@ -304,9 +304,9 @@ TEST(Form1, ShowsTheModelBeforeAndAfterTheTypicalRun)
     Form1 &form = *w.form;
     QImage before = form.grab().toImage();
     const QRect shape1 = form.findChild<QWidget *>(u"Shape1"_s)->geometry();
-    EXPECT_EQ(at(before, shape1.center().x(), shape1.center().y() - 8), QColor(Qt::white));
-    EXPECT_EQ(at(before, shape1.left(), shape1.center().y()), QColor(Qt::black));
-    const QColor background = at(before, 162, 482); // between the strokes of the net mark
+    EXPECT_EQ(pixelAt(before, shape1.center().x(), shape1.center().y() - 8), QColor(Qt::white));
+    EXPECT_EQ(pixelAt(before, shape1.left(), shape1.center().y()), QColor(Qt::black));
+    const QColor background = pixelAt(before, 162, 482); // between the strokes of the net mark
 
     const QString SE = w.source(u"main.net"_s, TYPICAL);
     auto data = fileDrag({SE});
@@ -336,13 +336,13 @@ TEST(Form1, ShowsTheModelBeforeAndAfterTheTypicalRun)
     const QImage after = form.grab().toImage();
     for (const char *name : {"Shape1", "Shape2", "Shape3", "Shape4"}) {
         const QRect r = form.findChild<QWidget *>(QString::fromLatin1(name))->geometry();
-        EXPECT_EQ(at(after, r.left() + 2, r.top() + 2), QColor(255, 255, 0)) << name;
-        EXPECT_EQ(at(after, r.left(), r.center().y()), QColor(255, 0, 0)) << name;
+        EXPECT_EQ(pixelAt(after, r.left() + 2, r.top() + 2), QColor(255, 255, 0)) << name;
+        EXPECT_EQ(pixelAt(after, r.left(), r.center().y()), QColor(255, 0, 0)) << name;
     }
-    EXPECT_EQ(at(after, 130, 384), QColor(255, 0, 0)) << "Line1";
-    EXPECT_EQ(at(after, 160, 480), QColor(255, 0, 0)) << "Line4";
-    EXPECT_EQ(at(after, 162, 482), QColor(255, 0, 0)) << "Line6 crosses the net mark";
-    EXPECT_EQ(at(after, 160, 496), QColor(0, 0, 255)) << "Line7";
-    EXPECT_EQ(at(after, 160, 500), QColor(0, 0, 255)) << "Line8";
-    EXPECT_EQ(at(after, 162, 498), background) << "Line9 stays hidden";
+    EXPECT_EQ(pixelAt(after, 130, 384), QColor(255, 0, 0)) << "Line1";
+    EXPECT_EQ(pixelAt(after, 160, 480), QColor(255, 0, 0)) << "Line4";
+    EXPECT_EQ(pixelAt(after, 162, 482), QColor(255, 0, 0)) << "Line6 crosses the net mark";
+    EXPECT_EQ(pixelAt(after, 160, 496), QColor(0, 0, 255)) << "Line7";
+    EXPECT_EQ(pixelAt(after, 160, 500), QColor(0, 0, 255)) << "Line8";
+    EXPECT_EQ(pixelAt(after, 162, 498), background) << "Line9 stays hidden";
 }
