@@ -62,8 +62,7 @@ void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
         std::iota(order.begin(), order.end(), 0);
         for (qsizetype i = 0; i < n; ++i) {
             for (qsizetype j = i + 1; j < n; ++j) {
-                if (QtPrivate::compareStrings(keys.key(order[size_t(i)]),
-                                              keys.key(order[size_t(j)])) > 0)
+                if (keyLess(keys.key(order[size_t(j)]), keys.key(order[size_t(i)])))
                     std::swap(order[size_t(i)], order[size_t(j)]);
             }
         }

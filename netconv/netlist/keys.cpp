@@ -1,5 +1,7 @@
 #include "netconv/netlist/keys.h"
 
+#include <algorithm>
+
 namespace netconv
 {
 
@@ -22,24 +24,44 @@ QString NUM_GET(const QString &WORD)
     return QString();
 }
 
+namespace
+{
+
+// Appends head, then `zeros` zeros, then digits, growing `out` once.
+void appendKey(QString &out, QStringView head, qsizetype zeros, QStringView digits)
+{
+    const qsizetype at = out.size();
+    out.resize(at + head.size() + zeros + digits.size());
+    QChar *to = out.data() + at;
+    to = std::copy(head.begin(), head.end(), to);
+    to = std::fill_n(to, zeros, u'0');
+    std::copy(digits.begin(), digits.end(), to);
+}
+
+// The digits of a number text without its leading zeros, and the zeros that widen it to four.
+std::pair<qsizetype, QStringView> widened(QStringView digits)
+{
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == u'0')
+        ++first;
+    const QStringView significant = digits.sliced(first);
+    return {std::max<qsizetype>(0, 4 - significant.size()), significant};
+}
+
+} // namespace
+
 void appendFourDigitForm(QString &out, QStringView text)
 {
-    qsizetype firstNonZero = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    for (QChar c : text) {
         if (!isAsciiDigit(c)) {
             out += text;
             return;
         }
-        if (firstNonZero < 0 && c != u'0')
-            firstNonZero = i;
     }
     if (text.isEmpty())
         return;
-    const QStringView digits = firstNonZero < 0 ? QStringView() : text.sliced(firstNonZero);
-    for (qsizetype pad = 4 - digits.size(); pad > 0; --pad)
-        out += u'0';
-    out += digits;
+    const auto [zeros, significant] = widened(text);
+    appendKey(out, QStringView(), zeros, significant);
 }
 
 void appendLabelKey(QString &out, QStringView WORD)
@@ -52,8 +74,8 @@ void appendLabelKey(QString &out, QStringView WORD)
         out += WORD;
         return;
     }
-    out += WORD.first(start);
-    appendFourDigitForm(out, WORD.sliced(start));
+    const auto [zeros, significant] = widened(WORD.sliced(start));
+    appendKey(out, WORD.first(start), zeros, significant);
 }
 
 QString fourDigitForm(const QString &text)

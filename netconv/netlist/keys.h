@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 
 namespace netconv
 {
@@ -21,10 +22,18 @@ QString labelKey(const QString &WORD);
 void appendFourDigitForm(QString &out, QStringView text);
 void appendLabelKey(QString &out, QStringView WORD);
 
-// Key order: exact comparison by UTF-16 code unit, no case folding and no locale.
-inline bool keyLess(const QString &a, const QString &b)
+// Key order: exact comparison by UTF-16 code unit, no case folding and no locale. Keys are
+// short, so a plain loop here beats the library's call into its vector comparison.
+inline bool keyLess(QStringView a, QStringView b)
 {
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t *p = a.utf16();
+    const char16_t *q = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != q[i])
+            return p[i] < q[i];
+    }
+    return a.size() < b.size();
 }
 
 } // namespace netconv

@@ -3,16 +3,24 @@
 #include "netconv/display/display.h"
 #include "netconv/writers/netlist_output.h"
 
+#include <algorithm>
+
 namespace netconv
 {
 
 void CONV_YOUSO(QString &line, const NetElement &WD, const QString &KUGIRI)
 {
-    line += WD.reference;
-    if (WD.malformed)
+    if (WD.malformed) {
+        line += WD.reference;
         return;
-    line += KUGIRI;
-    line += WD.pin;
+    }
+    // Grown once, not once for each of the three pieces.
+    const qsizetype at = line.size();
+    line.resize(at + WD.reference.size() + KUGIRI.size() + WD.pin.size());
+    QChar *to = line.data() + at;
+    to = std::copy(WD.reference.begin(), WD.reference.end(), to);
+    to = std::copy(KUGIRI.begin(), KUGIRI.end(), to);
+    std::copy(WD.pin.begin(), WD.pin.end(), to);
 }
 
 StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
@@ -34,6 +42,7 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
             const NetElement &element = elements[i];
             if (i == 0) {
                 line = format.prefix + net.NET_LABEL + format.middle + format.opener;
+                line.reserve(std::max(line.size(), WRAP_LIMIT) + 1);
                 out.countNet();
             }
             const QString &sep = i == elements.size() - 1 ? format.last : format.separator;
@@ -41,6 +50,9 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
                 line += format.onWrap;
                 out.emit(line);
                 line = format.indent;
+                // A line ends before the limit, its wrap mark after it: grown once, no slack
+                // kept in the list that shows it.
+                line.reserve(WRAP_LIMIT + 1);
             }
             CONV_YOUSO(line, element, mark);
             line += sep;
