@@ -124,9 +124,10 @@ DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 
 DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
 {
-    if (bytes.startsWith("\xFF\xFE"))
+    // An encoding asked for is taken even over a UTF-16 mark, whose bytes are CP932 too.
+    if (choice == EncodingChoice::Auto && bytes.startsWith("\xFF\xFE"))
         return decodeUtf16(QByteArrayView(bytes).sliced(2), true);
-    if (bytes.startsWith("\xFE\xFF"))
+    if (choice == EncodingChoice::Auto && bytes.startsWith("\xFE\xFF"))
         return decodeUtf16(QByteArrayView(bytes).sliced(2), false);
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)

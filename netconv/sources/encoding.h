@@ -26,9 +26,10 @@ struct DecodedSource {
     qsizetype faultLine = 0; // 1-based, counting every line of the file
 };
 
-// A UTF-16 byte-order mark selects UTF-16; otherwise a NUL byte refuses the file. With `choice`
-// Auto, a UTF-8 byte-order mark, or bytes that are strict UTF-8 holding at least one multi-byte
-// sequence, read as UTF-8; all else is CP932. A byte-order mark is never part of the first line.
+// With `choice` Auto, a UTF-16 byte-order mark selects UTF-16, and a UTF-8 byte-order mark, or
+// bytes that are strict UTF-8 holding at least one multi-byte sequence, UTF-8; all else is
+// CP932. Any source not read as UTF-16 that holds a NUL byte is refused. A byte-order mark is
+// never part of the first line.
 DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice);
 
 // The message for a fault, naming the file and the line.

@@ -86,26 +86,17 @@ std::unique_ptr<Run> convert(const QString &SE, const TargetFormat &format,
 // once their names have been made writable for that format.
 TEST(SourcesRoundTrip, EveryFormatReadsBackWhatItWrote)
 {
-    const QStringList labels = {QStringLiteral("GND"),
-                                QStringLiteral("N1"),
-                                QStringLiteral("/sheet/D0"),
-                                QStringLiteral("電源"),
-                                QStringLiteral("Net-(R1-Pad1)"),
-                                QStringLiteral("A B"),
-                                QStringLiteral("A;B"),
-                                QStringLiteral("x,y"),
-                                QStringLiteral("[a]"),
-                                QStringLiteral("p&q"),
-                                QStringLiteral("c:d"),
-                                QStringLiteral("{e}"),
-                                QStringLiteral("$NETX"),
-                                QStringLiteral("'q'"),
-                                QStringLiteral("$v"),
-                                QStringLiteral("*S*"),
-                                QString(),
-                                QStringLiteral("I²C"),
-                                QStringLiteral("(x)"),
-                                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/long/name")};
+    const QStringList labels = {
+        QStringLiteral("GND"), QStringLiteral("N1"), QStringLiteral("/sheet/D0"),
+        QStringLiteral("電源"), QStringLiteral("Net-(R1-Pad1)"), QStringLiteral("A B"),
+        QStringLiteral("A;B"), QStringLiteral("x,y"), QStringLiteral("[a]"), QStringLiteral("p&q"),
+        QStringLiteral("c:d"), QStringLiteral("{e}"), QStringLiteral("$NETX"),
+        QStringLiteral("'q'"), QStringLiteral("$v"), QStringLiteral("*S*"), QString(),
+        QStringLiteral("I²C"), QStringLiteral("(x)"),
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/long/name"),
+        // Heads that a wrap leaves alone on their line (PADS: an empty line after it; Allegro:
+        // the head ended by ",").
+        QString(64, u'L'), QString(73, u'M')};
     const QStringList references = {QStringLiteral("U1"),       QStringLiteral("R12"),
                                     QStringLiteral("USB-OTG1"), QStringLiteral("+1.8V1"),
                                     QStringLiteral("J(1)"),     QStringLiteral("C 3"),
@@ -304,6 +295,10 @@ TEST(Sources, RefusedSourcesEndWithTheirMessageAndWriteNothing)
          {},
          QStringLiteral("KiCadネットの書式にエラーがありました確認ください: %1\r\n4 行目: "
                         "「(node」に「(ref」か「(pin」がありません")},
+        {"unrecognised: the source shape's messages",
+         "# EESchema Netlist Version 1.1\n( /4F2A (U1) 1 MCU\n",
+         {},
+         QStringLiteral("ネットの読み込みでエラーがありました確認ください")},
         {"pads asked of a source",
          cp932Lines({QStringLiteral("$NET"), QStringLiteral("A;U1-1")}),
          {SourceKind::Pads, EncodingChoice::Auto},
@@ -317,7 +312,9 @@ TEST(Sources, RefusedSourcesEndWithTheirMessageAndWriteNothing)
         writeBytes(SE, c.bytes);
         const auto run = convert(SE, formatForProgram(QStringLiteral("PADS_Net")), c.options);
         EXPECT_FALSE(run->outcome.ok);
-        EXPECT_EQ(run->host.messages(), (QStringList{c.message.arg(SE), FAILURE_END}));
+        EXPECT_EQ(
+            run->host.messages(),
+            (QStringList{c.message.contains(u"%1") ? c.message.arg(SE) : c.message, FAILURE_END}));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bad.net")});
     }
 }
