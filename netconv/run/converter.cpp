@@ -105,9 +105,10 @@ bool Converter::claimPaths(const QString &SE, const QStringList &paths)
         const QString key = QFileInfo(path).absoluteFilePath();
         const auto earlier = m_writtenBy.constFind(key);
         if (earlier != m_writtenBy.cend() && *earlier != source) {
-            m_display.message(QStringLiteral("%1を書き込みません: 同じ呼び出しで先に%2から"
-                                             "書き込んだファイルです\r\n元ネット: %3")
-                                  .arg(path, *earlier, SE));
+            m_display.message(
+                QStringLiteral("%1を書き込みません: 同じ呼び出しで先に%2から"
+                               "書き込んだファイルです\r\n元ネット: %3")
+                    .arg(readablePath(path), readablePath(*earlier), readablePath(SE)));
             return false;
         }
     }
