@@ -35,3 +35,9 @@ cmake --build build-fuzz --target pipeline_fuzz -j "$jobs"
 mkdir -p build-fuzz/pipeline-work
 build-fuzz/fuzz/pipeline_fuzz -max_total_time=30 -artifact_prefix=build-fuzz/ \
     build-fuzz/pipeline-work fuzz/pipeline_corpus
+
+# And for the sources: encodings, the readers of the other formats and the naming for a target.
+cmake --build build-fuzz --target sources_fuzz -j "$jobs"
+mkdir -p build-fuzz/sources-work
+build-fuzz/fuzz/sources_fuzz -max_total_time=30 -artifact_prefix=build-fuzz/ \
+    build-fuzz/sources-work fuzz/sources_corpus
