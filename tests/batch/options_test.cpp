@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace netconv::test;
@@ -300,4 +302,32 @@ TEST(BatchOptions, SourceKindAndEncoding)
         EXPECT_EQ(r.status, 2) << bad.join(u' ').toStdString();
         EXPECT_TRUE(r.err.startsWith(u"netconv: --"_s)) << r.err.toStdString();
     }
+}
+
+// At a terminal a run that takes longer than a second shows its stage and percentage, and erases
+// the line before each message and at its end. The answer to the join question comes late, so
+// the run is long enough.
+TEST(BatchOptions, ProgressAtATerminal)
+{
+    if (QStandardPaths::findExecutable(u"script"_s).isEmpty())
+        GTEST_SKIP() << "util-linux's script, which gives the run a terminal, is not installed";
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"m.net"_s), "GND&1;U1-1\r\nGND&2;U2-1\r\n");
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(u"script"_s,
+                  {u"-qfec"_s, QStringLiteral(NETCONV_BATCH_EXE " m.net"), u"/dev/null"_s});
+    ASSERT_TRUE(process.waitForStarted());
+    QThread::msleep(1300);
+    process.write("y\n");
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString screen = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(screen.contains(u"\r\x1b[Knetconv: m.net: CONVERT "_s)) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(u"\x1b[K重複ラベルは統合します"_s)) << screen.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"m-Hlv.NET"_s)));
+
+    // Without a terminal the same run shows no progress.
+    const BatchResult plain = runNetconv({u"-j"_s, u"yes"_s, u"m.net"_s}, dir.path());
+    EXPECT_FALSE(plain.err.contains(u"\x1b"_s));
 }
