@@ -2,6 +2,7 @@
 
 #include "netconv/files/atomic_file.h"
 #include "netconv/files/files.h"
+#include "netconv/netlist/cp932.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/ordering.h"
@@ -9,6 +10,7 @@
 #include "netconv/netlist/readable_path.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/run/hantei.h"
+#include "netconv/sources/names.h"
 #include "netconv/sources/stages.h"
 #include "netconv/writers/output_file.h"
 
@@ -221,7 +223,11 @@ bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
     OutputFile file(logPath);
     if (!file.open(m_display, logFileWhat()))
         return false;
-    file.writeText(m_state.ERR_LOG + CRLF);
+    // The log names what the source holds, which a UTF-8 source may hold beyond CP932: such
+    // characters are shown by their code points rather than failing the log.
+    bool encodable = false;
+    encodeCp932(m_state.ERR_LOG, &encodable);
+    file.writeText((encodable ? m_state.ERR_LOG : loggable(m_state.ERR_LOG)) + CRLF);
     return file.commit(m_display, logFileWhat());
 }
 

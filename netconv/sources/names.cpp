@@ -119,7 +119,8 @@ private:
     QStringList m_new;
 };
 
-// Log text cannot hold what CP932 cannot carry; such a character is shown by its code point.
+} // namespace
+
 QString loggable(const QString &text)
 {
     QString out;
@@ -131,6 +132,9 @@ QString loggable(const QString &text)
     });
     return out;
 }
+
+namespace
+{
 
 QString changeLine(const NameChange &change, bool forLog)
 {

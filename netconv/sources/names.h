@@ -47,6 +47,10 @@ QString cp932LookAlike(const QString &text);
 NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins);
 
 // The message listing the changes, and the problem-log section that lists them all.
+// A text as a CP932 log can hold it: a character CP932 cannot carry is shown by its code point,
+// "<U+00B2>".
+QString loggable(const QString &text);
+
 QString nameChangeMessage(const QList<NameChange> &changes);
 QString nameChangeLog(const QList<NameChange> &changes);
 QString ambiguousMessage(const NameRules &rules, const QStringList &references);

@@ -307,3 +307,17 @@ TEST(Converter, WindowsSeparatorsKeepTheOutputAndLogBesideTheSource)
     EXPECT_TRUE(QFileInfo::exists(outcome.outputPath));
     EXPECT_TRUE(QFileInfo::exists(outcome.logPath));
 }
+
+// The log names labels as the source wrote them; what CP932 cannot carry there is shown by its
+// code point instead of failing the log after the output was written.
+TEST(Converter, TheLogShowsWhatCp932CannotCarryByCodePoint)
+{
+    Fixture f;
+    const QString SE = f.source(u"u.net"_s, u"電源\u00b2;U1-1;remark\r\n"_s.toUtf8());
+    Converter converter(f.host, formatForProgram(u"Protel_Net"_s), u"/");
+    const RunOutcome outcome = converter.MAIN_RTN(SE);
+    EXPECT_TRUE(outcome.ok) << f.host.messages().join(u'|').toStdString();
+    const QString log = fromCp932(readBytes(f.path(u"ext_veldrix_log.txt"_s)));
+    EXPECT_TRUE(log.contains(u"電源<U+00B2>\r\n"_s)) << log.toStdString();
+    EXPECT_TRUE(fromCp932(readBytes(outcome.outputPath)).contains(u"電源2\r\n"_s));
+}
