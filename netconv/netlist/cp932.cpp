@@ -1,5 +1,6 @@
 #include "netconv/netlist/cp932.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -148,29 +149,88 @@ void Cp932Codec::buildTables()
         const char byte = char(b);
         bySingle[b] = decodeAlone(QByteArrayView(&byte, 1));
     }
+    // A lead byte's row is read in one call, each pair followed by a line feed, which is never a
+    // second byte and so is never taken into a pair. Where the converter found no error every
+    // piece is its pair's reading; where it did, the pieces that read as one character other
+    // than a replacement (or than the second byte alone) are confirmed by one more call, and
+    // the others are refused. Whatever does not come out in that shape is read pair by pair.
     std::vector<Decoded> byPair(PAIR_ROWS * 256);
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!isLeadByte(uchar(lead)))
-            continue;
+    const auto decodeRow = [&](uchar lead, Decoded *row) {
+        QByteArray bytes;
+        bytes.reserve(3 * 256);
         for (int second = 0; second < 256; ++second) {
-            const char pair[2] = {char(lead), char(second)};
-            byPair[pairRow(uchar(lead)) * 256 + second] = decodeAlone(QByteArrayView(pair, 2));
+            if (second != '\n')
+                bytes.append(char(lead)).append(char(second)).append('\n');
         }
+        bool ok = false;
+        const QString text = decodeByConverter(bytes, &ok);
+        const QList<QStringView> pieces = QStringView(text).split(u'\n');
+        const auto byPairs = [&] {
+            for (int second = 0; second < 256; ++second) {
+                const char pair[2] = {char(lead), char(second)};
+                row[second] = decodeAlone(QByteArrayView(pair, 2));
+            }
+        };
+        if (pieces.size() != 256)
+            return byPairs();
+        const char lineFeedPair[2] = {char(lead), '\n'};
+        row['\n'] = decodeAlone(QByteArrayView(lineFeedPair, 2));
+        QByteArray candidates;
+        QString expected;
+        for (int second = 0, i = 0; second < 256; ++second) {
+            if (second == '\n')
+                continue;
+            const QStringView piece = pieces[i++];
+            Decoded &d = row[second];
+            if (ok) {
+                d.ok = piece.size() <= 2;
+                d.size = d.ok ? quint8(piece.size()) : 0;
+                std::copy(piece.utf16(), piece.utf16() + d.size, d.units);
+                continue;
+            }
+            const Decoded &alone = bySingle[second];
+            const bool likely = piece.size() == 1 && piece[0] != QChar::ReplacementCharacter &&
+                                piece[0] != QChar(0) && piece[0] != QChar(0x1A) &&
+                                !(alone.size == 1 && alone.units[0] == piece[0].unicode());
+            d.ok = likely;
+            d.size = likely ? 1 : 0;
+            d.units[0] = likely ? piece[0].unicode() : 0;
+            if (likely) {
+                candidates.append(char(lead)).append(char(second));
+                expected += piece[0];
+            }
+        }
+        if (ok)
+            return;
+        bool confirmed = false;
+        if (decodeByConverter(candidates, &confirmed) != expected || !confirmed)
+            byPairs();
+    };
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (isLeadByte(uchar(lead)))
+            decodeRow(uchar(lead), &byPair[pairRow(uchar(lead)) * 256]);
     }
 
-    // Each character is encoded once, all of them in one call with a line feed after each: no
-    // character's bytes hold 0x0A, so the bytes split back into the characters'. A character
-    // is kept when its bytes read back as itself, as the converter's own check would find.
+    // A character is kept when its bytes read back as itself, as the converter's own check
+    // would find; so only a character that some byte or pair reads as can be kept, and only
+    // those are asked for. They are encoded once, all in one call with a line feed after each:
+    // no character's bytes hold 0x0A, so the bytes split back into the characters'.
+    std::vector<bool> readable(0x10000, false);
+    const auto markReadable = [&](const Decoded &d) {
+        if (d.ok && d.size == 1)
+            readable[d.units[0]] = true;
+    };
+    std::for_each(bySingle.cbegin(), bySingle.cend(), markReadable);
+    std::for_each(byPair.cbegin(), byPair.cend(), markReadable);
     QString all;
     std::vector<char16_t> order;
-    all.reserve(2 * 0x10000);
-    order.reserve(0x10000);
     for (int c = 0; c < 0x10000; ++c) {
         const QChar ch{char16_t(c)};
-        if (ch.isSurrogate() || c == '\n' || windowsOnlyCharacter(ch))
+        const char16_t asSent = m_swapsControlBytes ? controlToIbm(char16_t(c)) : char16_t(c);
+        if (!readable[asSent] || ch.isSurrogate() || c == '\n' || windowsOnlyCharacter(ch))
             continue;
         order.push_back(char16_t(c));
-        all += QChar(m_swapsControlBytes ? controlToIbm(char16_t(c)) : char16_t(c));
+        all += QChar(asSent);
         all += u'\n';
     }
     QStringEncoder encoder(m_converterName.constData(), QStringConverter::Flag::Stateless);
@@ -230,6 +290,12 @@ void Cp932Codec::buildTables()
         d.ok = true;
         d.size = 1;
         d.units[0] = w.character;
+    }
+    m_asciiIsItself = true;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const Decoded &d = m_single[c];
+        m_asciiIsItself = m_asciiIsItself && d.ok && d.size == 1 && d.units[0] == c &&
+                          m_encoded[c] == (1u << 16 | c);
     }
 }
 
@@ -337,6 +403,10 @@ QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
     const uchar *const end = in + bytes.size();
     while (in != end) {
         const uchar b = *in++;
+        if (b < 0x80 && m_asciiIsItself) {
+            *out++ = b;
+            continue;
+        }
         const Decoded &d =
             isLeadByte(b) && in != end ? m_pairs[pairRow(b) * 256 + *in++] : m_single[b];
         if (!d.ok) {
@@ -360,6 +430,10 @@ bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const
     char *out = bytes.data() + start;
     bool ok = true;
     for (const QChar c : text) {
+        if (c.unicode() < 0x80 && m_asciiIsItself) {
+            *out++ = char(c.unicode());
+            continue;
+        }
         const quint32 e = m_encoded[c.unicode()];
         if (e >> 16 == 2) {
             *out++ = char(e >> 8);

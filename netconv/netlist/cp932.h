@@ -61,6 +61,9 @@ private:
     // For every character of the basic plane: its one or two bytes in the low 16 bits and their
     // number above them; 0 for a character that cannot be encoded.
     std::vector<quint32> m_encoded;
+    // Whether every ASCII byte and character stands for itself both ways, which spares the
+    // tables for most of a text.
+    bool m_asciiIsItself = false;
 };
 
 // The codec of the system's CP932 converter, made at first use.
