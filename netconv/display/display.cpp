@@ -101,7 +101,7 @@ QString colorName(Color color)
     return QString::fromLatin1(names[int(color)]);
 }
 
-Display::Display(Host &host) : m_host(host)
+Display::Display(Host &host) : m_host(host), m_keepsListLines(host.keepsListLines())
 {
     // Before the first run the comparison marks are hidden.
     for (Element e : {Element::Line4, Element::Line5, Element::Line6, Element::Line7,
@@ -194,13 +194,16 @@ void Display::setTimerEnabled(bool enabled)
 void Display::clearList()
 {
     m_list.lines.clear();
+    m_list.count = 0;
     m_list.selected = -1;
     notify(Element::List1, Property::Clear, QString());
 }
 
 void Display::addListLine(const QString &text)
 {
-    m_list.lines.append(text);
+    ++m_list.count;
+    if (m_keepsListLines)
+        m_list.lines.append(text);
     notify(Element::List1, Property::Add, text);
 }
 
@@ -291,8 +294,8 @@ void Display::NODE_WARNING()
 void Display::LIST1_WRITE(const QString &WD)
 {
     addListLine(WD);
-    if (selectsOnAdd(m_list.lines.size()))
-        selectListLine(m_list.lines.size() - 1);
+    if (selectsOnAdd(m_list.count))
+        selectListLine(m_list.count - 1);
     pump();
 }
 
