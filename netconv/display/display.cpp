@@ -101,6 +101,21 @@ QString colorName(Color color)
     return QString::fromLatin1(names[int(color)]);
 }
 
+QString decimalText(qint64 value)
+{
+    char16_t digits[20];
+    char16_t *const end = digits + std::size(digits);
+    char16_t *p = end;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
 Display::Display(Host &host) : m_host(host), m_keepsListLines(host.keepsListLines())
 {
     // Before the first run the comparison marks are hidden.
@@ -158,7 +173,15 @@ void Display::setFontSize(Element label, int points)
 void Display::setProgress(int value)
 {
     m_progress = value;
-    notify(Element::PB1, Property::Value, QString::number(value));
+    // The bar moves at every net and line; its hundred and one texts are made once.
+    static const std::array<QString, 101> percents = [] {
+        std::array<QString, 101> texts;
+        for (int v = 0; v <= 100; ++v)
+            texts[size_t(v)] = decimalText(v);
+        return texts;
+    }();
+    notify(Element::PB1, Property::Value,
+           value >= 0 && value <= 100 ? percents[size_t(value)] : decimalText(value));
 }
 
 void Display::setFill(Element shape, Color color)
@@ -210,7 +233,7 @@ void Display::addListLine(const QString &text)
 void Display::selectListLine(qsizetype index)
 {
     m_list.selected = index;
-    notify(Element::List1, Property::Select, QString::number(index));
+    notify(Element::List1, Property::Select, decimalText(index));
 }
 
 void Display::EQ_MARK_DIS()

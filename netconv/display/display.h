@@ -68,6 +68,9 @@ enum class Color { Black, White, Red, Yellow, Blue };
 QString elementName(Element element);
 QString propertyName(Property property);
 QString colorName(Color color);
+// The decimal text of a count, as QString::number writes it. The stages show a count per net
+// and per line, and Qt's general conversion is a good part of a large run's time there.
+QString decimalText(qint64 value);
 
 // One property set by a stage, changed or not; `value` is its text form (empty for List1.clear).
 struct Change {

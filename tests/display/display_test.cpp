@@ -2,6 +2,7 @@
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -59,6 +60,16 @@ TEST(Display, List1WriteSelectsEveryFiftiethButOne)
         EXPECT_EQ(display.list().count, 0);
     }
     EXPECT_EQ(keeping.trace(), listless.trace());
+}
+
+TEST(Display, DecimalTextWritesCountsAsQtDoes)
+{
+    for (const qint64 value :
+         {qint64(0), qint64(7), qint64(10), qint64(99), qint64(100), qint64(32767),
+          qint64(1234567890123), qint64(-1), qint64(-45), std::numeric_limits<qint64>::max(),
+          std::numeric_limits<qint64>::min()}) {
+        EXPECT_EQ(decimalText(value), QString::number(value)) << value;
+    }
 }
 
 TEST(Display, EqMarkDisClearsTextsButKeepsColours)
