@@ -263,6 +263,8 @@ public:
         }
     }
 
+    bool keepsListLines() const override { return false; }
+
     Answer question(const QString &text) override
     {
         m_questionText = text;

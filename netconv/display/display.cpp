@@ -101,7 +101,22 @@ QString colorName(Color color)
     return QString::fromLatin1(names[int(color)]);
 }
 
-Display::Display(Host &host) : m_host(host)
+QString decimalText(qint64 value)
+{
+    char16_t digits[20];
+    char16_t *const end = digits + std::size(digits);
+    char16_t *p = end;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+Display::Display(Host &host) : m_host(host), m_keepsListLines(host.keepsListLines())
 {
     // Before the first run the comparison marks are hidden.
     for (Element e : {Element::Line4, Element::Line5, Element::Line6, Element::Line7,
@@ -158,7 +173,15 @@ void Display::setFontSize(Element label, int points)
 void Display::setProgress(int value)
 {
     m_progress = value;
-    notify(Element::PB1, Property::Value, QString::number(value));
+    // The bar moves at every net and line; its hundred and one texts are made once.
+    static const std::array<QString, 101> percents = [] {
+        std::array<QString, 101> texts;
+        for (int v = 0; v <= 100; ++v)
+            texts[size_t(v)] = decimalText(v);
+        return texts;
+    }();
+    notify(Element::PB1, Property::Value,
+           value >= 0 && value <= 100 ? percents[size_t(value)] : decimalText(value));
 }
 
 void Display::setFill(Element shape, Color color)
@@ -194,20 +217,23 @@ void Display::setTimerEnabled(bool enabled)
 void Display::clearList()
 {
     m_list.lines.clear();
+    m_list.count = 0;
     m_list.selected = -1;
     notify(Element::List1, Property::Clear, QString());
 }
 
 void Display::addListLine(const QString &text)
 {
-    m_list.lines.append(text);
+    ++m_list.count;
+    if (m_keepsListLines)
+        m_list.lines.append(text);
     notify(Element::List1, Property::Add, text);
 }
 
 void Display::selectListLine(qsizetype index)
 {
     m_list.selected = index;
-    notify(Element::List1, Property::Select, QString::number(index));
+    notify(Element::List1, Property::Select, decimalText(index));
 }
 
 void Display::EQ_MARK_DIS()
@@ -291,8 +317,8 @@ void Display::NODE_WARNING()
 void Display::LIST1_WRITE(const QString &WD)
 {
     addListLine(WD);
-    if (selectsOnAdd(m_list.lines.size()))
-        selectListLine(m_list.lines.size() - 1);
+    if (selectsOnAdd(m_list.count))
+        selectListLine(m_list.count - 1);
     pump();
 }
 

@@ -68,6 +68,9 @@ enum class Color { Black, White, Red, Yellow, Blue };
 QString elementName(Element element);
 QString propertyName(Property property);
 QString colorName(Color color);
+// The decimal text of a count, as QString::number writes it. The stages show a count per net
+// and per line, and Qt's general conversion is a good part of a large run's time there.
+QString decimalText(qint64 value);
 
 // One property set by a stage, changed or not; `value` is its text form (empty for List1.clear).
 struct Change {
@@ -92,6 +95,9 @@ public:
     virtual void beep(int frequencyHz, int durationMs) = 0;
     virtual void wait(int milliseconds) = 0;
     virtual void pump() = 0;
+    // A host that never shows the list (the command line) lets the model count its lines
+    // without keeping them; on a large board they are a good part of a run's memory.
+    virtual bool keepsListLines() const { return true; }
 };
 
 struct LabelState {
@@ -111,7 +117,8 @@ struct LineState {
 };
 
 struct ListState {
-    QStringList lines;
+    QStringList lines;   // empty when the host keeps no lines
+    qsizetype count = 0; // lines added since the list was cleared
     Color color = Color::Black;
     qsizetype selected = -1;
 };
@@ -177,6 +184,7 @@ private:
     void showMark(Element first, Element second, Element slash, bool ok);
 
     Host &m_host;
+    bool m_keepsListLines;
     std::array<LabelState, LABEL_ELEMENTS.size()> m_labels;
     ListState m_list;
     int m_progress = 0;

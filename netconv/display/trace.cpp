@@ -51,12 +51,6 @@ QString traceWait(int milliseconds)
     return QStringLiteral("!wait %1").arg(milliseconds);
 }
 
-void RecordingHost::record(const QString &line)
-{
-    if (m_keepTrace)
-        m_trace.append(line);
-}
-
 void RecordingHost::changed(const Change &change)
 {
     if (m_keepTrace)
@@ -67,7 +61,8 @@ void RecordingHost::message(const QString &text)
 {
     m_messages.append(text);
     shown(text);
-    record(traceMessage(text));
+    if (m_keepTrace)
+        m_trace.append(traceMessage(text));
 }
 
 Answer RecordingHost::question(const QString &text)
@@ -75,18 +70,21 @@ Answer RecordingHost::question(const QString &text)
     m_messages.append(text);
     shown(text);
     const Answer reply = answer(text);
-    record(traceQuestion(text, reply));
+    if (m_keepTrace)
+        m_trace.append(traceQuestion(text, reply));
     return reply;
 }
 
 void RecordingHost::beep(int frequencyHz, int durationMs)
 {
-    record(traceBeep(frequencyHz, durationMs));
+    if (m_keepTrace)
+        m_trace.append(traceBeep(frequencyHz, durationMs));
 }
 
 void RecordingHost::wait(int milliseconds)
 {
-    record(traceWait(milliseconds));
+    if (m_keepTrace)
+        m_trace.append(traceWait(milliseconds));
 }
 
 } // namespace netconv

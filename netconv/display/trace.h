@@ -39,8 +39,7 @@ protected:
     virtual void shown(const QString &) {}
 
 private:
-    void record(const QString &line);
-
+    // Without a trace no trace line is built, so long texts are not escaped for nothing.
     bool m_keepTrace;
     QStringList m_trace;
     QStringList m_messages;

@@ -1,5 +1,6 @@
 #include "netconv/netlist/cp932.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -91,6 +92,13 @@ bool isLeadByte(uchar b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The place of a lead byte's row in the table of double-byte characters.
+qsizetype pairRow(uchar lead)
+{
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F;
+}
+constexpr qsizetype PAIR_ROWS = 0x1F + 0x1D;
+
 } // namespace
 
 Cp932Codec::Cp932Codec(const char *converterName) : m_converterName(converterName)
@@ -117,6 +125,177 @@ Cp932Codec::Cp932Codec(const char *converterName) : m_converterName(converterNam
         m_unavailableReason =
             u"この Qt の文字コード %1 の変換表は制御文字 0x1A, 0x1C, 0x7F を想定外に変換します"_s
                 .arg(QString::fromLatin1(converterName));
+        return;
+    }
+    buildTables();
+}
+
+void Cp932Codec::buildTables()
+{
+    // What the converter reads each byte and each pair as, alone.
+    const auto decodeAlone = [&](QByteArrayView bytes) {
+        bool ok = false;
+        const QString text = decodeByConverter(bytes, &ok);
+        Decoded d;
+        d.ok = ok && text.size() <= bytes.size();
+        if (d.ok) {
+            d.size = quint8(text.size());
+            std::copy(text.utf16(), text.utf16() + text.size(), d.units);
+        }
+        return d;
+    };
+    std::array<Decoded, 256> bySingle;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        bySingle[b] = decodeAlone(QByteArrayView(&byte, 1));
+    }
+    // A lead byte's row is read in one call, each pair followed by a line feed, which is never a
+    // second byte and so is never taken into a pair. Where the converter found no error every
+    // piece is its pair's reading; where it did, the pieces that read as one character other
+    // than a replacement (or than the second byte alone) are confirmed by one more call, and
+    // the others are refused. Whatever does not come out in that shape is read pair by pair.
+    std::vector<Decoded> byPair(PAIR_ROWS * 256);
+    const auto decodeRow = [&](uchar lead, Decoded *row) {
+        QByteArray bytes;
+        bytes.reserve(3 * 256);
+        for (int second = 0; second < 256; ++second) {
+            if (second != '\n')
+                bytes.append(char(lead)).append(char(second)).append('\n');
+        }
+        bool ok = false;
+        const QString text = decodeByConverter(bytes, &ok);
+        const QList<QStringView> pieces = QStringView(text).split(u'\n');
+        const auto byPairs = [&] {
+            for (int second = 0; second < 256; ++second) {
+                const char pair[2] = {char(lead), char(second)};
+                row[second] = decodeAlone(QByteArrayView(pair, 2));
+            }
+        };
+        if (pieces.size() != 256)
+            return byPairs();
+        const char lineFeedPair[2] = {char(lead), '\n'};
+        row['\n'] = decodeAlone(QByteArrayView(lineFeedPair, 2));
+        QByteArray candidates;
+        QString expected;
+        for (int second = 0, i = 0; second < 256; ++second) {
+            if (second == '\n')
+                continue;
+            const QStringView piece = pieces[i++];
+            Decoded &d = row[second];
+            if (ok) {
+                d.ok = piece.size() <= 2;
+                d.size = d.ok ? quint8(piece.size()) : 0;
+                std::copy(piece.utf16(), piece.utf16() + d.size, d.units);
+                continue;
+            }
+            const Decoded &alone = bySingle[second];
+            const bool likely = piece.size() == 1 && piece[0] != QChar::ReplacementCharacter &&
+                                piece[0] != QChar(0) && piece[0] != QChar(0x1A) &&
+                                !(alone.size == 1 && alone.units[0] == piece[0].unicode());
+            d.ok = likely;
+            d.size = likely ? 1 : 0;
+            d.units[0] = likely ? piece[0].unicode() : 0;
+            if (likely) {
+                candidates.append(char(lead)).append(char(second));
+                expected += piece[0];
+            }
+        }
+        if (ok)
+            return;
+        bool confirmed = false;
+        if (decodeByConverter(candidates, &confirmed) != expected || !confirmed)
+            byPairs();
+    };
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (isLeadByte(uchar(lead)))
+            decodeRow(uchar(lead), &byPair[pairRow(uchar(lead)) * 256]);
+    }
+
+    // A character is kept when its bytes read back as itself, as the converter's own check
+    // would find; so only a character that some byte or pair reads as can be kept, and only
+    // those are asked for. They are encoded once, all in one call with a line feed after each:
+    // no character's bytes hold 0x0A, so the bytes split back into the characters'.
+    std::vector<bool> readable(0x10000, false);
+    const auto markReadable = [&](const Decoded &d) {
+        if (d.ok && d.size == 1)
+            readable[d.units[0]] = true;
+    };
+    std::for_each(bySingle.cbegin(), bySingle.cend(), markReadable);
+    std::for_each(byPair.cbegin(), byPair.cend(), markReadable);
+    QString all;
+    std::vector<char16_t> order;
+    for (int c = 0; c < 0x10000; ++c) {
+        const QChar ch{char16_t(c)};
+        const char16_t asSent = m_swapsControlBytes ? controlToIbm(char16_t(c)) : char16_t(c);
+        if (!readable[asSent] || ch.isSurrogate() || c == '\n' || windowsOnlyCharacter(ch))
+            continue;
+        order.push_back(char16_t(c));
+        all += QChar(asSent);
+        all += u'\n';
+    }
+    QStringEncoder encoder(m_converterName.constData(), QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(all);
+    m_encoded.assign(0x10000, 0);
+    const auto readsBackAs = [&](QByteArrayView piece, char16_t c) {
+        const Decoded *d = nullptr;
+        if (piece.size() == 1)
+            d = &bySingle[uchar(piece[0])];
+        else if (piece.size() == 2 && isLeadByte(uchar(piece[0])))
+            d = &byPair[pairRow(uchar(piece[0])) * 256 + uchar(piece[1])];
+        return d && d->ok && d->size == 1 && d->units[0] == c;
+    };
+    const auto keep = [&](char16_t c, QByteArrayView piece) {
+        const char16_t asSent = m_swapsControlBytes ? controlToIbm(c) : c;
+        if (readsBackAs(piece, asSent)) {
+            const quint32 value = piece.size() == 1
+                                      ? uchar(piece[0])
+                                      : quint32(uchar(piece[0])) << 8 | uchar(piece[1]);
+            m_encoded[c] = quint32(piece.size()) << 16 | value;
+        }
+    };
+    qsizetype start = 0;
+    size_t kept = 0;
+    for (; kept < order.size(); ++kept) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            break;
+        keep(order[kept], QByteArrayView(bytes).sliced(start, end - start));
+        start = end + 1;
+    }
+    if (kept != order.size() || start != bytes.size()) {
+        m_unavailableReason = u"この Qt の文字コード %1 の変換表は改行を想定外に変換します"_s.arg(
+            QString::fromLatin1(m_converterName));
+        return;
+    }
+    const QByteArray lineFeed = encoder.encode(u"\n");
+    keep(u'\n', lineFeed);
+    for (const WindowsOnlyByte &w : WINDOWS_ONLY)
+        m_encoded[w.character] = 1u << 16 | uchar(w.byte);
+
+    // The tables for reading, mended as Windows reads.
+    m_single = bySingle;
+    m_pairs = std::move(byPair);
+    const auto mendControls = [&](Decoded &d) {
+        if (m_swapsControlBytes) {
+            for (quint8 i = 0; i < d.size; ++i)
+                d.units[i] = controlFromIbm(d.units[i]);
+        }
+    };
+    for (Decoded &d : m_single)
+        mendControls(d);
+    for (Decoded &d : m_pairs)
+        mendControls(d);
+    for (const WindowsOnlyByte &w : WINDOWS_ONLY) {
+        Decoded &d = m_single[uchar(w.byte)];
+        d.ok = true;
+        d.size = 1;
+        d.units[0] = w.character;
+    }
+    m_asciiIsItself = true;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const Decoded &d = m_single[c];
+        m_asciiIsItself = m_asciiIsItself && d.ok && d.size == 1 && d.units[0] == c &&
+                          m_encoded[c] == (1u << 16 | c);
     }
 }
 
@@ -140,7 +319,7 @@ QByteArray Cp932Codec::encodeByConverter(const QString &text, bool *ok) const
     return bytes;
 }
 
-QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
+QString Cp932Codec::decodeByConverterRuns(QByteArrayView bytes, bool *ok) const
 {
     *ok = available();
     if (!*ok)
@@ -184,7 +363,7 @@ QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
     return text;
 }
 
-QByteArray Cp932Codec::encode(const QString &text, bool *ok) const
+QByteArray Cp932Codec::encodeByConverterRuns(const QString &text, bool *ok) const
 {
     *ok = available();
     if (!*ok)
@@ -212,6 +391,73 @@ QByteArray Cp932Codec::encode(const QString &text, bool *ok) const
     return bytes;
 }
 
+QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
+{
+    *ok = available();
+    if (!*ok)
+        return {};
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = in + bytes.size();
+    while (in != end) {
+        const uchar b = *in++;
+        if (b < 0x80 && m_asciiIsItself) {
+            *out++ = b;
+            continue;
+        }
+        const Decoded &d =
+            isLeadByte(b) && in != end ? m_pairs[pairRow(b) * 256 + *in++] : m_single[b];
+        if (!d.ok) {
+            *ok = false;
+            *out++ = QChar::ReplacementCharacter;
+            continue;
+        }
+        for (quint8 i = 0; i < d.size; ++i)
+            *out++ = d.units[i];
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
+bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const
+{
+    if (!available())
+        return false;
+    const qsizetype start = bytes.size();
+    bytes.resize(start + 2 * text.size());
+    char *out = bytes.data() + start;
+    bool ok = true;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && m_asciiIsItself) {
+            *out++ = char(c.unicode());
+            continue;
+        }
+        const quint32 e = m_encoded[c.unicode()];
+        if (e >> 16 == 2) {
+            *out++ = char(e >> 8);
+            *out++ = char(e);
+        } else if (e != 0) {
+            *out++ = char(e);
+        } else {
+            ok = false;
+            break;
+        }
+    }
+    bytes.truncate(out - bytes.constData());
+    return ok;
+}
+
+QByteArray Cp932Codec::encode(QStringView text, bool *ok) const
+{
+    QByteArray bytes;
+    *ok = encodeAppend(text, bytes);
+    if (!available())
+        return {};
+    return bytes;
+}
+
 const Cp932Codec &cp932()
 {
     static const Cp932Codec codec;
@@ -233,7 +479,7 @@ QString decodeCp932(QByteArrayView bytes, bool *ok)
     return cp932().decode(bytes, ok);
 }
 
-QByteArray encodeCp932(const QString &text, bool *ok)
+QByteArray encodeCp932(QStringView text, bool *ok)
 {
     return cp932().encode(text, ok);
 }

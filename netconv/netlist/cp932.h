@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <vector>
 
 namespace netconv
 {
@@ -11,7 +14,9 @@ namespace netconv
 // (0x5C is a backslash, 0x7E a tilde), built on Qt's converter of the given name (ICU's table)
 // and mended where that table differs from Windows: the bytes 0x80, 0xA0 and 0xFD to 0xFF are
 // U+0080 and U+F8F0 to U+F8F3, and the control bytes map to themselves. The converter is
-// probed once, when the codec is made.
+// probed once, when the codec is made, and its mapping is then taken into tables: every byte,
+// every lead byte with every second byte and every character of the basic plane is converted
+// once, so that texts convert by lookup and fail exactly where the converter fails.
 class Cp932Codec
 {
 public:
@@ -26,15 +31,39 @@ public:
 
     // `ok` tells whether every byte decoded, or every character could be encoded.
     QString decode(QByteArrayView bytes, bool *ok) const;
-    QByteArray encode(const QString &text, bool *ok) const;
+    QByteArray encode(QStringView text, bool *ok) const;
+    // Appends the bytes of `text` to `bytes`; false, with `bytes` holding some of them, when a
+    // character cannot be encoded.
+    bool encodeAppend(QStringView text, QByteArray &bytes) const;
+
+    // The same conversions done by the converter itself, run by run: slow, and what the tables
+    // must equal.
+    QString decodeByConverterRuns(QByteArrayView bytes, bool *ok) const;
+    QByteArray encodeByConverterRuns(const QString &text, bool *ok) const;
 
 private:
+    // What one byte, or a lead byte with its second byte, decodes to.
+    struct Decoded {
+        char16_t units[2] = {};
+        quint8 size = 0;
+        bool ok = false;
+    };
+
     QString decodeByConverter(QByteArrayView bytes, bool *ok) const;
     QByteArray encodeByConverter(const QString &text, bool *ok) const;
+    void buildTables();
 
     QByteArray m_converterName;
     QString m_unavailableReason;
     bool m_swapsControlBytes = false;
+    std::array<Decoded, 256> m_single;
+    std::vector<Decoded> m_pairs;
+    // For every character of the basic plane: its one or two bytes in the low 16 bits and their
+    // number above them; 0 for a character that cannot be encoded.
+    std::vector<quint32> m_encoded;
+    // Whether every ASCII byte and character stands for itself both ways, which spares the
+    // tables for most of a text.
+    bool m_asciiIsItself = false;
 };
 
 // The codec of the system's CP932 converter, made at first use.
@@ -44,6 +73,6 @@ bool cp932Available();
 QString cp932UnavailableMessage(const Cp932Codec &codec = cp932());
 
 QString decodeCp932(QByteArrayView bytes, bool *ok);
-QByteArray encodeCp932(const QString &text, bool *ok);
+QByteArray encodeCp932(QStringView text, bool *ok);
 
 } // namespace netconv

@@ -80,7 +80,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
         if (line.contains(u';')) {
             exp.append(line);
             ++heads;
-            display.setText(Element::Label6, QString::number(heads));
+            display.setText(Element::Label6, decimalText(heads));
             display.pump();
         } else if (exp.isEmpty()) {
             return readError(display);

@@ -103,7 +103,7 @@ StageResult DISP_WK_LI(Display &display, const QStringList &wk)
     for (qsizetype i = 0; i <= last; ++i) {
         display.addListLine(wk[i]);
         if (selectsOnAdd(i + 1))
-            display.selectListLine(display.list().lines.size() - 1);
+            display.selectListLine(display.list().count - 1);
         display.pump();
         display.setProgress(last == 0 ? 20 : int(std::floor(double(i) / double(last) * 20.0)));
     }

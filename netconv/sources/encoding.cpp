@@ -113,10 +113,19 @@ DecodedSource decodeUtf8(QByteArrayView bytes)
 
 DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 {
-    bool ok = false;
-    const QString text = decodeCp932(bytes, &ok);
-    if (ok)
-        return decoded(Encoding::Cp932, text);
+    // CR and LF never occur inside a CP932 character, so the lines decode one by one, as the
+    // whole would, without a decoded copy of the whole file.
+    SourceText text{Encoding::Cp932, {}};
+    bool ok = cp932Available();
+    forEachLine(bytes, [&](QByteArrayView line) {
+        if (ok)
+            text.lines.append(decodeCp932(line, &ok));
+    });
+    if (ok) {
+        DecodedSource result;
+        result.text = std::move(text);
+        return result;
+    }
     return fault(DecodeFault::NotCp932, *decodeSourceLines(bytes.toByteArray()).failedLine);
 }
 

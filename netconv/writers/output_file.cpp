@@ -14,10 +14,18 @@ QString cannotWriteMessage(const QString &what, const QString &path, const QStri
 
 OutputFile::OutputFile(const QString &path) : m_file(path) {}
 
+namespace
+{
+
+// Encoded text is handed to the file whenever this much has collected.
+constexpr qsizetype BLOCK_BYTES = 1 << 20;
+
+} // namespace
+
 bool OutputFile::fail(Display &display, const QString &what, const QString &reason)
 {
     m_file.cancel();
-    m_text.clear();
+    m_bytes.clear();
     display.message(cannotWriteMessage(what, m_file.path(), reason));
     return false;
 }
@@ -29,13 +37,37 @@ bool OutputFile::open(Display &display, const QString &what)
     return true;
 }
 
+void OutputFile::writeText(QStringView text)
+{
+    if (m_unencodable)
+        return;
+    if (!cp932().encodeAppend(text, m_bytes)) {
+        m_unencodable = true;
+        return;
+    }
+    if (m_bytes.size() >= BLOCK_BYTES)
+        writeBlock();
+}
+
+void OutputFile::writeLine(QStringView line)
+{
+    writeText(line);
+    writeText(u"\r\n");
+}
+
+void OutputFile::writeBlock()
+{
+    if (!m_writeFailed)
+        m_writeFailed = !m_file.write(m_bytes);
+    m_bytes.resize(0);
+}
+
 bool OutputFile::commit(Display &display, const QString &what)
 {
-    bool encoded = false;
-    const QByteArray bytes = encodeCp932(m_text, &encoded);
-    if (!encoded)
+    if (m_unencodable)
         return fail(display, what, QStringLiteral("CP932 で表せない文字があります"));
-    if (!m_file.write(bytes) || !m_file.commit())
+    writeBlock();
+    if (m_writeFailed || !m_file.commit())
         return fail(display, what, m_file.errorString());
     return true;
 }

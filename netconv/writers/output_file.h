@@ -9,10 +9,11 @@ namespace netconv
 
 class Display;
 
-// A CP932 text file with CR LF line ends, written atomically (AtomicFile): the text collects in
-// memory and goes to a temporary file beside the target, which replaces the target only when
-// commit() has written and stored every byte. A failed or abandoned write leaves an earlier file
-// at the path untouched, and a path that is not a regular file is never written.
+// A CP932 text file with CR LF line ends, written atomically (AtomicFile): the text is encoded
+// as it comes and goes in blocks to a temporary file beside the target, which replaces the target
+// only when commit() has written and stored every byte. A failed or abandoned write leaves an
+// earlier file at the path untouched, and a path that is not a regular file is never written.
+// A character that CP932 cannot carry, or a failed write, is reported by commit().
 class OutputFile
 {
 public:
@@ -20,16 +21,20 @@ public:
 
     // Creates the temporary file; on failure shows `what`, the path and the reason.
     bool open(Display &display, const QString &what);
-    void writeLine(const QString &line) { m_text += line + QStringLiteral("\r\n"); }
-    void writeText(const QString &text) { m_text += text; }
-    // Encodes, writes and renames into place; on failure shows `what`, the path and the reason.
+    void writeLine(QStringView line);
+    void writeText(QStringView text);
+    // Writes what is left and renames into place; on failure shows `what`, the path and the
+    // reason.
     bool commit(Display &display, const QString &what);
 
 private:
     bool fail(Display &display, const QString &what, const QString &reason);
+    void writeBlock();
 
     AtomicFile m_file;
-    QString m_text;
+    QByteArray m_bytes;
+    bool m_unencodable = false;
+    bool m_writeFailed = false;
 };
 
 // The one message for a file that cannot be written: `what`, the path as messages show it, and

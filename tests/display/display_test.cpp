@@ -2,6 +2,7 @@
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -22,19 +23,53 @@ TEST(Display, PbDisp)
     }
 }
 
+namespace
+{
+
+// A host like the command line's, which never shows the list.
+class ListlessHost : public TestHost
+{
+public:
+    bool keepsListLines() const override { return false; }
+};
+
+} // namespace
+
+// The selection follows the count of lines, whether or not the host lets the model keep them.
 TEST(Display, List1WriteSelectsEveryFiftiethButOne)
 {
-    TestHost host;
-    Display display(host);
-    for (int n = 1; n <= 100; ++n) {
-        display.LIST1_WRITE(QString::number(n));
-        if (n == 49 || n == 50) {
-            EXPECT_EQ(display.list().selected, 48);
+    TestHost keeping;
+    ListlessHost listless;
+    for (TestHost *host : {&keeping, static_cast<TestHost *>(&listless)}) {
+        const bool keeps = host == &keeping;
+        SCOPED_TRACE(keeps);
+        Display display(*host);
+        for (int n = 1; n <= 100; ++n) {
+            display.LIST1_WRITE(QString::number(n));
+            if (n == 49 || n == 50) {
+                EXPECT_EQ(display.list().selected, 48);
+            }
         }
+        EXPECT_EQ(display.list().selected, 98);
+        EXPECT_EQ(display.list().count, 100);
+        EXPECT_EQ(display.list().lines.size(), keeps ? 100 : 0);
+        EXPECT_EQ(traceOnly(host->trace(), {u"List1.select"_s}),
+                  (QStringList{u"List1.select=48"_s, u"List1.select=98"_s}));
+        EXPECT_EQ(traceOnly(host->trace(), {u"List1.add"_s}).size(), 100);
+        display.clearList();
+        EXPECT_EQ(display.list().count, 0);
     }
-    EXPECT_EQ(display.list().selected, 98);
-    EXPECT_EQ(traceOnly(host.trace(), {u"List1.select"_s}),
-              (QStringList{u"List1.select=48"_s, u"List1.select=98"_s}));
+    EXPECT_EQ(keeping.trace(), listless.trace());
+}
+
+TEST(Display, DecimalTextWritesCountsAsQtDoes)
+{
+    for (const qint64 value :
+         {qint64(0), qint64(7), qint64(10), qint64(99), qint64(100), qint64(32767),
+          qint64(1234567890123), qint64(-1), qint64(-45), std::numeric_limits<qint64>::max(),
+          std::numeric_limits<qint64>::min()}) {
+        EXPECT_EQ(decimalText(value), QString::number(value)) << value;
+    }
 }
 
 TEST(Display, EqMarkDisClearsTextsButKeepsColours)

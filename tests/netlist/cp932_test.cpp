@@ -115,3 +115,69 @@ TEST(Cp932, TheConverterIsProbedBeforeUse)
     }
     EXPECT_TRUE(cp932Available());
 }
+
+// The tables must convert exactly as the converter does, run by run: every character of the
+// basic plane, every byte and every pair of bytes, and mixed texts of the kinds that meet at
+// the seams (lead bytes before bytes that only Windows reads, controls, kana, line ends).
+TEST(Cp932, TablesConvertExactlyAsTheConverter)
+{
+    const Cp932Codec &codec = cp932();
+    ASSERT_TRUE(codec.available());
+    const auto sameEncoding = [&](const QString &text) {
+        bool ok = false;
+        bool referenceOk = false;
+        const QByteArray bytes = codec.encode(text, &ok);
+        const QByteArray reference = codec.encodeByConverterRuns(text, &referenceOk);
+        EXPECT_EQ(ok, referenceOk) << text.toStdString();
+        if (ok && referenceOk) {
+            EXPECT_EQ(bytes, reference) << text.toStdString();
+        }
+        return ok == referenceOk && (!ok || bytes == reference);
+    };
+    const auto sameDecoding = [&](const QByteArray &bytes) {
+        bool ok = false;
+        bool referenceOk = false;
+        const QString text = codec.decode(bytes, &ok);
+        const QString reference = codec.decodeByConverterRuns(bytes, &referenceOk);
+        EXPECT_EQ(ok, referenceOk) << bytes.toHex().toStdString();
+        if (ok && referenceOk) {
+            EXPECT_EQ(text, reference) << bytes.toHex().toStdString();
+        }
+        return ok == referenceOk && (!ok || text == reference);
+    };
+    int encodable = 0;
+    for (int c = 0; c < 0x10000; ++c) {
+        ASSERT_TRUE(sameEncoding(QString(QChar(char16_t(c))))) << c;
+        bool ok = false;
+        codec.encode(QString(QChar(char16_t(c))), &ok);
+        encodable += ok;
+    }
+    // JIS X 0208 with the NEC and IBM extensions, the user-defined area, ASCII and kana.
+    EXPECT_GT(encodable, 9000);
+    ASSERT_TRUE(sameEncoding(QString::fromUtf16(u"😀")));
+    for (int first = 0; first < 256; ++first) {
+        ASSERT_TRUE(sameDecoding(QByteArray(1, char(first)))) << first;
+        for (int second = 0; second < 256; ++second) {
+            const char pair[2] = {char(first), char(second)};
+            ASSERT_TRUE(sameDecoding(QByteArray(pair, 2))) << first << " " << second;
+        }
+    }
+
+    const QByteArray alphabet("\x81\x82\x9f\xe0\xfc\x40\x7e\x80\xa0\xfd\xfe\xff\xb1\xdf\x1a\x1c"
+                              "\x7f\r\n\x5c\x41\x20\x85\xf0\xeb",
+                              25);
+    quint32 seed = 1;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        for (quint32 n = next() % 9; n > 0; --n)
+            bytes += alphabet[next() % alphabet.size()];
+        ASSERT_TRUE(sameDecoding(bytes));
+        bool ok = false;
+        const QString text = codec.decode(bytes, &ok);
+        if (ok) {
+            ASSERT_TRUE(sameEncoding(text));
+        }
+        ASSERT_TRUE(sameEncoding(QString::fromLatin1(bytes)));
+    }
+}
