@@ -401,12 +401,16 @@ QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
     char16_t *out = begin;
     const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = in + bytes.size();
+    // Held in locals: stores through the output could otherwise alias the member.
+    const bool ascii = m_asciiIsItself;
     while (in != end) {
-        const uchar b = *in++;
-        if (b < 0x80 && m_asciiIsItself) {
-            *out++ = b;
-            continue;
+        if (ascii) {
+            while (in != end && *in < 0x80)
+                *out++ = *in++;
+            if (in == end)
+                break;
         }
+        const uchar b = *in++;
         const Decoded &d =
             isLeadByte(b) && in != end ? m_pairs[pairRow(b) * 256 + *in++] : m_single[b];
         if (!d.ok) {
@@ -429,12 +433,19 @@ bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const
     bytes.resize(start + 2 * text.size());
     char *out = bytes.data() + start;
     bool ok = true;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80 && m_asciiIsItself) {
-            *out++ = char(c.unicode());
-            continue;
+    // Held in locals: stores through `out` could otherwise alias the members.
+    const bool ascii = m_asciiIsItself;
+    const quint32 *const encoded = m_encoded.data();
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in != end) {
+        if (ascii) {
+            while (in != end && *in < 0x80)
+                *out++ = char(*in++);
+            if (in == end)
+                break;
         }
-        const quint32 e = m_encoded[c.unicode()];
+        const quint32 e = encoded[*in++];
         if (e >> 16 == 2) {
             *out++ = char(e >> 8);
             *out++ = char(e);

@@ -52,7 +52,8 @@ void OutputFile::writeText(QStringView text)
 void OutputFile::writeLine(QStringView line)
 {
     writeText(line);
-    writeText(u"\r\n");
+    if (!m_unencodable)
+        m_bytes.append("\r\n", 2);
 }
 
 void OutputFile::writeBlock()
