@@ -174,7 +174,7 @@ void Cp932Codec::buildTables()
         if (pieces.size() != 256)
             return byPairs();
         const char lineFeedPair[2] = {char(lead), '\n'};
-        row['\n'] = decodeAlone(QByteArrayView(lineFeedPair, 2));
+        row[int('\n')] = decodeAlone(QByteArrayView(lineFeedPair, 2));
         QByteArray candidates;
         QString expected;
         for (int second = 0, i = 0; second < 256; ++second) {
