@@ -257,9 +257,8 @@ Stages prepareStages(const QString &source)
     if (READIN(display, source, s.read) != StageResult::Ok)
         fail("READIN failed on the generated netlist");
     QStringList wk = s.read;
-    QStringList exp;
     QString log;
-    if (INPUT_N(display, wk, exp, s.parsed, log) != StageResult::Ok)
+    if (INPUT_N(display, wk, s.parsed, log) != StageResult::Ok)
         fail("INPUT_N failed on the generated netlist");
     s.sorted = s.parsed;
     SORT_N_A(display, s.sorted);
@@ -314,10 +313,9 @@ void registerStages(const Stages &s, const QString &outputDir)
         QStringList wk;
         for (auto _ : state) {
             freshCopy(state, wk, s.read);
-            QStringList exp;
             NetTable raw;
             QString log;
-            if (INPUT_N(display, wk, exp, raw, log) != StageResult::Ok)
+            if (INPUT_N(display, wk, raw, log) != StageResult::Ok)
                 state.SkipWithError("INPUT_N failed");
             benchmark::DoNotOptimize(raw);
         }

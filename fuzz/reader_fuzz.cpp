@@ -91,10 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QuietHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
     Display display(host);
-    QStringList exp;
     NetTable raw;
     QString log;
-    if (INPUT_N(display, decoded.lines, exp, raw, log) == StageResult::Err)
+    if (INPUT_N(display, decoded.lines, raw, log) == StageResult::Err)
         return 0;
     require(!raw.isEmpty(), "INPUT_N succeeded without a net");
 

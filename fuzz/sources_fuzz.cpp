@@ -65,10 +65,9 @@ NetTable readBack(const QByteArray &bytes)
     for (const QString &line : decoded.text->lines)
         if (!line.isEmpty())
             wk.append(line);
-    QStringList exp;
     NetTable nets;
     QString log;
-    require(INPUT_N(display, wk, exp, nets, log) == StageResult::Ok,
+    require(INPUT_N(display, wk, nets, log) == StageResult::Ok,
             "own output fails the source shape");
     return nets;
 }

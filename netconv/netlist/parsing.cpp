@@ -3,6 +3,7 @@
 #include "netconv/display/display.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace netconv
 {
@@ -69,49 +70,132 @@ QString cleanLine(const QString &line)
     return text;
 }
 
-StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS,
-                    QString &ERR_LOG)
+namespace
 {
+
+// What the first pass learns of a source line.
+enum LineKind : unsigned char { Skipped, Head, Continuation };
+
+// A line without "$" is cleaned on the way into a record; one with "$" is cleaned in place
+// in the first pass, as its frame words need the whole line.
+constexpr unsigned char CLEANED = 4;
+
+// The kind of a line without "$", as cleanLine would leave it: nothing left but spaces and
+// "]", or a ";" or "[" (which becomes ";") somewhere.
+LineKind plainLineKind(QStringView line)
+{
+    LineKind kind = Skipped;
+    for (QChar c : line) {
+        if (c == u';' || c == u'[')
+            return Head;
+        if (c != u' ' && c != u']')
+            kind = Continuation;
+    }
+    return kind;
+}
+
+// Appends what cleanLine makes of a line without "$".
+void appendPlainCleaned(QString &out, QStringView line)
+{
+    const qsizetype at = out.size();
+    out.resize(at + line.size());
+    QChar *to = out.data() + at;
+    for (QChar c : line) {
+        if (c == u'[')
+            *to++ = u';';
+        else if (c != u' ' && c != u']')
+            *to++ = c;
+    }
+    out.truncate(to - out.constData());
+}
+
+} // namespace
+
+StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QString &ERR_LOG)
+{
+    // The first pass counts the heads as the lines are read; the records are built after it, so
+    // the display shows every head before any mark, and no record is built for a file that fails.
+    std::vector<unsigned char> kinds(size_t(wk.size()));
     qsizetype heads = 0;
-    for (QString &line : wk) {
-        line = cleanLine(line);
-        if (line.isEmpty())
-            continue;
-        if (line.contains(u';')) {
-            exp.append(line);
+    for (qsizetype i = 0; i < wk.size(); ++i) {
+        unsigned char kind;
+        if (wk[i].contains(u'$')) {
+            wk[i] = cleanLine(wk[i]);
+            kind = wk[i].isEmpty()        ? Skipped
+                   : wk[i].contains(u';') ? (Head | CLEANED)
+                                          : (Continuation | CLEANED);
+        } else {
+            kind = plainLineKind(wk[i]);
+        }
+        kinds[size_t(i)] = kind;
+        if ((kind & ~CLEANED) == Head) {
             ++heads;
             display.setText(Element::Label6, decimalText(heads));
             display.pump();
-        } else if (exp.isEmpty()) {
+        } else if ((kind & ~CLEANED) == Continuation && heads == 0) {
             return readError(display);
-        } else {
-            exp.last() += line;
         }
     }
-    if (exp.isEmpty())
+    if (heads == 0)
         return readError(display);
+
+    const auto appendCleaned = [&](QString &out, qsizetype i) {
+        if (kinds[size_t(i)] & CLEANED)
+            out += wk[i];
+        else
+            appendPlainCleaned(out, wk[i]);
+        // Each line is read once; released, its memory serves the records.
+        wk[i] = QString();
+    };
 
     QString longLabels;
     QString dropped;
     TextPool pool;
     qsizetype marks = 0;
-    RAW_NETS.reserve(exp.size());
-    for (const QString &record : exp) {
+    // The whole heads of marked records, which a "no" to the join question gives back.
+    QList<std::pair<qsizetype, QString>> markedHeads;
+    // One record's text, reused from record to record.
+    QString record;
+    RAW_NETS.reserve(heads);
+    qsizetype i = 0;
+    while (kinds[size_t(i)] != Head && kinds[size_t(i)] != (Head | CLEANED))
+        ++i;
+    while (i < wk.size()) {
+        record.clear();
+        appendCleaned(record, i);
+        qsizetype next = i + 1;
+        // A ";" never follows in a continuation, so both are in the head line.
+        const qsizetype first = record.indexOf(u';');
+        const qsizetype second = record.indexOf(u';', first + 1);
+        bool droppedText = second >= 0 && second + 1 < record.size();
+        for (; next < wk.size(); ++next) {
+            const unsigned char kind = kinds[size_t(next)];
+            if ((kind & ~CLEANED) == Head)
+                break;
+            if (kind == Skipped)
+                continue;
+            if (second >= 0) {
+                droppedText = true;
+                wk[next] = QString();
+            } else {
+                appendCleaned(record, next);
+            }
+        }
+        i = next;
         const QStringView text = record;
-        const qsizetype first = text.indexOf(u';');
-        const qsizetype second = text.indexOf(u';', first + 1);
         const QStringView head = text.left(first);
         const QStringView elements =
             text.sliced(first + 1, (second < 0 ? text.size() : second) - first - 1);
         // What follows a second ";" is not read, as files use it for remarks; the user is told
         // which records lose text there.
-        if (second >= 0 && second + 1 < text.size()) {
+        if (droppedText) {
             dropped += head;
             dropped += CRLF;
         }
         QString label = head.toString();
         const qsizetype mark = label.indexOf(u'&');
         if (mark >= 0) {
+            markedHeads.append({RAW_NETS.size(), label});
             label.truncate(mark);
             ++marks;
             display.setTextColor(Element::Label16, Color::Red);
@@ -123,14 +207,15 @@ StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTabl
             longLabels += label + CRLF;
         RAW_NETS.append(NET_REC{label, sourceElements(elements, &pool)});
     }
+    wk = QStringList();
 
     if (marks > 0) {
         switch (display.question(MARK_QUESTION)) {
         case Answer::Yes:
             break;
         case Answer::No:
-            for (qsizetype j = 0; j < exp.size(); ++j)
-                RAW_NETS[j].NET_LABEL = exp[j].left(exp[j].indexOf(u';'));
+            for (const auto &[j, fullHead] : markedHeads)
+                RAW_NETS[j].NET_LABEL = fullHead;
             break;
         case Answer::Unanswered:
             display.message(UNANSWERED_MESSAGE);

@@ -17,10 +17,10 @@ QString longLabelMessage(const QString &labels);
 // each step is one left-to-right pass over the text as the previous step left it.
 QString cleanLine(const QString &line);
 
-// Parses wk into records (exp) and net records (RAW_NETS), counting heads in Label6 and
-// unconnected-net marks in Label16, and asks whether marked labels are to be joined. Records that
-// hold text after a second ";" are reported, and start ERR_LOG with their section.
-StageResult INPUT_N(Display &display, QStringList &wk, QStringList &exp, NetTable &RAW_NETS,
-                    QString &ERR_LOG);
+// Parses wk into net records (RAW_NETS), counting heads in Label6 and unconnected-net marks in
+// Label16, and asks whether marked labels are to be joined. A record is a line with a ";" and
+// the lines after it up to the next one, cleaned and joined. Records that hold text after a
+// second ";" are reported, and start ERR_LOG with their section. wk is used up.
+StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QString &ERR_LOG);
 
 } // namespace netconv

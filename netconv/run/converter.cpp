@@ -126,7 +126,6 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     m_state.JOINED_NETS.clear();
     m_state.ERR_LOG.clear();
     QStringList wk;
-    QStringList exp;
 
     Display &d = m_display;
     d.EQ_MARK_DIS();
@@ -151,7 +150,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
         // The source shape is read from wk alone; the decoded lines would otherwise stay beside
         // the cleaned ones while the records are built.
         input.text.lines = QStringList();
-        if (INPUT_N(d, wk, exp, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
+        if (INPUT_N(d, wk, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
             return;
         if (input.text.encoding != Encoding::Cp932)
             carryInCp932(d, m_state.RAW_NETS, namesLog);
@@ -159,12 +158,11 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
                StageResult::Err) {
         return;
     }
-    // Nothing reads the lines, the decoded source, the records or the sorted records again:
+    // Nothing reads the lines, the decoded source or the sorted records again:
     // released, a large board needs half the memory, and the element orderings work on the merged
     // lists in place instead of on copies of lists they would share with RAW_NETS.
     wk = QStringList();
     input = SourceInput();
-    exp = QStringList();
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);
     m_state.RAW_NETS = NetTable();

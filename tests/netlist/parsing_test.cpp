@@ -14,7 +14,6 @@ namespace
 struct Parsed {
     StageResult result;
     NetTable nets;
-    QStringList exp;
     QStringList messages;
     int questions;
     QString label6;
@@ -30,7 +29,7 @@ Parsed parse(QStringList wk, QList<Answer> answers = {})
     Display display(host);
     display.setText(Element::Label6, u"0"_s);
     Parsed p;
-    p.result = INPUT_N(display, wk, p.exp, p.nets, p.errLog);
+    p.result = INPUT_N(display, wk, p.nets, p.errLog);
     p.messages = host.messages();
     p.questions = host.questions;
     p.label6 = display.label(Element::Label6).text;
@@ -121,7 +120,7 @@ TEST(InputN, CountsHeadsAsTheyAreFound)
     EXPECT_EQ(traceOnly(p.trace, {u"Label6"_s}),
               (QStringList{u"Label6.text=0"_s, u"Label6.text=1"_s, u"Label6.text=2"_s,
                            u"Label6.text=3"_s}));
-    EXPECT_EQ(p.exp, (QStringList{u"A;U1-1"_s, u"B;U2-1"_s, u"C;U3-1"_s}));
+    EXPECT_EQ(p.nets, (NetTable{net(u"A", u"U1-1"), net(u"B", u"U2-1"), net(u"C", u"U3-1")}));
 }
 
 TEST(InputN, MalformedSourcesFail)

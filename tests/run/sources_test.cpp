@@ -45,10 +45,9 @@ NetTable readBack(const QByteArray &bytes)
     for (const QString &line : decoded.text->lines)
         if (!line.isEmpty())
             wk.append(line);
-    QStringList exp;
     NetTable nets;
     QString log;
-    EXPECT_EQ(INPUT_N(display, wk, exp, nets, log), StageResult::Ok);
+    EXPECT_EQ(INPUT_N(display, wk, nets, log), StageResult::Ok);
     return nets;
 }
 
