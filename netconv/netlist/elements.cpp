@@ -57,6 +57,12 @@ void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
     const qsizetype n = keys.size();
     if (n < 2)
         return;
+    // Keys already in order never make the loop exchange anything.
+    qsizetype inOrder = 1;
+    while (inOrder < n && !keyLess(keys.key(inOrder), keys.key(inOrder - 1)))
+        ++inOrder;
+    if (inOrder == n)
+        return;
     if (n <= SHORT_RUN) {
         order.resize(size_t(n));
         std::iota(order.begin(), order.end(), 0);
