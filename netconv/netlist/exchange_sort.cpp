@@ -3,6 +3,7 @@
 #include "netconv/netlist/keys.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace netconv
@@ -11,20 +12,43 @@ namespace netconv
 namespace
 {
 
+// The first four code units of a key, packed so that a smaller number is a smaller key; a key
+// that ends earlier is filled with zeros, so equal heads say nothing and the keys decide.
+std::uint64_t keyHead(QStringView key)
+{
+    std::uint64_t head = 0;
+    for (qsizetype k = 0; k < 4; ++k)
+        head = head << 16 | (k < key.size() ? key[k].unicode() : 0u);
+    return head;
+}
+
+// A key beside its head and its index, so that most comparisons end at the heads.
+struct RankedKey {
+    std::uint64_t head;
+    QStringView key;
+    qsizetype index;
+
+    friend bool operator<(const RankedKey &a, const RankedKey &b)
+    {
+        return a.head != b.head ? a.head < b.head : keyLess(a.key, b.key);
+    }
+};
+
 // Dense ranks that order exactly as the keys do.
 std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount)
 {
     const qsizetype n = keys.size();
-    std::vector<qsizetype> byKey(static_cast<size_t>(n));
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](qsizetype a, qsizetype b) { return keyLess(keys[a], keys[b]); });
+    std::vector<RankedKey> byKey;
+    byKey.reserve(size_t(n));
+    for (qsizetype k = 0; k < n; ++k)
+        byKey.push_back(RankedKey{keyHead(keys[k]), keys[k], k});
+    std::sort(byKey.begin(), byKey.end());
     std::vector<qsizetype> rank(static_cast<size_t>(n));
     qsizetype r = 0;
-    for (qsizetype k = 0; k < n; ++k) {
-        if (k > 0 && keyLess(keys[byKey[k - 1]], keys[byKey[k]]))
+    for (size_t k = 0; k < size_t(n); ++k) {
+        if (k > 0 && byKey[k - 1] < byKey[k])
             ++r;
-        rank[size_t(byKey[k])] = r;
+        rank[size_t(byKey[k].index)] = r;
     }
     *rankCount = n == 0 ? 0 : r + 1;
     return rank;

@@ -73,6 +73,20 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
     }
 }
 
+TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
+{
+    // Keys that end within, at or after four code units, zeros and the highest code units among
+    // them, and keys that differ only after the fourth.
+    const QStringList alphabet = {QString(),   u"A"_s,       u"A\0"_s,     u"A\0B"_s,
+                                  u"ABCD"_s,   u"ABCDE"_s,   u"ABCDD"_s,   u"ABCC\uFFFF"_s,
+                                  u"\uFFFF"_s, u"\u8000x"_s, u"\u7FFFx"_s, u"ABCD\u0001"_s};
+    std::mt19937 rng(99);
+    for (int round = 0; round < 60; ++round) {
+        const QList<QString> keys = randomKeys(rng, 30 + round * 5, alphabet);
+        ASSERT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys)) << "round " << round;
+    }
+}
+
 TEST(ExchangeSort, ShapedInputs)
 {
     // Shapes that make the sort exchange rarely, at most positions, or both in turn; and the
