@@ -20,14 +20,20 @@ constexpr qsizetype SHORT_RUN = 24;
 class RunKeys
 {
 public:
-    template <typename AppendKey>
-    void build(NodeList::const_iterator first, qsizetype count, AppendKey appendKey)
+    // `write` writes the key of the text `keyText` gives of an element, as writeLabelKey does.
+    template <typename KeyText, typename Write>
+    void build(NodeList::const_iterator first, qsizetype count, KeyText keyText, Write write)
     {
-        m_text.clear();
+        qsizetype room = 0;
+        for (qsizetype k = 0; k < count; ++k)
+            room += keyText(first[k]).size() + KEY_GROWTH;
+        m_text.resize(room);
         m_ends.clear();
+        QChar *const start = m_text.data();
+        QChar *to = start;
         for (qsizetype k = 0; k < count; ++k) {
-            appendKey(m_text, first[k]);
-            m_ends.push_back(m_text.size());
+            to = write(keyText(first[k]), to);
+            m_ends.push_back(to - start);
         }
     }
     QStringView key(qsizetype k) const
@@ -95,14 +101,9 @@ void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
         DIV[first + k] = std::move(moving[k]);
 }
 
-void appendReferenceKey(QString &out, const NetElement &element)
+QStringView referenceText(const NetElement &element)
 {
-    appendLabelKey(out, element.reference);
-}
-
-void appendPinKey(QString &out, const NetElement &element)
-{
-    appendFourDigitForm(out, pinSortText(element));
+    return element.reference;
 }
 
 bool sortByReference(Display &display, NodeList &DIV, Scratch &scratch)
@@ -114,7 +115,7 @@ bool sortByReference(Display &display, NodeList &DIV, Scratch &scratch)
             return false;
         }
     }
-    scratch.keys.build(DIV.cbegin(), DIV.size(), appendReferenceKey);
+    scratch.keys.build(DIV.cbegin(), DIV.size(), referenceText, writeLabelKey);
     exchangeOrder(DIV, 0, scratch);
     return true;
 }
@@ -123,7 +124,7 @@ void sortRun(qsizetype START, qsizetype LAST_P, NodeList &DIV, Scratch &scratch)
 {
     if (START == LAST_P)
         return;
-    scratch.keys.build(DIV.cbegin() + START, LAST_P - START + 1, appendPinKey);
+    scratch.keys.build(DIV.cbegin() + START, LAST_P - START + 1, pinSortText, writeFourDigitForm);
     exchangeOrder(DIV, START, scratch);
 }
 

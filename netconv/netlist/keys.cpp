@@ -27,15 +27,12 @@ QString NUM_GET(const QString &WORD)
 namespace
 {
 
-// Appends head, then `zeros` zeros, then digits, growing `out` once.
-void appendKey(QString &out, QStringView head, qsizetype zeros, QStringView digits)
+// Writes head, then `zeros` zeros, then digits.
+QChar *writeKey(QChar *to, QStringView head, qsizetype zeros, QStringView digits)
 {
-    const qsizetype at = out.size();
-    out.resize(at + head.size() + zeros + digits.size());
-    QChar *to = out.data() + at;
     to = std::copy(head.begin(), head.end(), to);
     to = std::fill_n(to, zeros, u'0');
-    std::copy(digits.begin(), digits.end(), to);
+    return std::copy(digits.begin(), digits.end(), to);
 }
 
 // The digits of a number text without its leading zeros, and the zeros that widen it to four.
@@ -48,50 +45,50 @@ std::pair<qsizetype, QStringView> widened(QStringView digits)
     return {std::max<qsizetype>(0, 4 - significant.size()), significant};
 }
 
-} // namespace
-
-void appendFourDigitForm(QString &out, QStringView text)
+// A key made by `write` into a text of its own.
+template <typename Write> QString ownKey(QStringView text, Write write)
 {
-    for (QChar c : text) {
-        if (!isAsciiDigit(c)) {
-            out += text;
-            return;
-        }
-    }
-    if (text.isEmpty())
-        return;
-    const auto [zeros, significant] = widened(text);
-    appendKey(out, QStringView(), zeros, significant);
+    QString out(text.size() + KEY_GROWTH, Qt::Uninitialized);
+    out.truncate(write(text, out.data()) - out.constData());
+    return out;
 }
 
-void appendLabelKey(QString &out, QStringView WORD)
+} // namespace
+
+QChar *writeFourDigitForm(QStringView text, QChar *to)
+{
+    for (QChar c : text) {
+        if (!isAsciiDigit(c))
+            return std::copy(text.begin(), text.end(), to);
+    }
+    if (text.isEmpty())
+        return to;
+    const auto [zeros, significant] = widened(text);
+    return writeKey(to, QStringView(), zeros, significant);
+}
+
+QChar *writeLabelKey(QStringView WORD, QChar *to)
 {
     qsizetype start = WORD.size();
     while (start > 0 && isAsciiDigit(WORD[start - 1]))
         --start;
     // A word made only of digits has no number after a non-digit and is its own key.
-    if (start == 0 || start == WORD.size()) {
-        out += WORD;
-        return;
-    }
+    if (start == 0 || start == WORD.size())
+        return std::copy(WORD.begin(), WORD.end(), to);
     const auto [zeros, significant] = widened(WORD.sliced(start));
-    appendKey(out, WORD.first(start), zeros, significant);
+    return writeKey(to, WORD.first(start), zeros, significant);
 }
 
 QString fourDigitForm(const QString &text)
 {
-    QString out;
-    appendFourDigitForm(out, text);
-    return out;
+    return ownKey(text, writeFourDigitForm);
 }
 
 QString labelKey(const QString &WORD)
 {
     if (WORD.isEmpty() || !isAsciiDigit(WORD.back()))
         return WORD;
-    QString out;
-    appendLabelKey(out, WORD);
-    return out;
+    return ownKey(WORD, writeLabelKey);
 }
 
 } // namespace netconv

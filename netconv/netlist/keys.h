@@ -18,9 +18,13 @@ QString fourDigitForm(const QString &text);
 // The word with its trailing number widened to four digits, so "N9" sorts before "N10".
 QString labelKey(const QString &WORD);
 
-// The same keys appended to `out`, so that the keys of many words can share one buffer.
-void appendFourDigitForm(QString &out, QStringView text);
-void appendLabelKey(QString &out, QStringView WORD);
+// A key is at most this many code units longer than its text ("0" -> "0000").
+constexpr qsizetype KEY_GROWTH = 3;
+
+// The same keys written from `to` on, returning their end, so that the keys of many words can
+// share one buffer; `to` has room for the text and KEY_GROWTH more.
+QChar *writeFourDigitForm(QStringView text, QChar *to);
+QChar *writeLabelKey(QStringView WORD, QChar *to);
 
 // Key order: exact comparison by UTF-16 code unit, no case folding and no locale. Keys are
 // short, so a plain loop here beats the library's call into its vector comparison.

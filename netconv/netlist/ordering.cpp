@@ -30,12 +30,16 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     const qsizetype step = U / 20 + 1;
 
     // Every key in one buffer, read through texts that do not copy it.
-    QString buffer;
+    qsizetype room = 0;
+    for (const NET_REC &net : RAW_NETS)
+        room += net.NET_LABEL.size() + KEY_GROWTH;
+    QString buffer(room, Qt::Uninitialized);
     std::vector<qsizetype> ends;
     ends.reserve(size_t(RAW_NETS.size()));
+    QChar *to = buffer.data();
     for (const NET_REC &net : RAW_NETS) {
-        appendLabelKey(buffer, net.NET_LABEL);
-        ends.push_back(buffer.size());
+        to = writeLabelKey(net.NET_LABEL, to);
+        ends.push_back(to - buffer.constData());
     }
     QList<QString> keys;
     keys.reserve(RAW_NETS.size());
