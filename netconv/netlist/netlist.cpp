@@ -36,15 +36,25 @@ QString TextPool::text(QStringView view)
     return text;
 }
 
-NetElement sourceElement(QStringView text, TextPool *pool)
+namespace
+{
+
+// The element of `text` whose first "-" is at `dash`, -1 for none.
+NetElement splitElement(QStringView text, qsizetype dash, TextPool *pool)
 {
     const auto make = [pool](QStringView part) {
         return pool ? pool->text(part) : part.toString();
     };
-    const qsizetype dash = text.indexOf(u'-');
     if (dash < 0)
         return NetElement{make(text), QString(), true};
     return NetElement{make(text.first(dash)), make(text.sliced(dash + 1)), false};
+}
+
+} // namespace
+
+NetElement sourceElement(QStringView text, TextPool *pool)
+{
+    return splitElement(text, text.indexOf(u'-'), pool);
 }
 
 NodeList sourceElements(QStringView text, TextPool *pool)
@@ -53,13 +63,19 @@ NodeList sourceElements(QStringView text, TextPool *pool)
     if (text.isEmpty())
         return nodes;
     nodes.reserve(text.count(u',') + 1);
-    for (qsizetype start = 0;;) {
-        const qsizetype comma = text.indexOf(u',', start);
-        nodes.append(
-            sourceElement(text.sliced(start, (comma < 0 ? text.size() : comma) - start), pool));
-        if (comma < 0)
-            return nodes;
-        start = comma + 1;
+    // One pass finds each piece's end and its first "-".
+    qsizetype start = 0;
+    qsizetype dash = -1;
+    for (qsizetype i = 0;; ++i) {
+        if (i == text.size() || text[i] == u',') {
+            nodes.append(splitElement(text.sliced(start, i - start), dash, pool));
+            if (i == text.size())
+                return nodes;
+            start = i + 1;
+            dash = -1;
+        } else if (dash < 0 && text[i] == u'-') {
+            dash = i - start;
+        }
     }
 }
 
