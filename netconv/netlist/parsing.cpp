@@ -94,19 +94,16 @@ LineKind plainLineKind(QStringView line)
     return kind;
 }
 
-// Appends what cleanLine makes of a line without "$".
-void appendPlainCleaned(QString &out, QStringView line)
+// Writes what cleanLine makes of a line without "$" from `to` on, returning its end.
+QChar *writePlainCleaned(QStringView line, QChar *to)
 {
-    const qsizetype at = out.size();
-    out.resize(at + line.size());
-    QChar *to = out.data() + at;
     for (QChar c : line) {
         if (c == u'[')
             *to++ = u';';
         else if (c != u' ' && c != u']')
             *to++ = c;
     }
-    out.truncate(to - out.constData());
+    return to;
 }
 
 } // namespace
@@ -139,13 +136,13 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     if (heads == 0)
         return readError(display);
 
-    const auto appendCleaned = [&](QString &out, qsizetype i) {
-        if (kinds[size_t(i)] & CLEANED)
-            out += wk[i];
-        else
-            appendPlainCleaned(out, wk[i]);
+    const auto writeCleaned = [&](qsizetype i, QChar *to) {
+        const QString &line = wk.at(i);
+        to = kinds[size_t(i)] & CLEANED ? std::copy(line.begin(), line.end(), to)
+                                        : writePlainCleaned(line, to);
         // Each line is read once; released, its memory serves the records.
         wk[i] = QString();
+        return to;
     };
 
     QString longLabels;
@@ -161,28 +158,33 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     while (kinds[size_t(i)] != Head && kinds[size_t(i)] != (Head | CLEANED))
         ++i;
     while (i < wk.size()) {
-        record.clear();
-        appendCleaned(record, i);
-        qsizetype next = i + 1;
+        qsizetype end = i + 1;
+        while (end < wk.size() && (kinds[size_t(end)] & ~CLEANED) != Head)
+            ++end;
+        // Cleaning never lengthens a line, so the record fits in its lines' length.
+        qsizetype room = 0;
+        for (qsizetype k = i; k < end; ++k)
+            room += wk.at(k).size();
+        record.resize(room);
+        QChar *const start = record.data();
+        QChar *to = writeCleaned(i, start);
         // A ";" never follows in a continuation, so both are in the head line.
-        const qsizetype first = record.indexOf(u';');
-        const qsizetype second = record.indexOf(u';', first + 1);
-        bool droppedText = second >= 0 && second + 1 < record.size();
-        for (; next < wk.size(); ++next) {
-            const unsigned char kind = kinds[size_t(next)];
-            if ((kind & ~CLEANED) == Head)
-                break;
-            if (kind == Skipped)
+        const QStringView headLine(start, to - start);
+        const qsizetype first = headLine.indexOf(u';');
+        const qsizetype second = headLine.indexOf(u';', first + 1);
+        bool droppedText = second >= 0 && second + 1 < headLine.size();
+        for (qsizetype k = i + 1; k < end; ++k) {
+            if (kinds[size_t(k)] == Skipped)
                 continue;
             if (second >= 0) {
                 droppedText = true;
-                wk[next] = QString();
+                wk[k] = QString();
             } else {
-                appendCleaned(record, next);
+                to = writeCleaned(k, to);
             }
         }
-        i = next;
-        const QStringView text = record;
+        i = end;
+        const QStringView text(start, to - start);
         const QStringView head = text.left(first);
         const QStringView elements =
             text.sliced(first + 1, (second < 0 ? text.size() : second) - first - 1);

@@ -92,6 +92,31 @@ TEST(InputN, RecordsFromHeadsAndContinuations)
     }
 }
 
+// A record runs over its continuation lines: text after its second ";" may be on a later line,
+// lines that clean away to nothing are no text, and a line with frame words joins cleaned.
+TEST(InputN, RecordsSpanTheirContinuationLines)
+{
+    const struct {
+        QStringList wk;
+        NET_REC net;
+        bool dropped;
+    } cases[] = {
+        {{u"VCC;U3-1;"_s, u"U9-9"_s}, net(u"VCC", u"U3-1"), true},
+        {{u"VCC;U3-1;"_s, u"   "_s, u"$END"_s, u"]"_s}, net(u"VCC", u"U3-1"), false},
+        {{u"VCC[U3-1,"_s, u" "_s, u"$NET U4-2]"_s}, net(u"VCC", u"U3-1,U4-2"), false},
+        {{u"$NET VCC;U3-1;"_s, u"U4-2"_s}, net(u"VCC", u"U3-1"), true},
+    };
+    for (const auto &c : cases) {
+        const Parsed p = parse(c.wk);
+        EXPECT_EQ(p.result, StageResult::Ok) << c.wk.join(u'|').toStdString();
+        EXPECT_EQ(p.nets, NetTable{c.net}) << c.wk.join(u'|').toStdString();
+        EXPECT_EQ(p.errLog, c.dropped
+                                ? u"２つ目の；より後ろを読み込まなかったネット\r\nVCC\r\n\r\n"_s
+                                : QString())
+            << c.wk.join(u'|').toStdString();
+    }
+}
+
 // Text after a second ";" is dropped, and each record that loses some is named once, in source
 // order, with its label as the source writes it.
 TEST(InputN, TextAfterASecondSemicolonIsDroppedAndReported)
