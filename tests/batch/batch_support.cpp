@@ -20,6 +20,22 @@ BatchResult runNetconv(const QStringList &arguments, const QString &workingDir,
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+BatchResult runNetconvUnder(const QStringList &wrapper, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(wrapper.first(),
+                  wrapper.mid(1) + QStringList{QStringLiteral(NETCONV_BATCH_EXE)} + arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
 QJsonObject jsonLine(const QString &line)
 {
     QJsonParseError error;

@@ -17,6 +17,10 @@ struct BatchResult {
 BatchResult runNetconv(const QStringList &arguments, const QString &workingDir,
                        const QString &program = QStringLiteral(NETCONV_BATCH_EXE));
 
+// Runs the built netconv through a wrapper command (prlimit, setpriv, env) that takes the program
+// and its arguments after its own; status -1 when the program did not end by itself.
+BatchResult runNetconvUnder(const QStringList &wrapper, const QStringList &arguments);
+
 // One line of the JSON report as an object; fails the test when it does not parse.
 QJsonObject jsonLine(const QString &line);
 

@@ -1,9 +1,9 @@
+#include "batch/batch_support.h"
 #include "support/file_faults.h"
 #include "support/test_host.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,29 +16,6 @@ namespace
 
 const QByteArray GOOD = "good output of an earlier run\r\n";
 const QByteArray SOURCE = "GND;U1-7,C1-2\r\nN2;U1-3,R1-1,U2-1\r\n";
-
-struct Result {
-    int status = -1; // -1 when the program did not end by itself
-    QString err;
-};
-
-// Runs the built `netconv` through a wrapper command (prlimit, setpriv) that takes the program
-// and its arguments after its own.
-Result runWrapped(const QStringList &wrapper, const QStringList &arguments)
-{
-    QProcess process;
-    QStringList all = wrapper.mid(1);
-    all << QStringLiteral(NETCONV_BATCH_EXE) << arguments;
-    process.start(wrapper.first(), all);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -58,7 +35,8 @@ TEST(BatchFileFaults, AFileSizeLimitFailsTheRunAndKeepsTheEarlierOutput)
 {
     Fixture f;
     writeBytes(f.out, GOOD);
-    const Result r = runWrapped({u"prlimit"_s, u"--fsize=20"_s}, CONVERT + QStringList{f.SE});
+    const BatchResult r =
+        runNetconvUnder({u"prlimit"_s, u"--fsize=20"_s}, CONVERT + QStringList{f.SE});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"出力ファイルを書き込めません: "_s + f.out)) << r.err.toStdString();
     EXPECT_TRUE(r.err.endsWith(u"ERRがありましたので終了します\n"_s)) << r.err.toStdString();
@@ -79,7 +57,7 @@ TEST(BatchFileFaults, AReadOnlyDirectoryFailsTheRun)
             ::chmod(QFile::encodeName(path).constData(), 0644);
     }
     ::chmod(QFile::encodeName(f.dir.path()).constData(), 0555);
-    const Result r = runWrapped(wrapper, CONVERT + QStringList{f.SE});
+    const BatchResult r = runNetconvUnder(wrapper, CONVERT + QStringList{f.SE});
     ::chmod(QFile::encodeName(f.dir.path()).constData(), 0700);
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"出力ファイルを書き込めません: "_s + f.out)) << r.err.toStdString();
@@ -93,7 +71,7 @@ TEST(BatchFileFaults, AnOutputLinkIsRefusedAndNotFollowed)
     const QString victim = f.dir.filePath(u"victim"_s);
     writeBytes(victim, GOOD);
     ASSERT_TRUE(QFile::link(victim, f.out));
-    const Result r = runWrapped({u"env"_s}, CONVERT + QStringList{f.SE});
+    const BatchResult r = runNetconvUnder({u"env"_s}, CONVERT + QStringList{f.SE});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u"出力ファイルを書き込めません: "_s + f.out)) << r.err.toStdString();
     EXPECT_EQ(readBytes(victim), GOOD);
@@ -110,7 +88,8 @@ TEST(BatchFileFaults, RunningOutOfMemoryFailsTheRun)
     for (int i = 0; i < 3000000; ++i)
         line += "U" + QByteArray::number(i % 997) + '-' + QByteArray::number(i % 13) + ',';
     writeBytes(f.SE, line + "\r\n");
-    const Result r = runWrapped({u"prlimit"_s, u"--as=134217728"_s}, CONVERT + QStringList{f.SE});
+    const BatchResult r =
+        runNetconvUnder({u"prlimit"_s, u"--as=134217728"_s}, CONVERT + QStringList{f.SE});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(r.err, u"メモリが足りないため変換できません: "_s + f.SE +
                          u"\nERRがありましたので終了します\n"_s);
