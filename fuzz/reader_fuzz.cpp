@@ -45,8 +45,8 @@ void require(bool holds, const char *what)
 QStringList sortedElements(const NET_REC &net)
 {
     QStringList elements;
-    for (const NetElement &element : net.NODE_LIST)
-        elements.append(element.reference + u'\n' + element.pin);
+    for (const ElementView element : net.NODE_LIST)
+        elements.append(element.reference.toString() + u'\n' + element.pin.toString());
     std::sort(elements.begin(), elements.end());
     return elements;
 }
@@ -116,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const NET_REC &net : joined) {
         const NodeList &elements = net.NODE_LIST;
         for (qsizetype i = 1; i < elements.size(); ++i)
-            require(!keyLess(labelKey(elements[i].reference), labelKey(elements[i - 1].reference)),
+            require(!keyLess(labelKey(elements[i].reference.toString()),
+                             labelKey(elements[i - 1].reference.toString())),
                     "YOUSO1 left elements out of reference order");
     }
 

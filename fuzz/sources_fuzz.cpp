@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(ok, "a net name CP932 cannot carry");
         require(net.NODE_LIST.size() == read.nets[n].NODE_LIST.size(), "naming lost a pin");
         for (qsizetype i = 0; i < net.NODE_LIST.size(); ++i) {
-            const QString &was = read.nets[n].NODE_LIST[i].reference;
-            const QString &now = net.NODE_LIST[i].reference;
+            const QString was = read.nets[n].NODE_LIST[i].reference.toString();
+            const QString now = net.NODE_LIST[i].reference.toString();
             // One reference keeps one name, and two never share one.
             require(references.value(now, was) == was, "two references became one");
             references.insert(now, was);

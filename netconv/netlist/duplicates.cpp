@@ -5,6 +5,7 @@
 
 #include <QHashFunctions>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace netconv
@@ -13,30 +14,16 @@ namespace netconv
 namespace
 {
 
-// The order of the element texts REF-PIN, compared without building them.
-int compareText(const NetElement &a, const NetElement &b)
-{
-    const QStringView dash(u"-");
-    const QStringView aParts[] = {a.reference, a.malformed ? QStringView() : dash, a.pin};
-    const QStringView bParts[] = {b.reference, b.malformed ? QStringView() : dash, b.pin};
-    int ai = 0, bi = 0;
-    qsizetype ao = 0, bo = 0;
-    for (;;) {
-        while (ai < 3 && ao == aParts[ai].size())
-            ++ai, ao = 0;
-        while (bi < 3 && bo == bParts[bi].size())
-            ++bi, bo = 0;
-        if (ai == 3 || bi == 3)
-            return (ai == 3 ? 0 : 1) - (bi == 3 ? 0 : 1);
-        const qsizetype n = std::min(aParts[ai].size() - ao, bParts[bi].size() - bo);
-        const int c = QtPrivate::compareStrings(aParts[ai].sliced(ao, n), bParts[bi].sliced(bo, n),
-                                                Qt::CaseSensitive);
-        if (c != 0)
-            return c;
-        ao += n;
-        bo += n;
-    }
-}
+// One entry of the check: an element by its net and its place there, or the empty entry, with
+// the hash that brings equal entries together.
+struct Entry {
+    size_t hash;
+    quint32 net;
+    quint32 element;
+    friend bool operator<(const Entry &a, const Entry &b) { return a.hash < b.hash; }
+};
+
+constexpr quint32 EMPTY = std::numeric_limits<quint32>::max();
 
 } // namespace
 
@@ -48,58 +35,74 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     // REF-PIN; repeats are equal references with equal pins. Equal entries have equal hashes,
     // so sorting by hash brings every group of equal entries together, among entries that
     // merely share their hash; the seed of the process keeps crafted collisions out.
-    static const NetElement empty{QString(), QString(), true};
     const size_t seed = QHashSeed::globalSeed();
-    const auto hashed = [seed](const NetElement &element) {
-        return std::pair(qHashMulti(seed, element.reference, element.pin, element.malformed),
-                         &element);
+    const ElementView empty{QStringView(), QStringView(), true};
+    const auto hashOf = [seed](const NodeList &list, qsizetype i) {
+        // REF-PIN and where the pin starts tell one element from another.
+        const ElementView e = list[i];
+        return qHash(list.textAt(i), seed) ^ (size_t(e.reference.size()) * 2 + e.malformed);
     };
-    std::vector<std::pair<size_t, const NetElement *>> entries;
+    const size_t emptyHash = qHash(QStringView(), seed) ^ 1;
+    const auto element = [&](const Entry &e) {
+        return e.net == EMPTY ? empty : JOINED_NETS[e.net].NODE_LIST[e.element];
+    };
+    const auto text = [&](const Entry &e) {
+        return e.net == EMPTY ? QStringView() : JOINED_NETS[e.net].NODE_LIST.textAt(e.element);
+    };
+
+    std::vector<Entry> entries;
     qsizetype total = 1;
     for (const NET_REC &net : JOINED_NETS)
         total += std::max<qsizetype>(net.NODE_LIST.size(), 1);
     entries.reserve(size_t(total));
-    for (const NET_REC &net : JOINED_NETS) {
-        if (net.NODE_LIST.isEmpty())
-            entries.push_back(hashed(empty));
-        for (const NetElement &element : net.NODE_LIST)
-            entries.push_back(hashed(element));
+    for (qsizetype n = 0; n < JOINED_NETS.size(); ++n) {
+        const NodeList &list = JOINED_NETS[n].NODE_LIST;
+        if (list.isEmpty())
+            entries.push_back(Entry{emptyHash, EMPTY, 0});
+        for (qsizetype i = 0; i < list.size(); ++i)
+            entries.push_back(Entry{hashOf(list, i), quint32(n), quint32(i)});
     }
-    entries.push_back(hashed(empty));
+    entries.push_back(Entry{emptyHash, EMPTY, 0});
     std::sort(entries.begin(), entries.end());
 
     // Each repeated element with its number of occurrences.
-    std::vector<std::pair<const NetElement *, qsizetype>> repeated;
+    std::vector<std::pair<Entry, qsizetype>> repeated;
+    std::vector<bool> counted;
     for (size_t run = 0; run < entries.size();) {
         size_t end = run + 1;
-        while (end < entries.size() && entries[end].first == entries[run].first)
+        while (end < entries.size() && entries[end].hash == entries[run].hash)
             ++end;
-        for (size_t i = run; i < end; ++i) {
-            if (!entries[i].second)
-                continue;
-            qsizetype count = 1;
-            for (size_t j = i + 1; j < end; ++j) {
-                if (entries[j].second && *entries[j].second == *entries[i].second) {
-                    entries[j].second = nullptr;
-                    ++count;
+        if (end - run > 1) {
+            counted.assign(end - run, false);
+            for (size_t i = run; i < end; ++i) {
+                if (counted[i - run])
+                    continue;
+                const ElementView e = element(entries[i]);
+                qsizetype count = 1;
+                for (size_t j = i + 1; j < end; ++j) {
+                    if (!counted[j - run] && element(entries[j]) == e) {
+                        counted[j - run] = true;
+                        ++count;
+                    }
                 }
+                if (count > 1)
+                    repeated.emplace_back(entries[i], count);
             }
-            if (count > 1)
-                repeated.emplace_back(entries[i].second, count);
         }
         run = end;
     }
-    std::sort(repeated.begin(), repeated.end(), [](const auto &a, const auto &b) {
-        const int c = compareText(*a.first, *b.first);
-        return c != 0 ? c < 0 : a.first->reference < b.first->reference;
+    // In the text order of REF-PIN; equal texts of different elements by their references.
+    std::sort(repeated.begin(), repeated.end(), [&](const auto &a, const auto &b) {
+        const int c = QtPrivate::compareStrings(text(a.first), text(b.first), Qt::CaseSensitive);
+        return c != 0 ? c < 0 : element(a.first).reference < element(b.first).reference;
     });
     display.pump();
 
     QStringList repeats;
-    for (const auto &[element, count] : repeated) {
-        const QString text = element->text();
+    for (const auto &[entry, count] : repeated) {
+        const QString t = text(entry).toString();
         for (qsizetype k = count; k > 1; --k)
-            repeats.append(text);
+            repeats.append(t);
     }
     if (repeats.isEmpty())
         return;

@@ -22,17 +22,17 @@ class RunKeys
 public:
     // `write` writes the key of the text `keyText` gives of an element, as writeLabelKey does.
     template <typename KeyText, typename Write>
-    void build(NodeList::const_iterator first, qsizetype count, KeyText keyText, Write write)
+    void build(const NodeList &list, qsizetype first, qsizetype count, KeyText keyText, Write write)
     {
         qsizetype room = 0;
         for (qsizetype k = 0; k < count; ++k)
-            room += keyText(first[k]).size() + KEY_GROWTH;
+            room += keyText(list[first + k]).size() + KEY_GROWTH;
         m_text.resize(room);
         m_ends.clear();
         QChar *const start = m_text.data();
         QChar *to = start;
         for (qsizetype k = 0; k < count; ++k) {
-            to = write(keyText(first[k]), to);
+            to = write(keyText(list[first + k]), to);
             m_ends.push_back(to - start);
         }
     }
@@ -52,7 +52,6 @@ private:
 struct Scratch {
     RunKeys keys;
     std::vector<qsizetype> order;
-    NodeList elements;
 };
 
 // Puts the elements from `first` in the order the exchange sort leaves by `keys`.
@@ -91,31 +90,25 @@ void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
     bool moved = false;
     for (qsizetype k = 0; k < n && !moved; ++k)
         moved = order[size_t(k)] != k;
-    if (!moved)
-        return;
-    NodeList &moving = scratch.elements;
-    moving.clear();
-    for (qsizetype k = 0; k < n; ++k)
-        moving.append(std::move(DIV[first + order[size_t(k)]]));
-    for (qsizetype k = 0; k < n; ++k)
-        DIV[first + k] = std::move(moving[k]);
+    if (moved)
+        DIV.reorder(first, order);
 }
 
-QStringView referenceText(const NetElement &element)
+QStringView referenceText(const ElementView &element)
 {
     return element.reference;
 }
 
 bool sortByReference(Display &display, NodeList &DIV, Scratch &scratch)
 {
-    for (const NetElement &element : DIV) {
+    for (const ElementView element : DIV) {
         if (element.malformed) {
             display.message(
                 QStringLiteral("NETの要素書式にエラーがあります修正して再度出力ください"));
             return false;
         }
     }
-    scratch.keys.build(DIV.cbegin(), DIV.size(), referenceText, writeLabelKey);
+    scratch.keys.build(DIV, 0, DIV.size(), referenceText, writeLabelKey);
     exchangeOrder(DIV, 0, scratch);
     return true;
 }
@@ -124,7 +117,7 @@ void sortRun(qsizetype START, qsizetype LAST_P, NodeList &DIV, Scratch &scratch)
 {
     if (START == LAST_P)
         return;
-    scratch.keys.build(DIV.cbegin() + START, LAST_P - START + 1, pinSortText, writeFourDigitForm);
+    scratch.keys.build(DIV, START, LAST_P - START + 1, pinSortText, writeFourDigitForm);
     exchangeOrder(DIV, START, scratch);
 }
 
@@ -149,7 +142,7 @@ void sortPins(NodeList &DIV, Scratch &scratch)
 
 } // namespace
 
-QStringView pinSortText(const NetElement &element)
+QStringView pinSortText(const ElementView &element)
 {
     const QStringView pin = element.pin;
     const qsizetype dash = pin.indexOf(u'-');

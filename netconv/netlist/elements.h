@@ -9,7 +9,7 @@ class Display;
 
 // The pin text that orders the pins of one reference: the pin up to its first "-", the text
 // between the first and the second "-" of REF-PIN.
-QStringView pinSortText(const NetElement &element);
+QStringView pinSortText(const ElementView &element);
 
 // Orders the elements of every net by reference and counts the nodes read in Label7; fails on a
 // malformed element.

@@ -1,12 +1,15 @@
 #include "netconv/netlist/netlist.h"
 
+#include <limits>
+#include <new>
+
 namespace netconv
 {
 
-QString NetElement::text() const
+QString ElementView::text() const
 {
     if (malformed)
-        return reference;
+        return reference.toString();
     QString t;
     t.reserve(textSize());
     t += reference;
@@ -15,68 +18,122 @@ QString NetElement::text() const
     return t;
 }
 
-QString TextPool::text(QStringView view)
+NodeList::NodeList(std::initializer_list<NetElement> elements)
 {
-    if (view.isEmpty())
-        return QString();
-    size_t slot = size_t(view.size());
-    for (QChar c : view)
-        slot = slot * 31 + c.unicode();
-    QString &recent = m_recent[slot % m_recent.size()];
-    if (recent == view)
-        return recent;
-    const auto found = m_texts.constFind(view);
-    if (found != m_texts.cend()) {
-        recent = found.value();
-        return recent;
+    for (const NetElement &element : elements)
+        append(element);
+}
+
+quint32 NodeList::place(qsizetype characters)
+{
+    // Places are 32 bits: a net's text beyond that cannot be held, which the run reports as a
+    // lack of memory.
+    if (characters > qsizetype(std::numeric_limits<quint32>::max()) - m_text.size())
+        throw std::bad_alloc();
+    return quint32(m_text.size());
+}
+
+void NodeList::reserve(qsizetype elements, qsizetype characters)
+{
+    m_entries.reserve(elements);
+    m_text.reserve(characters);
+}
+
+void NodeList::append(const ElementView &element)
+{
+    const QChar *const text = m_text.constData();
+    const QChar *const data = element.reference.data();
+    if (data && data >= text && data < text + m_text.size()) {
+        // A view of this list's own text would not survive the text growing.
+        append(element.toElement());
+        return;
     }
-    QString text = view.toString();
-    m_texts.insert(QStringView(text), text);
-    recent = text;
-    return text;
+    const quint32 start = place(element.textSize());
+    m_text += element.reference;
+    if (!element.malformed) {
+        m_text += u'-';
+        m_text += element.pin;
+    }
+    m_entries.append(Entry{start, quint32(element.reference.size()),
+                           element.malformed ? 0u : quint32(element.pin.size() + 1)});
 }
 
-namespace
+void NodeList::append(const NodeList &other)
 {
-
-// The element of `text` whose first "-" is at `dash`, -1 for none.
-NetElement splitElement(QStringView text, qsizetype dash, TextPool *pool)
-{
-    const auto make = [pool](QStringView part) {
-        return pool ? pool->text(part) : part.toString();
-    };
-    if (dash < 0)
-        return NetElement{make(text), QString(), true};
-    return NetElement{make(text.first(dash)), make(text.sliced(dash + 1)), false};
+    if (isEmpty() && m_text.isEmpty()) {
+        *this = other;
+        return;
+    }
+    const NodeList copy = other; // shares the data, and keeps it when `other` is this list
+    const quint32 base = place(copy.m_text.size());
+    m_text += copy.m_text;
+    m_entries.reserve(m_entries.size() + copy.m_entries.size());
+    for (const Entry &e : copy.m_entries)
+        m_entries.append(Entry{e.start + base, e.referenceSize, e.pinSize});
 }
 
-} // namespace
-
-NetElement sourceElement(QStringView text, TextPool *pool)
+void NodeList::appendSourceText(QStringView text)
 {
-    return splitElement(text, text.indexOf(u'-'), pool);
-}
-
-NodeList sourceElements(QStringView text, TextPool *pool)
-{
-    NodeList nodes;
     if (text.isEmpty())
-        return nodes;
-    nodes.reserve(text.count(u',') + 1);
+        return;
+    const quint32 base = place(text.size());
+    m_text += text;
+    m_entries.reserve(m_entries.size() + text.count(u',') + 1);
     // One pass finds each piece's end and its first "-".
+    const QChar *const chars = text.data();
+    const qsizetype n = text.size();
     qsizetype start = 0;
     qsizetype dash = -1;
     for (qsizetype i = 0;; ++i) {
-        if (i == text.size() || text[i] == u',') {
-            nodes.append(splitElement(text.sliced(start, i - start), dash, pool));
-            if (i == text.size())
-                return nodes;
+        if (i == n || chars[i] == u',') {
+            const qsizetype size = i - start;
+            m_entries.append(
+                dash < 0 ? Entry{base + quint32(start), quint32(size), 0u}
+                         : Entry{base + quint32(start), quint32(dash), quint32(size - dash)});
+            if (i == n)
+                return;
             start = i + 1;
             dash = -1;
-        } else if (dash < 0 && text[i] == u'-') {
+        } else if (dash < 0 && chars[i] == u'-') {
             dash = i - start;
         }
     }
+}
+
+void NodeList::reorder(qsizetype first, const std::vector<qsizetype> &order)
+{
+    const qsizetype n = qsizetype(order.size());
+    std::vector<Entry> moved(static_cast<size_t>(n));
+    for (qsizetype k = 0; k < n; ++k)
+        moved[size_t(k)] = m_entries.at(first + order[size_t(k)]);
+    Entry *const to = m_entries.data() + first;
+    std::copy(moved.begin(), moved.end(), to);
+}
+
+bool operator==(const NodeList &a, const NodeList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+NetElement sourceElement(QStringView text)
+{
+    const qsizetype dash = text.indexOf(u'-');
+    if (dash < 0)
+        return NetElement{text.toString(), QString(), true};
+    return NetElement{text.first(dash).toString(), text.sliced(dash + 1).toString(), false};
+}
+
+NodeList sourceElements(QStringView text)
+{
+    NodeList nodes;
+    nodes.appendSourceText(text);
+    return nodes;
 }
 
 QString sourceText(const NodeList &nodes)
@@ -85,7 +142,7 @@ QString sourceText(const NodeList &nodes)
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         if (i > 0)
             text += u',';
-        text += nodes[i].text();
+        text += nodes.textAt(i);
     }
     return text;
 }

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
 
 namespace netconv
 {
 
 // How a netlist travels from the reader to the writer.
 //
-// A net (NET_REC) is its label and its elements, each element a component reference and a pin
-// held apart (NetElement). Nothing after the reader looks for a "-" in an element: the ordering
+// A net (NET_REC) is its label and its elements (NodeList), each element a component reference
+// and a pin held apart (ElementView as a list shows it, NetElement as a reader makes it). Nothing after the reader looks for a "-" in an element: the ordering
 // stages compare references and pins, and a writer puts the reference, its format's pin mark and
 // the pin side by side. So a reader may give references and pins that hold any character
 // ("USB-OTG1" pin "1" is written "USB-OTG1.1" in PADS); only the text of an element, REF-PIN,
@@ -25,9 +26,24 @@ namespace netconv
 //
 // A reader fills RAW_NETS with one NET_REC per record, in source order, elements in source order;
 // a record without elements has an empty NODE_LIST. Everything after it works on these tables.
+struct ElementView;
+
+// An element with texts of its own, as a reader makes one and a test writes one down.
 struct NetElement {
     QString reference; // the whole text of a malformed element
     QString pin;
+    bool malformed = false;
+
+    operator ElementView() const;
+    // REF-PIN; a malformed element's own text.
+    QString text() const;
+    qsizetype textSize() const;
+};
+
+// An element as a list holds it: views of the list's own text, valid until the list changes.
+struct ElementView {
+    QStringView reference;
+    QStringView pin;
     bool malformed = false;
 
     // REF-PIN; a malformed element's own text.
@@ -37,35 +53,125 @@ struct NetElement {
     {
         return malformed ? reference.size() : reference.size() + 1 + pin.size();
     }
+    NetElement toElement() const { return {reference.toString(), pin.toString(), malformed}; }
 
-    friend bool operator==(const NetElement &a, const NetElement &b)
+    friend bool operator==(const ElementView &a, const ElementView &b)
     {
         return a.malformed == b.malformed && a.reference == b.reference && a.pin == b.pin;
     }
-    friend bool operator!=(const NetElement &a, const NetElement &b) { return !(a == b); }
+    friend bool operator!=(const ElementView &a, const ElementView &b) { return !(a == b); }
 };
 
-using NodeList = QList<NetElement>;
+inline NetElement::operator ElementView() const
+{
+    return {reference, pin, malformed};
+}
+inline QString NetElement::text() const
+{
+    return ElementView(*this).text();
+}
+inline qsizetype NetElement::textSize() const
+{
+    return ElementView(*this).textSize();
+}
+inline bool operator==(const NetElement &a, const NetElement &b)
+{
+    return ElementView(a) == ElementView(b);
+}
 
-// Hands out one shared QString for equal texts, so that the references and pins a board repeats
-// thousands of times take their memory once. A reader keeps one for its run.
-class TextPool
+// The elements of one net. A board has millions of them, so a list keeps its elements' texts
+// side by side in one text, REF-PIN as the source shape writes them (a malformed element's own
+// text), and each element as its place in that text. Ordering an element list moves only the
+// places; the texts stay where they were written.
+class NodeList
 {
 public:
-    QString text(QStringView view);
+    NodeList() = default;
+    NodeList(std::initializer_list<NetElement> elements);
+
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    ElementView operator[](qsizetype i) const { return view(m_entries[i]); }
+    ElementView at(qsizetype i) const { return view(m_entries.at(i)); }
+    // The text REF-PIN of element i (a malformed element's own text), without building it.
+    QStringView textAt(qsizetype i) const
+    {
+        const Entry &e = m_entries.at(i);
+        return QStringView(m_text).sliced(e.start, e.referenceSize + e.pinSize);
+    }
+
+    void reserve(qsizetype elements, qsizetype characters);
+    void append(const ElementView &element);
+    void append(const NodeList &other);
+    // The elements of the source shape's element text, split at every "," (empty pieces
+    // included, "" has none), each at its first "-", malformed without one.
+    void appendSourceText(QStringView text);
+    // Puts the elements from `first` in the order `order` gives: order[k] is the index, counted
+    // from `first`, of the element that ends at first + k.
+    void reorder(qsizetype first, const std::vector<qsizetype> &order);
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ElementView;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = ElementView;
+        ElementView operator*() const { return (*m_list)[m_i]; }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        friend bool operator==(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_i == b.m_i;
+        }
+        friend bool operator!=(const const_iterator &a, const const_iterator &b)
+        {
+            return a.m_i != b.m_i;
+        }
+
+    private:
+        friend class NodeList;
+        const_iterator(const NodeList *list, qsizetype i) : m_list(list), m_i(i) {}
+        const NodeList *m_list;
+        qsizetype m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    friend bool operator==(const NodeList &a, const NodeList &b);
+    friend bool operator!=(const NodeList &a, const NodeList &b) { return !(a == b); }
 
 private:
-    // Each key views the characters of its own value, which stay put when the hash grows.
-    QHash<QStringView, QString> m_texts;
-    // The last text of each short-text slot: pins ("1", "A12") and many references come back
-    // so often that most lookups end here, before the hash.
-    std::array<QString, 4096> m_recent;
+    // Where an element stands in the text: the reference from `start`, then for a well-formed
+    // element the "-" and the pin, so that REF-PIN is one piece of the text. pinSize counts the
+    // "-" too, and is 0 for a malformed element.
+    struct Entry {
+        quint32 start;
+        quint32 referenceSize;
+        quint32 pinSize;
+    };
+    ElementView view(const Entry &e) const
+    {
+        const QStringView text(m_text);
+        if (e.pinSize == 0)
+            return {text.sliced(e.start, e.referenceSize), QStringView(), true};
+        return {text.sliced(e.start, e.referenceSize),
+                text.sliced(e.start + e.referenceSize + 1, e.pinSize - 1), false};
+    }
+    quint32 place(qsizetype characters);
+
+    QString m_text;
+    QList<Entry> m_entries;
 };
 
 // One element of the source shape's element text: split at its first "-", malformed without one.
-NetElement sourceElement(QStringView text, TextPool *pool = nullptr);
+NetElement sourceElement(QStringView text);
 // The source shape's element text split at every ",", empty pieces included; "" has no elements.
-NodeList sourceElements(QStringView text, TextPool *pool = nullptr);
+NodeList sourceElements(QStringView text);
 // The elements' texts joined with ",", as the source shape writes them.
 QString sourceText(const NodeList &nodes);
 

@@ -147,7 +147,6 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
 
     QString longLabels;
     QString dropped;
-    TextPool pool;
     qsizetype marks = 0;
     // The whole heads of marked records, which a "no" to the join question gives back.
     QList<std::pair<qsizetype, QString>> markedHeads;
@@ -207,7 +206,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
         }
         if (label.size() >= LONG_LABEL_LENGTH)
             longLabels += label + CRLF;
-        RAW_NETS.append(NET_REC{label, sourceElements(elements, &pool)});
+        RAW_NETS.append(NET_REC{label, sourceElements(elements)});
     }
     wk = QStringList();
 

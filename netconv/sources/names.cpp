@@ -192,7 +192,8 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     QHash<QString, bool> pinChanges;
     QSet<QString> changingPins;
     for (const NET_REC &net : std::as_const(nets)) {
-        for (const NetElement &pin : net.NODE_LIST) {
+        for (const ElementView view : net.NODE_LIST) {
+            const NetElement pin = view.toElement();
             references.see(pin.reference);
             auto it = pinChanges.constFind(pin.pin);
             if (it == pinChanges.cend())
@@ -203,9 +204,9 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     }
     QHash<QString, Renamer> pinRenamers;
     for (const NET_REC &net : std::as_const(nets))
-        for (const NetElement &pin : net.NODE_LIST)
-            if (changingPins.contains(pin.reference))
-                pinRenamers[pin.reference].see(pin.pin);
+        for (const ElementView pin : net.NODE_LIST)
+            if (changingPins.contains(pin.reference.toString()))
+                pinRenamers[pin.reference.toString()].see(pin.pin.toString());
     const auto pinName = [&](const QString &reference, const QString &pin) {
         const auto it = pinRenamers.constFind(reference);
         return it == pinRenamers.cend() ? pin : (*it)(pin);
@@ -235,11 +236,13 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
         QString form = writable(net.NET_LABEL, rules.netBreaks, rules);
         if (sameNameJoins || !form.isEmpty())
             return form;
-        if (!net.NODE_LIST.isEmpty())
-            form = writable(QStringLiteral("Net-(%1-Pad%2)")
-                                .arg(references(net.NODE_LIST[0].reference),
-                                     pinName(net.NODE_LIST[0].reference, net.NODE_LIST[0].pin)),
-                            rules.netBreaks, rules);
+        if (!net.NODE_LIST.isEmpty()) {
+            const NetElement first = net.NODE_LIST[0].toElement();
+            form =
+                writable(QStringLiteral("Net-(%1-Pad%2)")
+                             .arg(references(first.reference), pinName(first.reference, first.pin)),
+                         rules.netBreaks, rules);
+        }
         return form.isEmpty() ? QStringLiteral("_") : form;
     };
     QStringList forms;
@@ -258,10 +261,14 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     QHash<QString, QString> joined; // old name to new, when same names join
     for (qsizetype i = 0; i < nets.size(); ++i) {
         NET_REC &net = nets[i];
-        for (NetElement &pin : net.NODE_LIST) {
-            pin.pin = pinName(pin.reference, pin.pin);
-            pin.reference = references(pin.reference);
+        NodeList renamed;
+        renamed.reserve(net.NODE_LIST.size(), 0);
+        for (const ElementView view : std::as_const(net.NODE_LIST)) {
+            const NetElement pin = view.toElement();
+            renamed.append(NetElement{references(pin.reference), pinName(pin.reference, pin.pin),
+                                      pin.malformed});
         }
+        net.NODE_LIST = std::move(renamed);
         if (keeps[i])
             continue;
         if (sameNameJoins && joined.contains(net.NET_LABEL)) {
@@ -276,11 +283,11 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
 
     QSet<QString> ambiguous;
     for (const NET_REC &net : std::as_const(nets)) {
-        for (const NetElement &pin : net.NODE_LIST) {
+        for (const ElementView pin : net.NODE_LIST) {
             if (!rules.pinMark.isNull() && pin.reference.contains(rules.pinMark) &&
-                !ambiguous.contains(pin.reference)) {
-                ambiguous.insert(pin.reference);
-                result.ambiguousReferences.append(pin.reference);
+                !ambiguous.contains(pin.reference.toString())) {
+                ambiguous.insert(pin.reference.toString());
+                result.ambiguousReferences.append(pin.reference.toString());
             }
         }
     }

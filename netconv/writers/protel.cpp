@@ -19,7 +19,7 @@ StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JO
         out.emit(QStringLiteral("("));
         out.emit(net.NET_LABEL);
         out.countNet();
-        for (const NetElement &element : elements)
+        for (const ElementView element : elements)
             out.emit(element.text());
         out.emit(QStringLiteral(")"));
     }

@@ -8,7 +8,7 @@
 namespace netconv
 {
 
-void CONV_YOUSO(QString &line, const NetElement &WD, const QString &KUGIRI)
+void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI)
 {
     if (WD.malformed) {
         line += WD.reference;
@@ -39,7 +39,7 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
         const NodeList &elements = out.startNet(n, M, net);
         QString line;
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            const NetElement &element = elements[i];
+            const ElementView element = elements[i];
             if (i == 0) {
                 line = format.prefix + net.NET_LABEL + format.middle + format.opener;
                 line.reserve(std::max(line.size(), WRAP_LIMIT) + 1);

@@ -28,7 +28,7 @@ struct WrapFormat {
 
 // Appends the element as a format writes it to `line`: its reference, KUGIRI and its pin (a
 // malformed element's own text).
-void CONV_YOUSO(QString &line, const NetElement &WD, const QString &KUGIRI);
+void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI);
 
 // Writes JOINED_NETS to SE in `format`, listing the lines in List1 through the writing phase of
 // the progress bar and counting nets and nodes written in Label8 and Label9.

@@ -56,8 +56,8 @@ PinSets kicadPinSets(const QString &path)
     PinSets sets;
     for (const NET_REC &net : readKiCad(decoded.text->lines).nets) {
         QSet<QString> pins;
-        for (const NetElement &e : net.NODE_LIST)
-            pins.insert(e.reference + u'|' + e.pin);
+        for (const ElementView e : net.NODE_LIST)
+            pins.insert(e.reference.toString() + u'|' + e.pin.toString());
         sets.insert(pins);
     }
     return sets;

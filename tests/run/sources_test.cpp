@@ -57,8 +57,8 @@ QSet<QSet<QString>> pinSets(const NetTable &nets)
     QSet<QSet<QString>> sets;
     for (const NET_REC &net : nets) {
         QSet<QString> pins;
-        for (const NetElement &e : net.NODE_LIST)
-            pins.insert(e.reference + u'|' + e.pin);
+        for (const ElementView e : net.NODE_LIST)
+            pins.insert(e.reference.toString() + u'|' + e.pin.toString());
         sets.insert(pins);
     }
     return sets;
