@@ -101,10 +101,12 @@ QString colorName(Color color)
     return QString::fromLatin1(names[int(color)]);
 }
 
-QString decimalText(qint64 value)
+namespace
 {
-    char16_t digits[20];
-    char16_t *const end = digits + std::size(digits);
+
+// The digits of `value`, written back from `end`; returns where they start.
+char16_t *writeDecimal(qint64 value, char16_t *end)
+{
     char16_t *p = end;
     quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
     do {
@@ -113,6 +115,16 @@ QString decimalText(qint64 value)
     } while (rest != 0);
     if (value < 0)
         *--p = u'-';
+    return p;
+}
+
+} // namespace
+
+QString decimalText(qint64 value)
+{
+    char16_t digits[20];
+    char16_t *const end = digits + std::size(digits);
+    const char16_t *const p = writeDecimal(value, end);
     return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
@@ -152,6 +164,18 @@ void Display::notify(Element element, Property property, const QString &value)
 void Display::setText(Element label, const QString &text)
 {
     mutableLabel(label).text = text;
+    notify(label, Property::Text, text);
+}
+
+void Display::setNumber(Element label, qint64 value)
+{
+    char16_t digits[20];
+    char16_t *const end = digits + std::size(digits);
+    const char16_t *const p = writeDecimal(value, end);
+    // Resizing keeps the text's memory unless somebody else still holds the text.
+    QString &text = mutableLabel(label).text;
+    text.resize(end - p);
+    std::copy(p, static_cast<const char16_t *>(end), reinterpret_cast<char16_t *>(text.data()));
     notify(label, Property::Text, text);
 }
 
@@ -331,6 +355,18 @@ void Display::LABEL8_WRITE(const QString &WD)
 void Display::LABEL9_WRITE(const QString &WD)
 {
     setText(Element::Label9, WD);
+    pump();
+}
+
+void Display::LABEL8_WRITE(qint64 count)
+{
+    setNumber(Element::Label8, count);
+    pump();
+}
+
+void Display::LABEL9_WRITE(qint64 count)
+{
+    setNumber(Element::Label9, count);
     pump();
 }
 

@@ -142,6 +142,9 @@ public:
     bool timerEnabled() const { return m_timerEnabled; }
 
     void setText(Element label, const QString &text);
+    // The same as setText with decimalText(value), written into the label's own text: counts
+    // change at every net and line.
+    void setNumber(Element label, qint64 value);
     void setTextColor(Element labelOrList, Color color);
     void setFontSize(Element label, int points);
     void setProgress(int value);
@@ -175,6 +178,8 @@ public:
     void LIST1_WRITE(const QString &WD);
     void LABEL8_WRITE(const QString &WD);
     void LABEL9_WRITE(const QString &WD);
+    void LABEL8_WRITE(qint64 count);
+    void LABEL9_WRITE(qint64 count);
     void PB_DISP(qint64 I, qint64 MAX_V);
 
 private:

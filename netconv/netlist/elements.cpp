@@ -155,7 +155,7 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
     qint64 nodes = 0;
     for (NET_REC &net : JOINED_NETS) {
         nodes += net.NODE_LIST.size();
-        display.setText(Element::Label7, decimalText(nodes));
+        display.setNumber(Element::Label7, nodes);
         display.pump();
         if (!sortByReference(display, net.NODE_LIST, scratch))
             return StageResult::Err;

@@ -12,25 +12,31 @@ namespace netconv
 namespace
 {
 
-// The first four code units of a key, packed so that a smaller number is a smaller key; a key
-// that ends earlier is filled with zeros, so equal heads say nothing and the keys decide.
-std::uint64_t keyHead(QStringView key)
+// Four code units of a key from `from` on, packed so that a smaller number is a smaller key; a
+// key that ends earlier is filled with zeros, so equal heads say nothing and the keys decide.
+std::uint64_t keyHead(QStringView key, qsizetype from)
 {
     std::uint64_t head = 0;
-    for (qsizetype k = 0; k < 4; ++k)
+    for (qsizetype k = from; k < from + 4; ++k)
         head = head << 16 | (k < key.size() ? key[k].unicode() : 0u);
     return head;
 }
 
-// A key beside its head and its index, so that most comparisons end at the heads.
+// A key beside its first eight code units and its index, so that most comparisons end at the
+// heads: names share long beginnings ("Net-(U", "/power_").
 struct RankedKey {
     std::uint64_t head;
+    std::uint64_t next;
     QStringView key;
     qsizetype index;
 
     friend bool operator<(const RankedKey &a, const RankedKey &b)
     {
-        return a.head != b.head ? a.head < b.head : keyLess(a.key, b.key);
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
+        return keyLess(a.key, b.key);
     }
 };
 
@@ -41,7 +47,7 @@ std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount
     std::vector<RankedKey> byKey;
     byKey.reserve(size_t(n));
     for (qsizetype k = 0; k < n; ++k)
-        byKey.push_back(RankedKey{keyHead(keys[k]), keys[k], k});
+        byKey.push_back(RankedKey{keyHead(keys[k], 0), keyHead(keys[k], 4), keys[k], k});
     std::sort(byKey.begin(), byKey.end());
     std::vector<qsizetype> rank(static_cast<size_t>(n));
     qsizetype r = 0;
@@ -177,12 +183,32 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
 
     std::vector<qsizetype> order;
     order.reserve(n);
+    qsizetype nextPass = 0;
+    const auto place = [&](qsizetype p) {
+        if (atPass && qsizetype(order.size()) == nextPass) {
+            atPass(nextPass);
+            nextPass += every;
+        }
+        order.push_back(p);
+    };
+    // Distinct keys leave nothing to work out.
+    if (rankCount == qsizetype(n)) {
+        for (qsizetype p : byRank)
+            place(p);
+        return order;
+    }
     PositionCounts smaller(n);
     GroupRing group;
     std::vector<qsizetype> groupOrder;
-    qsizetype nextPass = 0;
     for (qsizetype r = 0; r < rankCount; ++r) {
         const qsizetype smallerTotal = qsizetype(order.size());
+        if (groupStart[size_t(r) + 1] - groupStart[size_t(r)] == 1) {
+            // A group of one has no order of its own.
+            const qsizetype p = byRank[size_t(groupStart[size_t(r)])];
+            place(p);
+            smaller.add(size_t(p), 1);
+            continue;
+        }
         group.clear();
         qsizetype passed = 0;
         for (qsizetype k = groupStart[size_t(r)]; k < groupStart[size_t(r) + 1]; ++k) {
@@ -195,13 +221,8 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
         group.advance(smallerTotal - passed);
         groupOrder.clear();
         group.appendInOrder(groupOrder);
-        for (qsizetype p : groupOrder) {
-            if (atPass && qsizetype(order.size()) == nextPass) {
-                atPass(nextPass);
-                nextPass += every;
-            }
-            order.push_back(p);
-        }
+        for (qsizetype p : groupOrder)
+            place(p);
         for (qsizetype k = groupStart[size_t(r)]; k < groupStart[size_t(r) + 1]; ++k)
             smaller.add(size_t(byRank[size_t(k)]), 1);
     }

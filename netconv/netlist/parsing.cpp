@@ -127,7 +127,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
         kinds[size_t(i)] = kind;
         if ((kind & ~CLEANED) == Head) {
             ++heads;
-            display.setText(Element::Label6, decimalText(heads));
+            display.setNumber(Element::Label6, heads);
             display.pump();
         } else if ((kind & ~CLEANED) == Continuation && heads == 0) {
             return readError(display);

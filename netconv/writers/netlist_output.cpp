@@ -23,14 +23,14 @@ const NodeList &NetlistOutput::startNet(qsizetype n, qsizetype M, const NET_REC 
 {
     m_display.PB_DISP(n, M);
     m_nodesWritten += net.NODE_LIST.size();
-    m_display.LABEL9_WRITE(decimalText(m_nodesWritten));
+    m_display.LABEL9_WRITE(m_nodesWritten);
     return net.NODE_LIST;
 }
 
 void NetlistOutput::countNet()
 {
     ++m_netsWritten;
-    m_display.LABEL8_WRITE(decimalText(m_netsWritten));
+    m_display.LABEL8_WRITE(m_netsWritten);
 }
 
 void NetlistOutput::emit(const QString &line)

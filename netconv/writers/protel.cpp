@@ -11,6 +11,7 @@ StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JO
     if (!out.open())
         return StageResult::Err;
     const qsizetype M = JOINED_NETS.size() - 1;
+    QString text;
     for (qsizetype n = 0; n <= M; ++n) {
         const NET_REC &net = JOINED_NETS[n];
         const NodeList &elements = out.startNet(n, M, net);
@@ -19,8 +20,12 @@ StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JO
         out.emit(QStringLiteral("("));
         out.emit(net.NET_LABEL);
         out.countNet();
-        for (const ElementView element : elements)
-            out.emit(element.text());
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            // One text reused from element to element while nobody else holds it.
+            text.resize(0);
+            text += elements.textAt(i);
+            out.emit(text);
+        }
         out.emit(QStringLiteral(")"));
     }
     return out.commit();

@@ -34,25 +34,29 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
 
     const QString mark = format.pinMark.isEmpty() ? QStringLiteral("-") : format.pinMark;
     const qsizetype M = JOINED_NETS.size() - 1;
+    // One line's text, reused from line to line while nobody else holds it.
+    QString line;
     for (qsizetype n = 0; n <= M; ++n) {
         const NET_REC &net = JOINED_NETS[n];
         const NodeList &elements = out.startNet(n, M, net);
-        QString line;
+        line.resize(0);
+        line.reserve(WRAP_LIMIT + 1);
         for (qsizetype i = 0; i < elements.size(); ++i) {
             const ElementView element = elements[i];
             if (i == 0) {
-                line = format.prefix + net.NET_LABEL + format.middle + format.opener;
-                line.reserve(std::max(line.size(), WRAP_LIMIT) + 1);
+                line += format.prefix;
+                line += net.NET_LABEL;
+                line += format.middle;
+                line += format.opener;
                 out.countNet();
             }
             const QString &sep = i == elements.size() - 1 ? format.last : format.separator;
             if (line.size() + element.textSize() + sep.size() >= WRAP_LIMIT) {
                 line += format.onWrap;
                 out.emit(line);
-                line = format.indent;
-                // A line ends before the limit, its wrap mark after it: grown once, no slack
-                // kept in the list that shows it.
+                line.resize(0);
                 line.reserve(WRAP_LIMIT + 1);
+                line += format.indent;
             }
             CONV_YOUSO(line, element, mark);
             line += sep;
