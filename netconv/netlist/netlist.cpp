@@ -33,8 +33,40 @@ quint32 NodeList::place(qsizetype characters)
     return quint32(m_text.size());
 }
 
+NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
+{
+    NodeList list;
+    if (size == 0)
+        return list;
+    if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
+        throw std::bad_alloc();
+    list.m_text = text;
+    list.m_sharedText = true;
+    list.appendEntries(QStringView(text).sliced(start, size), start);
+    return list;
+}
+
+void NodeList::ownText()
+{
+    if (!m_sharedText)
+        return;
+    QString own;
+    qsizetype characters = 0;
+    for (const Entry &e : std::as_const(m_entries))
+        characters += e.referenceSize + e.pinSize;
+    own.reserve(characters);
+    for (Entry &e : m_entries) {
+        const QStringView piece = QStringView(m_text).sliced(e.start, e.referenceSize + e.pinSize);
+        e.start = quint32(own.size());
+        own += piece;
+    }
+    m_text = std::move(own);
+    m_sharedText = false;
+}
+
 void NodeList::reserve(qsizetype elements, qsizetype characters)
 {
+    ownText();
     m_entries.reserve(elements);
     m_text.reserve(characters);
 }
@@ -48,6 +80,7 @@ void NodeList::append(const ElementView &element)
         append(element.toElement());
         return;
     }
+    ownText();
     const quint32 start = place(element.textSize());
     m_text += element.reference;
     if (!element.malformed) {
@@ -64,20 +97,33 @@ void NodeList::append(const NodeList &other)
         *this = other;
         return;
     }
+    ownText();
     const NodeList copy = other; // shares the data, and keeps it when `other` is this list
-    const quint32 base = place(copy.m_text.size());
-    m_text += copy.m_text;
-    m_entries.reserve(m_entries.size() + copy.m_entries.size());
+    qsizetype characters = 0;
     for (const Entry &e : copy.m_entries)
-        m_entries.append(Entry{e.start + base, e.referenceSize, e.pinSize});
+        characters += e.referenceSize + e.pinSize;
+    place(characters);
+    m_text.reserve(m_text.size() + characters);
+    m_entries.reserve(m_entries.size() + copy.m_entries.size());
+    for (const Entry &e : copy.m_entries) {
+        const quint32 start = quint32(m_text.size());
+        m_text += QStringView(copy.m_text).sliced(e.start, e.referenceSize + e.pinSize);
+        m_entries.append(Entry{start, e.referenceSize, e.pinSize});
+    }
 }
 
 void NodeList::appendSourceText(QStringView text)
 {
     if (text.isEmpty())
         return;
+    ownText();
     const quint32 base = place(text.size());
     m_text += text;
+    appendEntries(text, base);
+}
+
+void NodeList::appendEntries(QStringView text, qsizetype base)
+{
     m_entries.reserve(m_entries.size() + text.count(u',') + 1);
     // One pass finds each piece's end and its first "-".
     const QChar *const chars = text.data();
@@ -87,9 +133,9 @@ void NodeList::appendSourceText(QStringView text)
     for (qsizetype i = 0;; ++i) {
         if (i == n || chars[i] == u',') {
             const qsizetype size = i - start;
-            m_entries.append(
-                dash < 0 ? Entry{base + quint32(start), quint32(size), 0u}
-                         : Entry{base + quint32(start), quint32(dash), quint32(size - dash)});
+            const quint32 at = quint32(base + start);
+            m_entries.append(dash < 0 ? Entry{at, quint32(size), 0u}
+                                      : Entry{at, quint32(dash), quint32(size - dash)});
             if (i == n)
                 return;
             start = i + 1;

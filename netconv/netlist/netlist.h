@@ -13,9 +13,10 @@ namespace netconv
 // How a netlist travels from the reader to the writer.
 //
 // A net (NET_REC) is its label and its elements (NodeList), each element a component reference
-// and a pin held apart (ElementView as a list shows it, NetElement as a reader makes it). Nothing after the reader looks for a "-" in an element: the ordering
-// stages compare references and pins, and a writer puts the reference, its format's pin mark and
-// the pin side by side. So a reader may give references and pins that hold any character
+// and a pin held apart (ElementView as a list shows it, NetElement as a reader makes it). Nothing
+// after the reader looks for a "-" in an element: the ordering stages compare references and pins,
+// and a writer puts the reference, its format's pin mark and the pin side by side. So a reader may
+// give references and pins that hold any character
 // ("USB-OTG1" pin "1" is written "USB-OTG1.1" in PADS); only the text of an element, REF-PIN,
 // as the repeated-pin check sorts and reports it, joins them with "-".
 //
@@ -100,6 +101,10 @@ public:
         return QStringView(m_text).sliced(e.start, e.referenceSize + e.pinSize);
     }
 
+    // The elements of the source shape's element text `text` from `start` on, as
+    // appendSourceText reads them, sharing `text` with every other list made from it.
+    static NodeList sharing(const QString &text, qsizetype start, qsizetype size);
+
     void reserve(qsizetype elements, qsizetype characters);
     void append(const ElementView &element);
     void append(const NodeList &other);
@@ -163,9 +168,13 @@ private:
                 text.sliced(e.start + e.referenceSize + 1, e.pinSize - 1), false};
     }
     quint32 place(qsizetype characters);
+    void appendEntries(QStringView text, qsizetype base);
+    // Gives a list that shares its text a text of its own elements, before it grows.
+    void ownText();
 
     QString m_text;
     QList<Entry> m_entries;
+    bool m_sharedText = false;
 };
 
 // One element of the source shape's element text: split at its first "-", malformed without one.

@@ -150,23 +150,27 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     qsizetype marks = 0;
     // The whole heads of marked records, which a "no" to the join question gives back.
     QList<std::pair<qsizetype, QString>> markedHeads;
-    // One record's text, reused from record to record.
-    QString record;
-    RAW_NETS.reserve(heads);
     qsizetype i = 0;
     while (kinds[size_t(i)] != Head && kinds[size_t(i)] != (Head | CLEANED))
         ++i;
+    // Every record's element text, one after the other in one text that the element lists then
+    // share. Cleaning never lengthens a line, so the records fit in their lines' length; the
+    // memory past the last record is never touched.
+    qsizetype room = 0;
+    for (qsizetype k = i; k < wk.size(); ++k)
+        room += wk.at(k).size();
+    QString all(room, Qt::Uninitialized);
+    QChar *to = all.data();
+    // Where each record's elements stand in it.
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    spans.reserve(size_t(heads));
+    RAW_NETS.reserve(heads);
     while (i < wk.size()) {
         qsizetype end = i + 1;
         while (end < wk.size() && (kinds[size_t(end)] & ~CLEANED) != Head)
             ++end;
-        // Cleaning never lengthens a line, so the record fits in its lines' length.
-        qsizetype room = 0;
-        for (qsizetype k = i; k < end; ++k)
-            room += wk.at(k).size();
-        record.resize(room);
-        QChar *const start = record.data();
-        QChar *to = writeCleaned(i, start);
+        QChar *const start = to;
+        to = writeCleaned(i, start);
         // A ";" never follows in a continuation, so both are in the head line.
         const QStringView headLine(start, to - start);
         const qsizetype first = headLine.indexOf(u';');
@@ -206,9 +210,16 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
         }
         if (label.size() >= LONG_LABEL_LENGTH)
             longLabels += label + CRLF;
-        RAW_NETS.append(NET_REC{label, sourceElements(elements)});
+        RAW_NETS.append(NET_REC{label, NodeList()});
+        // The elements move to the record's start; its head and any dropped text are not kept.
+        std::copy(elements.begin(), elements.end(), start);
+        spans.emplace_back(start - all.constData(), elements.size());
+        to = start + elements.size();
     }
     wk = QStringList();
+    all.truncate(to - all.constData());
+    for (size_t j = 0; j < spans.size(); ++j)
+        RAW_NETS[qsizetype(j)].NODE_LIST = NodeList::sharing(all, spans[j].first, spans[j].second);
 
     if (marks > 0) {
         switch (display.question(MARK_QUESTION)) {
