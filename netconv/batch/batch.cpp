@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -51,6 +52,23 @@ bool writeStream(FILE *stream, const QByteArray &bytes)
 void printError(const QString &text)
 {
     writeStream(stderr, text.toUtf8() + '\n');
+}
+
+// A message as a terminal shows it, CR LF as LF, written piece by piece: a list of a large
+// board's names is megabytes long, and is not held again as a whole.
+void printMessage(QStringView text)
+{
+    constexpr qsizetype PIECE = 1 << 16;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = std::min(text.size(), at + PIECE);
+        // Neither a CR LF pair nor a surrogate pair is cut.
+        while (end < text.size() && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate()))
+            ++end;
+        const QByteArray piece = withLfLineEnds(text.sliced(at, end - at).toString()).toUtf8();
+        std::fwrite(piece.constData(), 1, size_t(piece.size()), stderr);
+        at = end;
+    }
+    writeStream(stderr, QByteArray(1, '\n'));
 }
 
 // Everything a call was asked to do, once the command line is understood.
@@ -259,7 +277,7 @@ public:
         eraseProgress();
         if (m_quiet && !ok) {
             for (const QString &text : messages().mid(qMax<qsizetype>(messages().size() - 2, 0)))
-                printError(withLfLineEnds(text));
+                printMessage(text);
         }
     }
 
@@ -292,7 +310,7 @@ protected:
     {
         eraseProgress();
         if (!m_quiet || (text == m_questionText && !m_joinMarks))
-            printError(withLfLineEnds(text));
+            printMessage(text);
     }
 
     Answer answer(const QString &) override

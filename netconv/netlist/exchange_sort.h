@@ -18,14 +18,26 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
                                          const std::function<void(qsizetype)> &atPass = {},
                                          qsizetype every = 1);
 
-// Reorders `items` in place by a permutation from exchangeSortOrder.
-template <typename T> void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
+// Reorders `items` in place by a permutation from exchangeSortOrder, cycle by cycle, so that a
+// large table is never held twice.
+template <typename T> void applyOrder(QList<T> &items, std::vector<qsizetype> order)
 {
-    QList<T> sorted;
-    sorted.reserve(items.size());
-    for (qsizetype from : order)
-        sorted.append(std::move(items[from]));
-    items = std::move(sorted);
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        T first = std::move(items[start]);
+        qsizetype to = start;
+        for (;;) {
+            const qsizetype from = order[size_t(to)];
+            order[size_t(to)] = to;
+            if (from == start) {
+                items[to] = std::move(first);
+                break;
+            }
+            items[to] = std::move(items[from]);
+            to = from;
+        }
+    }
 }
 
 } // namespace netconv

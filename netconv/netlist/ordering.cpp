@@ -53,7 +53,10 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
             display.pump();
         };
     }
-    applyOrder(RAW_NETS, exchangeSortOrder(keys, progress, step));
+    std::vector<qsizetype> order = exchangeSortOrder(keys, progress, step);
+    keys = QList<QString>();
+    buffer = QString();
+    applyOrder(RAW_NETS, std::move(order));
 }
 
 void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG)

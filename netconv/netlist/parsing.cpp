@@ -3,6 +3,7 @@
 #include "netconv/display/display.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace netconv
@@ -31,10 +32,13 @@ StageResult readError(Display &display)
 
 } // namespace
 
-QString longLabelMessage(const QString &labels)
+void addLongLabel(QString &message, QStringView label)
 {
-    return QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF +
-           labels;
+    if (message.isEmpty())
+        message =
+            QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF;
+    message += label;
+    message += CRLF;
 }
 
 QString cleanLine(const QString &line)
@@ -209,7 +213,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
             display.pump();
         }
         if (label.size() >= LONG_LABEL_LENGTH)
-            longLabels += label + CRLF;
+            addLongLabel(longLabels, label);
         RAW_NETS.append(NET_REC{label, NodeList()});
         // The elements move to the record's start; its head and any dropped text are not kept.
         std::copy(elements.begin(), elements.end(), start);
@@ -236,7 +240,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     }
 
     if (!longLabels.isEmpty())
-        display.message(longLabelMessage(longLabels));
+        display.message(std::exchange(longLabels, QString()));
     if (!dropped.isEmpty()) {
         display.message(DROPPED_MESSAGE + CRLF + dropped);
         ERR_LOG += DROPPED_LOG_HEADING + CRLF + dropped + CRLF;

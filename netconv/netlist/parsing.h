@@ -10,8 +10,10 @@ class Display;
 // Labels of this many characters or more are reported as long.
 constexpr qsizetype LONG_LABEL_LENGTH = 15;
 
-// The warning about long labels, followed by the labels, each ended by CR LF.
-QString longLabelMessage(const QString &labels);
+// Adds `label` to the warning about long labels, which lists them each ended by CR LF after
+// its heading; an empty message gets the heading first. The list is built as the message
+// itself: on a large board it is megabytes long.
+void addLongLabel(QString &message, QStringView label);
 
 // One source line with spaces, the frame words "$NET" and "$END" and the brackets cleaned away;
 // each step is one left-to-right pass over the text as the previous step left it.

@@ -147,9 +147,6 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     // Name changes and ambiguous references are logged after the stages' own sections.
     QString namesLog;
     if (readsAsSourceShape(input.kind)) {
-        // The source shape is read from wk alone; the decoded lines would otherwise stay beside
-        // the cleaned ones while the records are built.
-        input.text.lines = QStringList();
         if (INPUT_N(d, wk, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
             return;
         if (input.text.encoding != Encoding::Cp932)

@@ -42,6 +42,19 @@ std::optional<QString> strictUtf8(QByteArrayView bytes)
     return text;
 }
 
+// Whether the bytes are UTF-8, found line by line: a line end never falls inside a UTF-8
+// character, so the whole decodes when every line does, and a CP932 file is told apart at its
+// first line with a double-byte character rather than after decoding all of it.
+bool isStrictUtf8(QByteArrayView bytes)
+{
+    bool valid = true;
+    forEachLine(bytes, [&](QByteArrayView line) {
+        if (valid && std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) >= 0x80; }))
+            valid = strictUtf8(line).has_value();
+    });
+    return valid;
+}
+
 // The first line of the bytes that does not decode alone; a line end never completes a UTF-8
 // character. Should none fail alone, the last line is named.
 template <typename Decode> qsizetype firstFailingLine(QByteArrayView bytes, Decode decodes)
@@ -155,7 +168,7 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
         return decodeUtf8(QByteArrayView(bytes).sliced(UTF8_BOM.size()));
     const bool multiByte =
         std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
-    if (multiByte) {
+    if (multiByte && isStrictUtf8(bytes)) {
         if (const std::optional<QString> text = strictUtf8(bytes))
             return decoded(Encoding::Utf8, *text);
     }

@@ -17,9 +17,18 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
         }
         input.text = std::move(*decoded.text);
         input.kind = from == SourceKind::Auto ? recogniseSource(input.text.lines) : from;
+        const auto empty = [](const QString &line) { return line.isEmpty(); };
+        if (readsAsSourceShape(input.kind)) {
+            // The source shape is read from wk alone: the lines move there instead of being
+            // listed twice.
+            wk = std::move(input.text.lines);
+            input.text.lines = QStringList();
+            wk.removeIf(empty);
+            return StageResult::Ok;
+        }
         wk.clear();
         for (const QString &line : std::as_const(input.text.lines))
-            if (!line.isEmpty())
+            if (!empty(line))
                 wk.append(line);
         return StageResult::Ok;
     };
@@ -76,9 +85,9 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
     QString longLabels;
     for (const NET_REC &net : std::as_const(named.nets))
         if (net.NET_LABEL.size() >= LONG_LABEL_LENGTH)
-            longLabels += net.NET_LABEL + CRLF;
+            addLongLabel(longLabels, net.NET_LABEL);
     if (!longLabels.isEmpty())
-        display.message(longLabelMessage(longLabels));
+        display.message(longLabels);
     nets = std::move(named.nets);
     return StageResult::Ok;
 }
