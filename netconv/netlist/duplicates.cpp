@@ -6,6 +6,7 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace netconv
@@ -17,13 +18,31 @@ namespace
 // One entry of the check: an element by its net and its place there, or the empty entry, with
 // the hash that brings equal entries together.
 struct Entry {
-    size_t hash;
+    quint32 hash;
     quint32 net;
     quint32 element;
-    friend bool operator<(const Entry &a, const Entry &b) { return a.hash < b.hash; }
 };
 
 constexpr quint32 EMPTY = std::numeric_limits<quint32>::max();
+
+// Sorts the entries by hash, sixteen bits a pass from the lowest: two linear passes over a
+// board's million entries instead of a comparison sort.
+void sortByHash(std::vector<Entry> &entries)
+{
+    std::vector<Entry> other(entries.size());
+    std::vector<size_t> counts(size_t(1) << 16);
+    for (int shift : {0, 16}) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const Entry &e : entries)
+            ++counts[(e.hash >> shift) & 0xFFFF];
+        size_t total = 0;
+        for (size_t &count : counts)
+            total += std::exchange(count, total);
+        for (const Entry &e : entries)
+            other[counts[(e.hash >> shift) & 0xFFFF]++] = e;
+        entries.swap(other);
+    }
+}
 
 } // namespace
 
@@ -40,9 +59,10 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     const auto hashOf = [seed](const NodeList &list, qsizetype i) {
         // REF-PIN and where the pin starts tell one element from another.
         const ElementView e = list[i];
-        return qHash(list.textAt(i), seed) ^ (size_t(e.reference.size()) * 2 + e.malformed);
+        return quint32(qHash(list.textAt(i), seed) ^
+                       (size_t(e.reference.size()) * 2 + e.malformed));
     };
-    const size_t emptyHash = qHash(QStringView(), seed) ^ 1;
+    const quint32 emptyHash = quint32(qHash(QStringView(), seed) ^ 1);
     const auto element = [&](const Entry &e) {
         return e.net == EMPTY ? empty : JOINED_NETS[e.net].NODE_LIST[e.element];
     };
@@ -63,7 +83,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
             entries.push_back(Entry{hashOf(list, i), quint32(n), quint32(i)});
     }
     entries.push_back(Entry{emptyHash, EMPTY, 0});
-    std::sort(entries.begin(), entries.end());
+    sortByHash(entries);
 
     // Each repeated element with its number of occurrences.
     std::vector<std::pair<Entry, qsizetype>> repeated;

@@ -22,22 +22,12 @@ std::uint64_t keyHead(QStringView key, qsizetype from)
     return head;
 }
 
-// A key beside its first eight code units and its index, so that most comparisons end at the
-// heads: names share long beginnings ("Net-(U", "/power_").
+// A key's first eight code units beside its index, so that most comparisons end at the heads
+// (names share long beginnings: "Net-(U", "/power_") and the sort moves small records.
 struct RankedKey {
     std::uint64_t head;
     std::uint64_t next;
-    QStringView key;
     qsizetype index;
-
-    friend bool operator<(const RankedKey &a, const RankedKey &b)
-    {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.next != b.next)
-            return a.next < b.next;
-        return keyLess(a.key, b.key);
-    }
 };
 
 // Dense ranks that order exactly as the keys do.
@@ -47,12 +37,19 @@ std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount
     std::vector<RankedKey> byKey;
     byKey.reserve(size_t(n));
     for (qsizetype k = 0; k < n; ++k)
-        byKey.push_back(RankedKey{keyHead(keys[k], 0), keyHead(keys[k], 4), keys[k], k});
-    std::sort(byKey.begin(), byKey.end());
+        byKey.push_back(RankedKey{keyHead(keys[k], 0), keyHead(keys[k], 4), k});
+    const auto less = [&keys](const RankedKey &a, const RankedKey &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
+        return keyLess(keys[a.index], keys[b.index]);
+    };
+    std::sort(byKey.begin(), byKey.end(), less);
     std::vector<qsizetype> rank(static_cast<size_t>(n));
     qsizetype r = 0;
     for (size_t k = 0; k < size_t(n); ++k) {
-        if (k > 0 && byKey[k - 1] < byKey[k])
+        if (k > 0 && less(byKey[k - 1], byKey[k]))
             ++r;
         rank[size_t(byKey[k].index)] = r;
     }
