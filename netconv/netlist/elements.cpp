@@ -4,6 +4,8 @@
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
 
+#include <algorithm>
+#include <future>
 #include <numeric>
 
 namespace netconv
@@ -11,6 +13,9 @@ namespace netconv
 
 namespace
 {
+
+// Boards with this many nets have their nets ordered on two threads.
+constexpr qsizetype PARALLEL_NETS = 4096;
 
 // Runs this short are ordered by the exchange loop itself; longer ones through
 // exchangeSortOrder, which needs its keys as texts of their own.
@@ -99,17 +104,30 @@ QStringView referenceText(const ElementView &element)
     return element.reference;
 }
 
-bool sortByReference(Display &display, NodeList &DIV, Scratch &scratch)
+bool hasMalformed(const NodeList &DIV)
 {
-    for (const ElementView element : DIV) {
-        if (element.malformed) {
-            display.message(
-                QStringLiteral("NETの要素書式にエラーがあります修正して再度出力ください"));
-            return false;
-        }
-    }
+    return std::any_of(DIV.begin(), DIV.end(),
+                       [](const ElementView element) { return element.malformed; });
+}
+
+void malformedMessage(Display &display)
+{
+    display.message(QStringLiteral("NETの要素書式にエラーがあります修正して再度出力ください"));
+}
+
+void orderByReference(NodeList &DIV, Scratch &scratch)
+{
     scratch.keys.build(DIV, 0, DIV.size(), referenceText, writeLabelKey);
     exchangeOrder(DIV, 0, scratch);
+}
+
+bool sortByReference(Display &display, NodeList &DIV, Scratch &scratch)
+{
+    if (hasMalformed(DIV)) {
+        malformedMessage(display);
+        return false;
+    }
+    orderByReference(DIV, scratch);
     return true;
 }
 
@@ -151,14 +169,36 @@ QStringView pinSortText(const ElementView &element)
 
 StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
 {
+    // Nets are ordered each on its own, so on a large board a second thread orders the second
+    // half while this one orders the first and shows the counts of every net in turn. The
+    // second half stops at its first malformed net, where the run stops too (nets after a
+    // malformed one in the first half may be ordered by then; nothing reads them).
+    const qsizetype n = JOINED_NETS.size();
+    const qsizetype half = n >= PARALLEL_NETS ? n / 2 : n;
+    NET_REC *const nets = JOINED_NETS.data();
+    std::future<qsizetype> secondHalf = std::async(std::launch::async, [nets, half, n] {
+        Scratch scratch;
+        for (qsizetype i = half; i < n; ++i) {
+            if (hasMalformed(nets[i].NODE_LIST))
+                return i;
+            orderByReference(nets[i].NODE_LIST, scratch);
+        }
+        return n;
+    });
     Scratch scratch;
     qint64 nodes = 0;
-    for (NET_REC &net : JOINED_NETS) {
-        nodes += net.NODE_LIST.size();
+    qsizetype stop = n;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == half)
+            stop = secondHalf.get();
+        nodes += nets[i].NODE_LIST.size();
         display.setNumber(Element::Label7, nodes);
         display.pump();
-        if (!sortByReference(display, net.NODE_LIST, scratch))
+        if (i < half ? !sortByReference(display, nets[i].NODE_LIST, scratch) : i == stop) {
+            if (i == stop)
+                malformedMessage(display);
             return StageResult::Err;
+        }
     }
     return StageResult::Ok;
 }
@@ -171,9 +211,17 @@ StageResult SORT_YOUSO(Display &display, NodeList &DIV)
 
 void YOUSO2(NetTable &JOINED_NETS)
 {
-    Scratch scratch;
-    for (NET_REC &net : JOINED_NETS)
-        sortPins(net.NODE_LIST, scratch);
+    const qsizetype n = JOINED_NETS.size();
+    const qsizetype half = n >= PARALLEL_NETS ? n / 2 : n;
+    NET_REC *const nets = JOINED_NETS.data();
+    const auto sortNets = [nets](qsizetype from, qsizetype to) {
+        Scratch scratch;
+        for (qsizetype i = from; i < to; ++i)
+            sortPins(nets[i].NODE_LIST, scratch);
+    };
+    std::future<void> secondHalf = std::async(std::launch::async, sortNets, half, n);
+    sortNets(0, half);
+    secondHalf.get();
 }
 
 void SORT_PINBAN(NodeList &DIV)

@@ -132,3 +132,61 @@ TEST(Elements, ReferencesWithDashesStayWhole)
                                            {u"USB-OTG1"_s, u"1"_s},
                                            {u"USB-OTG1"_s, u"2"_s}}));
 }
+
+namespace
+{
+
+// A board large enough for the orderings to share their work between threads, with nets of
+// mixed shapes and, when asked, one malformed element in net `bad`.
+NetTable largeBoard(qsizetype bad = -1)
+{
+    QList<std::pair<QString, QString>> records;
+    for (qsizetype n = 0; n < 5000; ++n) {
+        QStringList elements;
+        for (qsizetype e = 0; e < n % 7; ++e)
+            elements.append(u"%1%2-%3"_s.arg(QChar(char16_t(u'A' + (n * 3 + e) % 5)))
+                                .arg((n * 31 + e * 17) % 40)
+                                .arg((n + e * 5) % 12));
+        if (n == bad)
+            elements.append(u"X9"_s);
+        records.append({u"N%1"_s.arg(n), elements.join(u',')});
+    }
+    return sourceNets(records);
+}
+
+} // namespace
+
+TEST(Elements, ALargeBoardIsOrderedAsEachNetAlone)
+{
+    NetTable nets = largeBoard();
+    NetTable alone = nets;
+    TestHost host;
+    Display display(host);
+    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
+    YOUSO2(nets);
+    QStringList counts;
+    qsizetype nodes = 0;
+    for (NET_REC &net : alone) {
+        nodes += net.NODE_LIST.size();
+        counts.append(u"Label7.text=%1"_s.arg(nodes));
+        ASSERT_EQ(SORT_YOUSO(display, net.NODE_LIST), StageResult::Ok);
+        SORT_PINBAN(net.NODE_LIST);
+    }
+    EXPECT_EQ(nets, alone);
+    EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}), counts);
+}
+
+TEST(Elements, ALargeBoardStopsAtItsFirstMalformedNet)
+{
+    // One case in each half of the board.
+    for (const qsizetype bad : {qsizetype(700), qsizetype(4321)}) {
+        NetTable nets = largeBoard(bad);
+        TestHost host;
+        Display display(host);
+        EXPECT_EQ(YOUSO1(display, nets), StageResult::Err);
+        EXPECT_EQ(host.messages(),
+                  QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_s});
+        // Every net up to the malformed one is counted, none after it.
+        EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}).size(), bad + 1) << bad;
+    }
+}
