@@ -143,8 +143,8 @@ TEST(NodeList, AppendingItsOwnElementsReadsThemBeforeTheTextGrows)
     EXPECT_EQ(textsOf(nodes), expected);
     EXPECT_EQ(elementsOf(nodes), elements);
 
-    // A list that alone keeps the text it shares.
-    NodeList alone = NodeList::sharing(u"X-1,Y"_s, 0, 5);
+    // A list that alone keeps the text it shares (from memory, not a literal).
+    NodeList alone = NodeList::sharing(QString::fromUtf16(u"X-1,Y"), 0, 5);
     alone.append(alone[1]);
     alone.append(alone);
     alone.append(alone[0]);
@@ -176,7 +176,8 @@ TEST(NodeList, AppendingAListCopiesItsElements)
 // its own and leaves the others and the shared text as they were.
 TEST(NodeList, ASharingListGrowsIntoATextOfItsOwn)
 {
-    const QString source = u"HEAD:A-1,B-2;C-3,BAD,-4,"_s;
+    // Texts of their own in memory, not literals, so that the sanitizer sees them freed.
+    const char16_t *const source = u"HEAD:A-1,B-2;C-3,BAD,-4,";
     const struct {
         const char *what;
         std::function<void(NodeList &)> grow;
@@ -203,7 +204,7 @@ TEST(NodeList, ASharingListGrowsIntoATextOfItsOwn)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QString text = source;
+        QString text = QString::fromUtf16(source);
         NodeList first = NodeList::sharing(text, 5, 7);
         NodeList grown = NodeList::sharing(text, 13, 11);
         const NodeList twin = NodeList::sharing(text, 13, 11);
@@ -225,7 +226,7 @@ TEST(NodeList, ASharingListGrowsIntoATextOfItsOwn)
     }
 
     // The text the lists were made from stays as it was.
-    QString text = source;
+    QString text = QString::fromUtf16(source);
     NodeList nodes = NodeList::sharing(text, 13, 11);
     nodes.reorder(0, {3, 2, 1, 0});
     nodes.appendSourceText(u"E-5");
