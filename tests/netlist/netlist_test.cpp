@@ -143,13 +143,24 @@ TEST(NodeList, AppendingItsOwnElementsReadsThemBeforeTheTextGrows)
     EXPECT_EQ(textsOf(nodes), expected);
     EXPECT_EQ(elementsOf(nodes), elements);
 
+    // The empty element (5) has an empty text, which holds no elements.
+    for (int round = 0; round < 50; ++round) {
+        const qsizetype i = round % 5;
+        nodes.appendSourceText(nodes.textAt(i));
+        expected.append(expected[i]);
+        elements.append(elements[i]);
+    }
+    EXPECT_EQ(textsOf(nodes), expected);
+    EXPECT_EQ(elementsOf(nodes), elements);
+
     // A list that alone keeps the text it shares (from memory, not a literal).
     NodeList alone = NodeList::sharing(QString::fromUtf16(u"X-1,Y"), 0, 5);
+    alone.appendSourceText(alone.textAt(0));
     alone.append(alone[1]);
     alone.append(alone);
     alone.append(alone[0]);
-    EXPECT_EQ(textsOf(alone),
-              (QStringList{u"X-1"_s, u"Y"_s, u"Y"_s, u"X-1"_s, u"Y"_s, u"Y"_s, u"X-1"_s}));
+    EXPECT_EQ(textsOf(alone), (QStringList{u"X-1"_s, u"Y"_s, u"X-1"_s, u"Y"_s, u"X-1"_s, u"Y"_s,
+                                           u"X-1"_s, u"Y"_s, u"X-1"_s}));
 }
 
 TEST(NodeList, AppendingAListCopiesItsElements)
