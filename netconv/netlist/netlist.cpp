@@ -116,6 +116,12 @@ void NodeList::appendSourceText(QStringView text)
 {
     if (text.isEmpty())
         return;
+    const QChar *const own = m_text.constData();
+    if (text.data() >= own && text.data() < own + m_text.size()) {
+        // A view of this list's own text would not survive the text growing.
+        appendSourceText(text.toString());
+        return;
+    }
     ownText();
     const quint32 base = place(text.size());
     m_text += text;

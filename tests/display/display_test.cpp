@@ -72,6 +72,70 @@ TEST(Display, DecimalTextWritesCountsAsQtDoes)
     }
 }
 
+namespace
+{
+
+// Keeps every change as the host was told it, value included.
+class ChangeHost : public TestHost
+{
+public:
+    QList<Change> changes;
+
+    void changed(const Change &change) override
+    {
+        changes.append(change);
+        TestHost::changed(change);
+    }
+};
+
+} // namespace
+
+// A count is written into the label's own text; what it shows and tells the host is what setText
+// with its decimal text would, and texts handed out before keep their values.
+TEST(Display, SetNumberIsSetTextOfTheDecimalText)
+{
+    const qint64 values[] = {0,
+                             7,
+                             12345,
+                             -3,
+                             std::numeric_limits<qint64>::max(),
+                             7,
+                             std::numeric_limits<qint64>::min(),
+                             1234567890123,
+                             0};
+    ChangeHost numberHost;
+    ChangeHost textHost;
+    Display byNumber(numberHost);
+    Display byText(textHost);
+    // Label6 to Label9 start from the literal "0", the others from no text.
+    byNumber.EQ_MARK_DIS();
+    byText.EQ_MARK_DIS();
+    const qsizetype before = numberHost.changes.size();
+    for (const Element label : LABEL_ELEMENTS) {
+        SCOPED_TRACE(elementName(label).toStdString());
+        for (const qint64 value : values) {
+            // The same text in the other display is a text apart from this one.
+            const QString held = byNumber.label(label).text;
+            const QString was = byText.label(label).text;
+            byNumber.setNumber(label, value);
+            byText.setText(label, decimalText(value));
+            EXPECT_EQ(byNumber.label(label).text, QString::number(value));
+            EXPECT_EQ(held, was);
+        }
+    }
+    ASSERT_EQ(numberHost.changes.size(), textHost.changes.size());
+    ASSERT_EQ(numberHost.changes.size() - before,
+              qsizetype(LABEL_ELEMENTS.size() * std::size(values)));
+    for (qsizetype i = 0; i < numberHost.changes.size(); ++i) {
+        const Change &n = numberHost.changes[i];
+        const Change &t = textHost.changes[i];
+        EXPECT_EQ(n.element, t.element) << i;
+        EXPECT_EQ(n.property, t.property) << i;
+        // The values the host kept stay what it was told, though the label's text is reused.
+        EXPECT_EQ(n.value, t.value) << i;
+    }
+}
+
 TEST(Display, EqMarkDisClearsTextsButKeepsColours)
 {
     TestHost host;

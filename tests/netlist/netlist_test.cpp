@@ -1,6 +1,7 @@
 #include "netconv/netlist/netlist.h"
 #include "support/test_host.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace netconv;
@@ -22,4 +23,261 @@ TEST(WithLfLineEnds, OnlyCrLfPairsBecomeLf)
     for (int i = 0; i < 2000; ++i)
         many += u"LABEL_"_s + QString::number(i) + (i % 3 ? CRLF : u"\r"_s);
     EXPECT_EQ(withLfLineEnds(many), QString(many).replace(CRLF, u"\n"_s));
+}
+
+namespace
+{
+
+QList<NetElement> elementsOf(const NodeList &nodes)
+{
+    QList<NetElement> elements;
+    for (const ElementView view : nodes)
+        elements.append(view.toElement());
+    return elements;
+}
+
+QStringList textsOf(const NodeList &nodes)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(nodes.at(i).textSize(), nodes.textAt(i).size());
+        EXPECT_EQ(nodes.at(i).text(), nodes.textAt(i));
+        texts.append(nodes.textAt(i).toString());
+    }
+    return texts;
+}
+
+NodeList reordered(NodeList nodes, qsizetype first, const std::vector<qsizetype> &order)
+{
+    nodes.reorder(first, order);
+    return nodes;
+}
+
+const NetElement BAD_EMPTY{QString(), QString(), true};
+
+} // namespace
+
+TEST(NodeList, SourceTextSplitsAtEveryCommaThenAtTheFirstDash)
+{
+    const struct {
+        QString text;
+        QList<NetElement> elements;
+    } cases[] = {
+        {u""_s, {}},
+        {u"U1-1"_s, {{u"U1"_s, u"1"_s}}},
+        {u"U1-A-3,-5,U1-,U1,-"_s,
+         {{u"U1"_s, u"A-3"_s},
+          {QString(), u"5"_s},
+          {u"U1"_s, QString()},
+          {u"U1"_s, QString(), true},
+          {QString(), QString()}}},
+        {u","_s, {BAD_EMPTY, BAD_EMPTY}},
+        {u"U1-1,,U2-1,"_s, {{u"U1"_s, u"1"_s}, BAD_EMPTY, {u"U2"_s, u"1"_s}, BAD_EMPTY}},
+        {u",ラベル-ピン"_s, {BAD_EMPTY, {u"ラベル"_s, u"ピン"_s}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QStringList pieces = splitText(c.text, u',');
+        const NodeList nodes = sourceElements(c.text);
+        EXPECT_EQ(elementsOf(nodes), c.elements);
+        EXPECT_EQ(textsOf(nodes), pieces);
+        EXPECT_EQ(sourceText(nodes), c.text);
+        for (qsizetype i = 0; i < pieces.size() && i < nodes.size(); ++i)
+            EXPECT_EQ(nodes[i].toElement(), sourceElement(pieces[i]));
+
+        // Appended behind elements already there, the places count from the end of their text.
+        NodeList behind{{u"X"_s, u"9"_s}, {u"BAD"_s, QString(), true}};
+        behind.appendSourceText(c.text);
+        EXPECT_EQ(elementsOf(behind),
+                  QList<NetElement>({{u"X"_s, u"9"_s}, {u"BAD"_s, QString(), true}}) + c.elements);
+        EXPECT_EQ(textsOf(behind), QStringList({u"X-9"_s, u"BAD"_s}) + pieces);
+    }
+}
+
+TEST(NodeList, ReorderMovesOnlyTheElementsFromFirst)
+{
+    const struct {
+        qsizetype first;
+        std::vector<qsizetype> order;
+        QString expected;
+    } cases[] = {
+        {0, {4, 3, 2, 1, 0}, u"E-5,D,C-3,B-2,A-1"_s},
+        {2, {2, 0, 1}, u"A-1,B-2,E-5,C-3,D"_s},
+        {1, {1, 0}, u"A-1,C-3,B-2,D,E-5"_s},
+        {3, {0}, u"A-1,B-2,C-3,D,E-5"_s},
+        {5, {}, u"A-1,B-2,C-3,D,E-5"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        const NodeList before = sourceElements(u"A-1,B-2,C-3,D,E-5");
+        NodeList nodes = before;
+        nodes.reorder(c.first, c.order);
+        EXPECT_EQ(textsOf(nodes), splitText(c.expected, u','));
+        EXPECT_EQ(nodes, sourceElements(c.expected));
+        // A copy of the list keeps its own order.
+        EXPECT_EQ(sourceText(before), u"A-1,B-2,C-3,D,E-5");
+    }
+}
+
+// Views of a list's own text do not survive its text growing: appending them must copy first.
+TEST(NodeList, AppendingItsOwnElementsReadsThemBeforeTheTextGrows)
+{
+    NodeList nodes = sourceElements(u"U1-1,U22-A-3,BAD,-5,U1-,");
+    QStringList expected = textsOf(nodes);
+    QList<NetElement> elements = elementsOf(nodes);
+    // Enough rounds for the text to move to larger memory several times.
+    for (int round = 0; round < 200; ++round) {
+        const qsizetype i = round % 6;
+        nodes.append(nodes[i]);
+        expected.append(expected[i]);
+        elements.append(elements[i]);
+    }
+    EXPECT_EQ(textsOf(nodes), expected);
+    EXPECT_EQ(elementsOf(nodes), elements);
+
+    for (int round = 0; round < 4; ++round) {
+        nodes.append(nodes);
+        expected += expected;
+        elements += elements;
+    }
+    EXPECT_EQ(textsOf(nodes), expected);
+    EXPECT_EQ(elementsOf(nodes), elements);
+
+    // The empty element (5) has an empty text, which holds no elements.
+    for (int round = 0; round < 50; ++round) {
+        const qsizetype i = round % 5;
+        nodes.appendSourceText(nodes.textAt(i));
+        expected.append(expected[i]);
+        elements.append(elements[i]);
+    }
+    EXPECT_EQ(textsOf(nodes), expected);
+    EXPECT_EQ(elementsOf(nodes), elements);
+
+    // A list that alone keeps the text it shares (from memory, not a literal).
+    NodeList alone = NodeList::sharing(QString::fromUtf16(u"X-1,Y"), 0, 5);
+    alone.appendSourceText(alone.textAt(0));
+    alone.append(alone[1]);
+    alone.append(alone);
+    alone.append(alone[0]);
+    EXPECT_EQ(textsOf(alone), (QStringList{u"X-1"_s, u"Y"_s, u"X-1"_s, u"Y"_s, u"X-1"_s, u"Y"_s,
+                                           u"X-1"_s, u"Y"_s, u"X-1"_s}));
+}
+
+TEST(NodeList, AppendingAListCopiesItsElements)
+{
+    NodeList empty;
+    const NodeList other = sourceElements(u"B-2,BAD,C-");
+    empty.append(other);
+    EXPECT_EQ(empty, other);
+    empty.append(NetElement{u"D"_s, u"4"_s});
+    EXPECT_EQ(sourceText(empty), u"B-2,BAD,C-,D-4");
+    EXPECT_EQ(sourceText(other), u"B-2,BAD,C-");
+
+    NodeList nodes{{u"A"_s, u"1"_s}};
+    nodes.append(reordered(other, 0, {2, 0, 1}));
+    nodes.append(NodeList());
+    EXPECT_EQ(textsOf(nodes), (QStringList{u"A-1"_s, u"C-"_s, u"B-2"_s, u"BAD"_s}));
+    EXPECT_EQ(
+        nodes,
+        (NodeList{
+            {u"A"_s, u"1"_s}, {u"C"_s, QString()}, {u"B"_s, u"2"_s}, {u"BAD"_s, QString(), true}}));
+}
+
+// Lists made from one text share it until one of them grows; growing gives that list a text of
+// its own and leaves the others and the shared text as they were.
+TEST(NodeList, ASharingListGrowsIntoATextOfItsOwn)
+{
+    // Texts of their own in memory, not literals, so that the sanitizer sees them freed.
+    const char16_t *const source = u"HEAD:A-1,B-2;C-3,BAD,-4,";
+    const struct {
+        const char *what;
+        std::function<void(NodeList &)> grow;
+        QString expected;
+    } cases[] = {
+        {"append element",
+         [](NodeList &l) {
+             l.append(NetElement{u"E"_s, u"5"_s});
+         },
+         u"C-3,BAD,-4,,E-5"_s},
+        {"append own element", [](NodeList &l) { l.append(l[0]); }, u"C-3,BAD,-4,,C-3"_s},
+        {"append list", [](NodeList &l) { l.append(sourceElements(u"F-6,G")); },
+         u"C-3,BAD,-4,,F-6,G"_s},
+        {"append itself", [](NodeList &l) { l.append(l); }, u"C-3,BAD,-4,,C-3,BAD,-4,"_s},
+        {"append source text", [](NodeList &l) { l.appendSourceText(u"H-7,"); },
+         u"C-3,BAD,-4,,H-7,"_s},
+        {"reserve", [](NodeList &l) { l.reserve(100, 1000); }, u"C-3,BAD,-4,"_s},
+        {"reorder, then append",
+         [](NodeList &l) {
+             l.reorder(1, {2, 0, 1});
+             l.append(NetElement{u"E"_s, u"5"_s});
+         },
+         u"C-3,,BAD,-4,E-5"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text = QString::fromUtf16(source);
+        NodeList first = NodeList::sharing(text, 5, 7);
+        NodeList grown = NodeList::sharing(text, 13, 11);
+        const NodeList twin = NodeList::sharing(text, 13, 11);
+        EXPECT_EQ(first, sourceElements(u"A-1,B-2"));
+        EXPECT_EQ(grown, sourceElements(u"C-3,BAD,-4,"));
+        EXPECT_EQ(textsOf(grown), splitText(u"C-3,BAD,-4,"_s, u','));
+        EXPECT_TRUE(NodeList::sharing(text, 13, 0).isEmpty());
+        // The lists alone keep the text from here on.
+        text = QString();
+
+        c.grow(grown);
+        EXPECT_EQ(textsOf(grown), splitText(c.expected, u','));
+        EXPECT_EQ(grown, sourceElements(c.expected));
+        EXPECT_EQ(textsOf(twin), splitText(u"C-3,BAD,-4,"_s, u','));
+        EXPECT_EQ(sourceText(first), u"A-1,B-2");
+        grown.append(NetElement{u"Z"_s, u"0"_s});
+        EXPECT_EQ(sourceText(grown), c.expected + u",Z-0"_s);
+        EXPECT_EQ(sourceText(twin), u"C-3,BAD,-4,");
+    }
+
+    // The text the lists were made from stays as it was.
+    QString text = QString::fromUtf16(source);
+    NodeList nodes = NodeList::sharing(text, 13, 11);
+    nodes.reorder(0, {3, 2, 1, 0});
+    nodes.appendSourceText(u"E-5");
+    nodes.append(nodes[0]);
+    EXPECT_EQ(sourceText(nodes), u",-4,BAD,C-3,E-5,");
+    EXPECT_EQ(text, u"HEAD:A-1,B-2;C-3,BAD,-4,");
+}
+
+// Lists are equal when their elements are, however their texts were laid out.
+TEST(NodeList, EqualityComparesReferencesPinsAndMalformedness)
+{
+    const QString shared = u"A-1,B-2"_s;
+    const struct {
+        const char *what;
+        NodeList a, b;
+        bool equal;
+    } cases[] = {
+        {"source text and elements", sourceElements(u"A-1,B-2"),
+         NodeList{{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}}, true},
+        {"reordered and written in order", reordered(sourceElements(u"B-2,A-1"), 0, {1, 0}),
+         sourceElements(u"A-1,B-2"), true},
+        {"sharing and own text", NodeList::sharing(shared, 0, shared.size()),
+         sourceElements(u"A-1,B-2"), true},
+        {"where the dash splits", NodeList{{u"A-B"_s, u"C"_s}}, NodeList{{u"A"_s, u"B-C"_s}},
+         false},
+        {"malformed with the same text", NodeList{{u"A-1"_s, QString(), true}},
+         NodeList{{u"A"_s, u"1"_s}}, false},
+        {"empty pin and malformed", sourceElements(u"U1-"), NodeList{{u"U1"_s, QString(), true}},
+         false},
+        {"a shorter list", sourceElements(u"A-1"), sourceElements(u"A-1,B-2"), false},
+        {"an empty element and none", sourceElements(u","), sourceElements(u""), false},
+        {"other pins", sourceElements(u"A-1,B-2"), sourceElements(u"A-1,B-3"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.b == c.a, c.equal);
+        EXPECT_EQ(c.a != c.b, !c.equal);
+    }
+    const NodeList dashInReference{{u"A-B"_s, u"C"_s}};
+    const NodeList dashInPin{{u"A"_s, u"B-C"_s}};
+    EXPECT_EQ(dashInReference.textAt(0), dashInPin.textAt(0));
 }

@@ -15,6 +15,12 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace netconv
 {
+inline void PrintTo(const NetElement &element, std::ostream *os)
+{
+    *os << (element.malformed ? "malformed " : "") << '"' << element.reference.toStdString()
+        << "\" \"" << element.pin.toStdString() << '"';
+}
+
 inline void PrintTo(const NET_REC &net, std::ostream *os)
 {
     *os << '(' << net.NET_LABEL.toStdString() << ", " << sourceText(net.NODE_LIST).toStdString()
