@@ -5,8 +5,6 @@
 
 #include <QStringDecoder>
 #include <algorithm>
-#include <functional>
-#include <future>
 
 namespace netconv
 {
@@ -126,39 +124,16 @@ DecodedSource decodeUtf8(QByteArrayView bytes)
                  }));
 }
 
-// The lines of CP932 bytes, decoded one by one; false when one does not decode.
-bool appendCp932Lines(QByteArrayView bytes, QStringList &lines)
-{
-    bool ok = true;
-    forEachLine(bytes, [&](QByteArrayView line) {
-        if (ok)
-            lines.append(decodeCp932(line, &ok));
-    });
-    return ok;
-}
-
-// From this size on, the second half of a file is decoded on a second thread.
-constexpr qsizetype PARALLEL_BYTES = 1 << 20;
-
 DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 {
     // CR and LF never occur inside a CP932 character, so the lines decode one by one, as the
-    // whole would, without a decoded copy of the whole file; and a file cut just after a LF
-    // decodes to the same lines in two parts.
+    // whole would, without a decoded copy of the whole file.
     SourceText text{Encoding::Cp932, {}};
     bool ok = cp932Available();
-    const qsizetype cut =
-        ok && bytes.size() >= PARALLEL_BYTES ? bytes.indexOf('\n', bytes.size() / 2) + 1 : 0;
-    if (cut > 0) {
-        QStringList second;
-        std::future<bool> secondOk =
-            std::async(std::launch::async, appendCp932Lines, bytes.sliced(cut), std::ref(second));
-        ok = appendCp932Lines(bytes.first(cut), text.lines);
-        ok = secondOk.get() && ok;
-        text.lines.append(std::move(second));
-    } else if (ok) {
-        ok = appendCp932Lines(bytes, text.lines);
-    }
+    forEachLine(bytes, [&](QByteArrayView line) {
+        if (ok)
+            text.lines.append(decodeCp932(line, &ok));
+    });
     if (ok) {
         DecodedSource result;
         result.text = std::move(text);

@@ -151,35 +151,3 @@ TEST(SourceKinds, NamesRoundTrip)
 }
 
 } // namespace
-
-TEST(DecodeSource, ALargeFileDecodesAsItsLines)
-{
-    // Past a megabyte the file is decoded in two parts cut after a LF; every kind of line end
-    // and a double-byte character stand around every possible cut.
-    const char *const ends[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
-    QByteArray bytes;
-    QStringList lines;
-    qsizetype lastLine = 0; // the number of the last line with text
-    for (int i = 0; bytes.size() < (3 << 19); ++i) {
-        const QString line = QStringLiteral("電源%1;U%1-1").arg(i);
-        bytes += cp932Lines({line}).chopped(2);
-        bytes += ends[i % 5];
-        lines.append(line);
-        lastLine = lines.size();
-        if (i % 5 >= 3)
-            lines.append(QString());
-    }
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
-    ASSERT_TRUE(decoded.text.has_value());
-    EXPECT_EQ(decoded.text->encoding, Encoding::Cp932);
-    EXPECT_EQ(decoded.text->lines, lines);
-
-    // A byte that is no CP932 in the second part is still named by its line.
-    QByteArray broken = bytes;
-    const qsizetype at = broken.lastIndexOf(cp932Lines({QStringLiteral("電")}).chopped(2));
-    broken[at + 1] = '\x7F';
-    const DecodedSource fault = decodeSource(broken, EncodingChoice::Cp932);
-    ASSERT_FALSE(fault.text.has_value());
-    EXPECT_EQ(fault.fault, DecodeFault::NotCp932);
-    EXPECT_EQ(fault.faultLine, lastLine);
-}
