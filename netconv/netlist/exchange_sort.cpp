@@ -22,34 +22,99 @@ std::uint64_t keyHead(QStringView key, qsizetype from)
     return head;
 }
 
-// A key's first eight code units beside its index, so that most comparisons end at the heads
-// (names share long beginnings: "Net-(U", "/power_") and the sort moves small records.
-struct RankedKey {
+// Eight code units of a key from some depth on, beside the key's index, so that the sort
+// compares numbers and moves small records.
+struct ChunkedKey {
     std::uint64_t head;
     std::uint64_t next;
     qsizetype index;
 };
 
+// Orders keys that share long beginnings ("/power_3/", "Net-(U12-Pad") by eight code units at a
+// time: each range of keys that agree so far is sorted by its next eight, without reading the
+// keys in the comparisons. `newRank[k]` tells whether the key at k differs from the one before.
+class ChunkSort
+{
+public:
+    ChunkSort(const QList<QString> &keys, std::vector<ChunkedKey> &byKey,
+              std::vector<bool> &newRank)
+        : m_keys(keys), m_byKey(byKey), m_newRank(newRank)
+    {
+    }
+
+    // Sorts byKey[from, to), whose keys agree in their first `depth` code units; marks where
+    // its keys change, except at `from`, which the caller has marked.
+    void sort(size_t from, size_t to, qsizetype depth)
+    {
+        const auto begin = m_byKey.begin();
+        if (depth >= DEEPEST) {
+            sortWhole(from, to);
+            return;
+        }
+        for (size_t k = from; k < to; ++k) {
+            const QStringView key = m_keys[m_byKey[k].index];
+            m_byKey[k].head = keyHead(key, depth);
+            m_byKey[k].next = keyHead(key, depth + 4);
+        }
+        std::sort(begin + qsizetype(from), begin + qsizetype(to),
+                  [](const ChunkedKey &a, const ChunkedKey &b) {
+                      return a.head != b.head ? a.head < b.head : a.next < b.next;
+                  });
+        for (size_t run = from; run < to;) {
+            size_t end = run + 1;
+            while (end < to && m_byKey[end].head == m_byKey[run].head &&
+                   m_byKey[end].next == m_byKey[run].next)
+                ++end;
+            if (run != from)
+                m_newRank[run] = true;
+            if (end - run > 1) {
+                // Keys that end within these eight code units are padded with zeros there,
+                // which a zero code unit would also give: the whole keys decide.
+                const bool allLonger = std::all_of(
+                    begin + qsizetype(run), begin + qsizetype(end),
+                    [&](const ChunkedKey &c) { return m_keys[c.index].size() > depth + 8; });
+                if (allLonger)
+                    sort(run, end, depth + 8);
+                else
+                    sortWhole(run, end);
+            }
+            run = end;
+        }
+    }
+
+private:
+    // Beyond this depth a range is sorted by its whole keys, which bounds the recursion.
+    static constexpr qsizetype DEEPEST = 64;
+
+    void sortWhole(size_t from, size_t to)
+    {
+        const auto begin = m_byKey.begin();
+        const auto less = [this](const ChunkedKey &a, const ChunkedKey &b) {
+            return keyLess(m_keys[a.index], m_keys[b.index]);
+        };
+        std::sort(begin + qsizetype(from), begin + qsizetype(to), less);
+        for (size_t k = from + 1; k < to; ++k)
+            m_newRank[k] = less(m_byKey[k - 1], m_byKey[k]);
+    }
+
+    const QList<QString> &m_keys;
+    std::vector<ChunkedKey> &m_byKey;
+    std::vector<bool> &m_newRank;
+};
+
 // Dense ranks that order exactly as the keys do.
 std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount)
 {
-    const qsizetype n = keys.size();
-    std::vector<RankedKey> byKey;
-    byKey.reserve(size_t(n));
-    for (qsizetype k = 0; k < n; ++k)
-        byKey.push_back(RankedKey{keyHead(keys[k], 0), keyHead(keys[k], 4), k});
-    const auto less = [&keys](const RankedKey &a, const RankedKey &b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.next != b.next)
-            return a.next < b.next;
-        return keyLess(keys[a.index], keys[b.index]);
-    };
-    std::sort(byKey.begin(), byKey.end(), less);
-    std::vector<qsizetype> rank(static_cast<size_t>(n));
+    const size_t n = size_t(keys.size());
+    std::vector<ChunkedKey> byKey(n);
+    for (size_t k = 0; k < n; ++k)
+        byKey[k].index = qsizetype(k);
+    std::vector<bool> newRank(n, false);
+    ChunkSort(keys, byKey, newRank).sort(0, n, 0);
+    std::vector<qsizetype> rank(n);
     qsizetype r = 0;
-    for (size_t k = 0; k < size_t(n); ++k) {
-        if (k > 0 && less(byKey[k - 1], byKey[k]))
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && newRank[k])
             ++r;
         rank[size_t(byKey[k].index)] = r;
     }

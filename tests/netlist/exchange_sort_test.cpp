@@ -75,11 +75,31 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
 
 TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
 {
-    // Keys that end within, at or after four code units, zeros and the highest code units among
-    // them, and keys that differ only after the fourth.
-    const QStringList alphabet = {QString(),   u"A"_s,       u"A\0"_s,     u"A\0B"_s,
-                                  u"ABCD"_s,   u"ABCDE"_s,   u"ABCDD"_s,   u"ABCC\uFFFF"_s,
-                                  u"\uFFFF"_s, u"\u8000x"_s, u"\u7FFFx"_s, u"ABCD\u0001"_s};
+    // Keys that end within, at or after four and eight code units, zeros and the highest code
+    // units among them, keys that differ only after the fourth or the eighth, and long keys that
+    // share all but their ends (as hierarchical names do).
+    const QString stem = u"/power_3/"_s.repeated(9);
+    const QStringList alphabet = {QString(),
+                                  u"A"_s,
+                                  u"A\0"_s,
+                                  u"A\0B"_s,
+                                  u"ABCD"_s,
+                                  u"ABCDE"_s,
+                                  u"ABCDD"_s,
+                                  u"ABCC\uFFFF"_s,
+                                  u"\uFFFF"_s,
+                                  u"\u8000x"_s,
+                                  u"\u7FFFx"_s,
+                                  u"ABCD\u0001"_s,
+                                  u"ABCDEFGH"_s,
+                                  u"ABCDEFGH\0"_s,
+                                  u"ABCDEFGHI"_s,
+                                  u"ABCDEFGG\uFFFF"_s,
+                                  stem + u"A"_s,
+                                  stem + u"B"_s,
+                                  stem,
+                                  stem + u"\0"_s,
+                                  stem.left(64) + u"Z"_s};
     std::mt19937 rng(99);
     for (int round = 0; round < 60; ++round) {
         const QList<QString> keys = randomKeys(rng, 30 + round * 5, alphabet);
