@@ -255,8 +255,9 @@ ParsedCall parseArguments(const QStringList &arguments)
 class BatchHost : public RecordingHost
 {
 public:
-    BatchHost(bool keepTrace, std::optional<Answer> joinMarks, bool quiet)
-        : RecordingHost(keepTrace), m_joinMarks(joinMarks), m_quiet(quiet),
+    // The JSON line reports every message; otherwise only the last two are read, by --quiet.
+    BatchHost(bool keepTrace, bool json, std::optional<Answer> joinMarks, bool quiet)
+        : RecordingHost(keepTrace, json ? -1 : 2), m_joinMarks(joinMarks), m_quiet(quiet),
           m_showProgress(!quiet && isTerminal(stderr))
     {
     }
@@ -430,7 +431,7 @@ struct StandardOutputNetlist {
 
 int runCall(const BatchCall &call)
 {
-    BatchHost host(!call.trace.isEmpty(), call.joinMarks, call.quiet);
+    BatchHost host(!call.trace.isEmpty(), call.json, call.joinMarks, call.quiet);
     Converter converter(host, *call.format);
     std::optional<StandardOutputNetlist> toStdout;
     OutputPlacement placement = call.placement;

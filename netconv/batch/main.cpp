@@ -1,10 +1,12 @@
 #include "netconv/batch/batch.h"
 #include "netconv/files/local_path.h"
+#include "netconv/run/converter.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    netconv::returnLargeBlocks();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("netconv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NETCONV_VERSION));

@@ -57,9 +57,16 @@ void RecordingHost::changed(const Change &change)
         m_trace.append(traceLine(change));
 }
 
-void RecordingHost::message(const QString &text)
+void RecordingHost::keepMessage(const QString &text)
 {
     m_messages.append(text);
+    if (m_messagesKept >= 0 && m_messages.size() > m_messagesKept)
+        m_messages.remove(0, m_messages.size() - m_messagesKept);
+}
+
+void RecordingHost::message(const QString &text)
+{
+    keepMessage(text);
     shown(text);
     if (m_keepTrace)
         m_trace.append(traceMessage(text));
@@ -67,7 +74,7 @@ void RecordingHost::message(const QString &text)
 
 Answer RecordingHost::question(const QString &text)
 {
-    m_messages.append(text);
+    keepMessage(text);
     shown(text);
     const Answer reply = answer(text);
     if (m_keepTrace)

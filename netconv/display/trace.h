@@ -20,7 +20,11 @@ QString traceWait(int milliseconds);
 class RecordingHost : public Host
 {
 public:
-    explicit RecordingHost(bool keepTrace = true) : m_keepTrace(keepTrace) {}
+    // `messagesKept` bounds messages() to the latest ones; -1 keeps every message.
+    explicit RecordingHost(bool keepTrace = true, qsizetype messagesKept = -1)
+        : m_keepTrace(keepTrace), m_messagesKept(messagesKept)
+    {
+    }
 
     void changed(const Change &change) override;
     void message(const QString &text) override;
@@ -39,8 +43,13 @@ protected:
     virtual void shown(const QString &) {}
 
 private:
+    void keepMessage(const QString &text);
+
     // Without a trace no trace line is built, so long texts are not escaped for nothing.
     bool m_keepTrace;
+    // A large board's messages list thousands of names; a host that reads only the latest
+    // need not hold them all.
+    qsizetype m_messagesKept;
     QStringList m_trace;
     QStringList m_messages;
 };

@@ -6,6 +6,7 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -15,15 +16,12 @@ namespace netconv
 namespace
 {
 
-// One entry of the check: an element by its net and its place there, or the empty entry, with
+// One entry of the check: its place in the entries, one after the other over every net, with
 // the hash that brings equal entries together.
 struct Entry {
     quint32 hash;
-    quint32 net;
-    quint32 element;
+    quint32 place;
 };
-
-constexpr quint32 EMPTY = std::numeric_limits<quint32>::max();
 
 // Sorts the entries by hash, sixteen bits a pass from the lowest: two linear passes over a
 // board's million entries instead of a comparison sort.
@@ -63,26 +61,48 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
                        (size_t(e.reference.size()) * 2 + e.malformed));
     };
     const quint32 emptyHash = quint32(qHash(QStringView(), seed) ^ 1);
+
+    // The place of each net's first entry, and of the final one; places are 32 bits, as a
+    // net's text places are.
+    std::vector<quint32> firstPlace;
+    firstPlace.reserve(size_t(JOINED_NETS.size()) + 1);
+    qsizetype total = 0;
+    for (const NET_REC &net : JOINED_NETS) {
+        firstPlace.push_back(quint32(total));
+        total += std::max<qsizetype>(net.NODE_LIST.size(), 1);
+    }
+    firstPlace.push_back(quint32(total));
+    if (++total > qsizetype(std::numeric_limits<quint32>::max()))
+        throw std::bad_alloc();
+    // The net and the place in it of an entry; a net past the last for the final entry.
+    const auto locate = [&](const Entry &e) {
+        const auto after = std::upper_bound(firstPlace.begin(), firstPlace.end(), e.place);
+        const qsizetype n = after - firstPlace.begin() - 1;
+        return std::pair(n, qsizetype(e.place - firstPlace[size_t(n)]));
+    };
     const auto element = [&](const Entry &e) {
-        return e.net == EMPTY ? empty : JOINED_NETS[e.net].NODE_LIST[e.element];
+        const auto [n, i] = locate(e);
+        return n == JOINED_NETS.size() || JOINED_NETS[n].NODE_LIST.isEmpty()
+                   ? empty
+                   : JOINED_NETS[n].NODE_LIST[i];
     };
     const auto text = [&](const Entry &e) {
-        return e.net == EMPTY ? QStringView() : JOINED_NETS[e.net].NODE_LIST.textAt(e.element);
+        const auto [n, i] = locate(e);
+        return n == JOINED_NETS.size() || JOINED_NETS[n].NODE_LIST.isEmpty()
+                   ? QStringView()
+                   : JOINED_NETS[n].NODE_LIST.textAt(i);
     };
 
     std::vector<Entry> entries;
-    qsizetype total = 1;
-    for (const NET_REC &net : JOINED_NETS)
-        total += std::max<qsizetype>(net.NODE_LIST.size(), 1);
     entries.reserve(size_t(total));
-    for (qsizetype n = 0; n < JOINED_NETS.size(); ++n) {
-        const NodeList &list = JOINED_NETS[n].NODE_LIST;
+    for (const NET_REC &net : JOINED_NETS) {
+        const NodeList &list = net.NODE_LIST;
         if (list.isEmpty())
-            entries.push_back(Entry{emptyHash, EMPTY, 0});
+            entries.push_back(Entry{emptyHash, quint32(entries.size())});
         for (qsizetype i = 0; i < list.size(); ++i)
-            entries.push_back(Entry{hashOf(list, i), quint32(n), quint32(i)});
+            entries.push_back(Entry{hashOf(list, i), quint32(entries.size())});
     }
-    entries.push_back(Entry{emptyHash, EMPTY, 0});
+    entries.push_back(Entry{emptyHash, quint32(entries.size())});
     sortByHash(entries);
 
     // Each repeated element with its number of occurrences.

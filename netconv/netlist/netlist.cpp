@@ -41,14 +41,14 @@ NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
     if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
         throw std::bad_alloc();
     list.m_text = text;
-    list.m_sharedText = true;
     list.appendEntries(QStringView(text).sliced(start, size), start);
     return list;
 }
 
 void NodeList::ownText()
 {
-    if (!m_sharedText)
+    // A text held by other lists too would be copied whole as it grows.
+    if (m_text.isDetached())
         return;
     QString own;
     qsizetype characters = 0;
@@ -61,7 +61,6 @@ void NodeList::ownText()
         own += piece;
     }
     m_text = std::move(own);
-    m_sharedText = false;
 }
 
 void NodeList::reserve(qsizetype elements, qsizetype characters)

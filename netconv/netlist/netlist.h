@@ -169,12 +169,11 @@ private:
     }
     quint32 place(qsizetype characters);
     void appendEntries(QStringView text, qsizetype base);
-    // Gives a list that shares its text a text of its own elements, before it grows.
+    // Gives a list that shares its text with others a text of its own elements, before it grows.
     void ownText();
 
     QString m_text;
     QList<Entry> m_entries;
-    bool m_sharedText = false;
 };
 
 // One element of the source shape's element text: split at its first "-", malformed without one.

@@ -29,22 +29,11 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
         return;
     const qsizetype step = U / 20 + 1;
 
-    // Every key in one buffer, read through texts that do not copy it.
-    qsizetype room = 0;
-    for (const NET_REC &net : RAW_NETS)
-        room += net.NET_LABEL.size() + KEY_GROWTH;
-    QString buffer(room, Qt::Uninitialized);
-    std::vector<qsizetype> ends;
-    ends.reserve(size_t(RAW_NETS.size()));
-    QChar *to = buffer.data();
-    for (const NET_REC &net : RAW_NETS) {
-        to = writeLabelKey(net.NET_LABEL, to);
-        ends.push_back(to - buffer.constData());
-    }
+    // Most labels do not end in a number and are their own keys, sharing the labels' texts.
     QList<QString> keys;
     keys.reserve(RAW_NETS.size());
-    for (size_t i = 0, start = 0; i < ends.size(); start = size_t(ends[i++]))
-        keys.append(QString::fromRawData(buffer.constData() + start, ends[i] - qsizetype(start)));
+    for (const NET_REC &net : RAW_NETS)
+        keys.append(labelKey(net.NET_LABEL));
     std::function<void(qsizetype)> progress;
     if (U != 0) {
         progress = [&](qsizetype i) {
@@ -55,7 +44,6 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     }
     std::vector<qsizetype> order = exchangeSortOrder(keys, progress, step);
     keys = QList<QString>();
-    buffer = QString();
     applyOrder(RAW_NETS, std::move(order));
 }
 
@@ -63,6 +51,11 @@ void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS
 {
     if (RAW_NETS.isEmpty())
         return;
+    // Each change of label starts a net, so the joined table is sized once.
+    qsizetype joined = 1;
+    for (qsizetype i = 1; i < RAW_NETS.size(); ++i)
+        joined += RAW_NETS[i].NET_LABEL != RAW_NETS[i - 1].NET_LABEL;
+    JOINED_NETS.reserve(JOINED_NETS.size() + joined);
     // E follows the element text that joining with "," would build: joining a record without
     // elements to a non-empty text adds one empty element, as the trailing comma it leaves does.
     QString C = RAW_NETS[0].NET_LABEL;

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <new>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace netconv
 {
@@ -227,6 +230,13 @@ bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
     encodeCp932(m_state.ERR_LOG, &encodable);
     file.writeText((encodable ? m_state.ERR_LOG : loggable(m_state.ERR_LOG)) + CRLF);
     return file.commit(m_display, logFileWhat());
+}
+
+void returnLargeBlocks()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 } // namespace netconv

@@ -105,4 +105,10 @@ private:
     std::optional<FileContent> m_standardInput;
 };
 
+// Has the C library give blocks of a megabyte or more back to the system as soon as they are
+// freed. Each stage of a run holds large tables for a while; otherwise the process would keep
+// the memory of every stage before, since the library raises its threshold after the first
+// large block is freed. Called once by each program, before its first run.
+void returnLargeBlocks();
+
 } // namespace netconv

@@ -1,4 +1,5 @@
 #include "netconv/files/local_path.h"
+#include "netconv/run/converter.h"
 #include "netconv/window/application.h"
 #include "netconv/window/form1.h"
 
@@ -10,6 +11,7 @@ using namespace netconv;
 
 int main(int argc, char *argv[])
 {
+    returnLargeBlocks();
     // The command line is all that follows the program's name, read before Qt takes its own
     // options out of argv. The name is the one the program was started under: a link's, not
     // its target's. Every byte is kept, so that a name that is not UTF-8 still opens.

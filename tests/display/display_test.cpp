@@ -232,3 +232,28 @@ TEST(Trace, EscapesBackslashAndLineBreaks)
     EXPECT_EQ(host.trace().last(), u"!question q? -> no");
     EXPECT_EQ(host.messages(), (QStringList{u"a\\b\r\n"_s, u"q?"_s}));
 }
+
+TEST(RecordingHost, KeepsTheLatestMessagesItIsAskedFor)
+{
+    class Host : public RecordingHost
+    {
+    public:
+        using RecordingHost::RecordingHost;
+
+    protected:
+        Answer answer(const QString &) override { return Answer::Yes; }
+    };
+    const QStringList texts = {u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+    for (const auto &[kept, expected] :
+         {std::pair(qsizetype(-1), texts), std::pair(qsizetype(2), QStringList{u"c"_s, u"d"_s}),
+          std::pair(qsizetype(0), QStringList())}) {
+        Host host(true, kept);
+        host.message(texts[0]);
+        host.message(texts[1]);
+        EXPECT_EQ(host.question(texts[2]), Answer::Yes);
+        host.message(texts[3]);
+        EXPECT_EQ(host.messages(), expected) << kept;
+        // The trace shows every message whatever is kept.
+        EXPECT_EQ(host.trace().size(), 4) << kept;
+    }
+}
