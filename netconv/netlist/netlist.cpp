@@ -154,11 +154,14 @@ void NodeList::appendEntries(QStringView text, qsizetype base)
 void NodeList::reorder(qsizetype first, const std::vector<qsizetype> &order)
 {
     const qsizetype n = qsizetype(order.size());
-    std::vector<Entry> moved(static_cast<size_t>(n));
+    // Most nets are short: their places move through the stack, not a new block each.
+    constexpr qsizetype SHORT = 32;
+    Entry onStack[SHORT];
+    std::vector<Entry> onHeap(static_cast<size_t>(n > SHORT ? n : 0));
+    Entry *const moved = n > SHORT ? onHeap.data() : onStack;
     for (qsizetype k = 0; k < n; ++k)
-        moved[size_t(k)] = m_entries.at(first + order[size_t(k)]);
-    Entry *const to = m_entries.data() + first;
-    std::copy(moved.begin(), moved.end(), to);
+        moved[k] = m_entries.at(first + order[size_t(k)]);
+    std::copy(moved, moved + n, m_entries.data() + first);
 }
 
 bool operator==(const NodeList &a, const NodeList &b)
