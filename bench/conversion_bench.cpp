@@ -431,7 +431,7 @@ QByteArray kicadBytes(const NetTable &nets)
         text += QStringLiteral("    (net (code \"%1\") (name \"%2\")\n")
                     .arg(n + 1)
                     .arg(nets[n].NET_LABEL);
-        for (const NetElement &e : nets[n].NODE_LIST)
+        for (const ElementView e : nets[n].NODE_LIST)
             text += QStringLiteral("      (node (ref \"%1\") (pin \"%2\") (pintype \"passive\"))\n")
                         .arg(e.reference, e.pin);
         text += QStringLiteral("    )\n");
