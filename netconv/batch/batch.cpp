@@ -515,6 +515,7 @@ int runCall(const BatchCall &call)
             return BatchFailed;
         }
     }
+    converter.leaveTablesToExit();
     return allOk ? BatchOk : BatchFailed;
 }
 

@@ -232,6 +232,20 @@ bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
     return file.commit(m_display, logFileWhat());
 }
 
+void Converter::leaveTablesToExit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool leakChecked = true;
+#elif defined(__has_feature)
+    constexpr bool leakChecked = __has_feature(address_sanitizer);
+#else
+    constexpr bool leakChecked = false;
+#endif
+    if (!leakChecked)
+        static_cast<void>(
+            new NetTable[2]{std::move(m_state.RAW_NETS), std::move(m_state.JOINED_NETS)});
+}
+
 void returnLargeBlocks()
 {
 #ifdef __GLIBC__

@@ -85,6 +85,11 @@ public:
     // A run on the path "-" reads these bytes (standard input) instead of a file.
     void setStandardInput(const QByteArray &bytes) { m_standardInput = {bytes, true, {}}; }
 
+    // For a program that ends right after its last run: the last run's nets are left to the
+    // system, which takes the whole heap back at once, instead of being freed block by block
+    // (a tenth of a large board's run). Builds with the leak checker free them as usual.
+    void leaveTablesToExit();
+
 private:
     // Fills `outcome` as the run goes, so that what was written is known however it ends.
     void run(const QString &SE, RunOutcome &outcome);
