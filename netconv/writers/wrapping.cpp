@@ -18,6 +18,12 @@ void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI)
     const qsizetype at = line.size();
     line.resize(at + WD.reference.size() + KUGIRI.size() + WD.pin.size());
     QChar *to = line.data() + at;
+    if (KUGIRI.size() == 1 && WD.pin.data() == WD.reference.data() + WD.reference.size() + 1) {
+        // A list holds REF-PIN as one text: one copy, then the mark over its dash.
+        std::copy(WD.reference.begin(), WD.pin.end(), to);
+        to[WD.reference.size()] = KUGIRI.front();
+        return;
+    }
     to = std::copy(WD.reference.begin(), WD.reference.end(), to);
     to = std::copy(KUGIRI.begin(), KUGIRI.end(), to);
     std::copy(WD.pin.begin(), WD.pin.end(), to);

@@ -63,6 +63,14 @@ TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
         CONV_YOUSO(line, c.WD, c.KUGIRI);
         EXPECT_EQ(line, u"> "_s + c.result)
             << c.WD.text().toStdString() << " " << c.KUGIRI.toStdString();
+        // The same element as a list holds it, in one text with its neighbours.
+        const QString text = u"X-9,"_s + c.WD.text() + u",Y-8"_s;
+        const NodeList list = NodeList::sharing(text, 0, text.size());
+        if (list.size() == 3 && list[1] == ElementView(c.WD)) {
+            line = u"> "_s;
+            CONV_YOUSO(line, list[1], c.KUGIRI);
+            EXPECT_EQ(line, u"> "_s + c.result) << "in a list: " << c.WD.text().toStdString();
+        }
     }
 }
 
