@@ -14,8 +14,21 @@ namespace netconv
 namespace
 {
 
-// Boards with this many nets have their nets ordered on two threads.
+// Boards with this many nets have their nets ordered on several threads, in shares of at least
+// half as many; the shares and so the threads are at most NET_THREADS, whatever the machine, so
+// that every run splits a board the same way.
 constexpr qsizetype PARALLEL_NETS = 4096;
+constexpr qsizetype NET_THREADS = 4;
+
+// Where each share of n nets starts, and n; the calling thread takes the first share.
+std::vector<qsizetype> netShares(qsizetype n)
+{
+    const qsizetype count = n < PARALLEL_NETS ? 1 : std::min(NET_THREADS, n / (PARALLEL_NETS / 2));
+    std::vector<qsizetype> starts;
+    for (qsizetype t = 0; t <= count; ++t)
+        starts.push_back(n * t / count);
+    return starts;
+}
 
 // Runs this short are ordered by the exchange loop itself; longer ones through
 // exchangeSortOrder, which needs its keys as texts of their own.
@@ -169,32 +182,40 @@ QStringView pinSortText(const ElementView &element)
 
 StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
 {
-    // Nets are ordered each on its own, so on a large board a second thread orders the second
-    // half while this one orders the first and shows the counts of every net in turn. The
-    // second half stops at its first malformed net, where the run stops too (nets after a
-    // malformed one in the first half may be ordered by then; nothing reads them).
+    // Nets are ordered each on its own, so on a large board other threads order the later
+    // shares while this one orders the first and shows the counts of every net in turn. Each
+    // later share stops at its first malformed net; the run stops at the first of all (nets
+    // after it may be ordered by then; nothing reads them).
     const qsizetype n = JOINED_NETS.size();
-    const qsizetype half = n >= PARALLEL_NETS ? n / 2 : n;
+    const std::vector<qsizetype> starts = netShares(n);
+    const size_t shares = starts.size() - 1;
     NET_REC *const nets = JOINED_NETS.data();
-    std::future<qsizetype> secondHalf = std::async(std::launch::async, [nets, half, n] {
-        Scratch scratch;
-        for (qsizetype i = half; i < n; ++i) {
-            if (hasMalformed(nets[i].NODE_LIST))
-                return i;
-            orderByReference(nets[i].NODE_LIST, scratch);
-        }
-        return n;
-    });
+    std::vector<std::future<qsizetype>> stops;
+    for (size_t t = 1; t < shares; ++t) {
+        stops.push_back(
+            std::async(std::launch::async, [nets, from = starts[t], to = starts[t + 1]] {
+                Scratch scratch;
+                for (qsizetype i = from; i < to; ++i) {
+                    if (hasMalformed(nets[i].NODE_LIST))
+                        return i;
+                    orderByReference(nets[i].NODE_LIST, scratch);
+                }
+                return to;
+            }));
+    }
     Scratch scratch;
     qint64 nodes = 0;
+    size_t share = 0;
     qsizetype stop = n;
     for (qsizetype i = 0; i < n; ++i) {
-        if (i == half)
-            stop = secondHalf.get();
+        if (i == starts[share + 1]) {
+            stop = stops[share].get();
+            ++share;
+        }
         nodes += nets[i].NODE_LIST.size();
         display.setNumber(Element::Label7, nodes);
         display.pump();
-        if (i < half ? !sortByReference(display, nets[i].NODE_LIST, scratch) : i == stop) {
+        if (share == 0 ? !sortByReference(display, nets[i].NODE_LIST, scratch) : i == stop) {
             if (i == stop)
                 malformedMessage(display);
             return StageResult::Err;
@@ -211,17 +232,19 @@ StageResult SORT_YOUSO(Display &display, NodeList &DIV)
 
 void YOUSO2(NetTable &JOINED_NETS)
 {
-    const qsizetype n = JOINED_NETS.size();
-    const qsizetype half = n >= PARALLEL_NETS ? n / 2 : n;
+    const std::vector<qsizetype> starts = netShares(JOINED_NETS.size());
     NET_REC *const nets = JOINED_NETS.data();
     const auto sortNets = [nets](qsizetype from, qsizetype to) {
         Scratch scratch;
         for (qsizetype i = from; i < to; ++i)
             sortPins(nets[i].NODE_LIST, scratch);
     };
-    std::future<void> secondHalf = std::async(std::launch::async, sortNets, half, n);
-    sortNets(0, half);
-    secondHalf.get();
+    std::vector<std::future<void>> others;
+    for (size_t t = 1; t + 1 < starts.size(); ++t)
+        others.push_back(std::async(std::launch::async, sortNets, starts[t], starts[t + 1]));
+    sortNets(starts[0], starts[1]);
+    for (std::future<void> &other : others)
+        other.get();
 }
 
 void SORT_PINBAN(NodeList &DIV)

@@ -138,16 +138,17 @@ namespace
 
 // A board large enough for the orderings to share their work between threads, with nets of
 // mixed shapes and, when asked, one malformed element in net `bad`.
-NetTable largeBoard(qsizetype bad = -1)
+// Large enough to be ordered in four shares of 4,000 nets, on as many threads.
+NetTable largeBoard(const QList<qsizetype> &bad = {})
 {
     QList<std::pair<QString, QString>> records;
-    for (qsizetype n = 0; n < 5000; ++n) {
+    for (qsizetype n = 0; n < 16000; ++n) {
         QStringList elements;
         for (qsizetype e = 0; e < n % 7; ++e)
             elements.append(u"%1%2-%3"_s.arg(QChar(char16_t(u'A' + (n * 3 + e) % 5)))
                                 .arg((n * 31 + e * 17) % 40)
                                 .arg((n + e * 5) % 12));
-        if (n == bad)
+        if (bad.contains(n))
             elements.append(u"X9"_s);
         records.append({u"N%1"_s.arg(n), elements.join(u',')});
     }
@@ -178,15 +179,20 @@ TEST(Elements, ALargeBoardIsOrderedAsEachNetAlone)
 
 TEST(Elements, ALargeBoardStopsAtItsFirstMalformedNet)
 {
-    // One case in each half of the board.
-    for (const qsizetype bad : {qsizetype(700), qsizetype(4321)}) {
-        NetTable nets = largeBoard(bad);
+    // Malformed nets in each share of the board, and in two shares at once.
+    const struct {
+        QList<qsizetype> bad;
+        qsizetype first;
+    } cases[] = {{{700}, 700},     {{4321}, 4321},        {{9000}, 9000},
+                 {{15999}, 15999}, {{13000, 9500}, 9500}, {{3999, 4000}, 3999}};
+    for (const auto &c : cases) {
+        NetTable nets = largeBoard(c.bad);
         TestHost host;
         Display display(host);
         EXPECT_EQ(YOUSO1(display, nets), StageResult::Err);
         EXPECT_EQ(host.messages(),
                   QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_s});
-        // Every net up to the malformed one is counted, none after it.
-        EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}).size(), bad + 1) << bad;
+        // Every net up to the first malformed one is counted, none after it.
+        EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}).size(), c.first + 1) << c.first;
     }
 }
