@@ -23,21 +23,24 @@ struct Entry {
     quint32 place;
 };
 
-// Sorts the entries by hash, sixteen bits a pass from the lowest: two linear passes over a
-// board's million entries instead of a comparison sort.
+// Sorts the entries by hash, eleven bits a pass from the lowest: three linear passes over a
+// board's million entries instead of a comparison sort, each scattering into few enough
+// buckets for the caches to keep up.
 void sortByHash(std::vector<Entry> &entries)
 {
+    constexpr int BITS = 11;
+    constexpr quint32 MASK = (1u << BITS) - 1;
     std::vector<Entry> other(entries.size());
-    std::vector<size_t> counts(size_t(1) << 16);
-    for (int shift : {0, 16}) {
+    std::vector<size_t> counts(size_t(1) << BITS);
+    for (int shift = 0; shift < 32; shift += BITS) {
         std::fill(counts.begin(), counts.end(), 0);
         for (const Entry &e : entries)
-            ++counts[(e.hash >> shift) & 0xFFFF];
+            ++counts[(e.hash >> shift) & MASK];
         size_t total = 0;
         for (size_t &count : counts)
             total += std::exchange(count, total);
         for (const Entry &e : entries)
-            other[counts[(e.hash >> shift) & 0xFFFF]++] = e;
+            other[counts[(e.hash >> shift) & MASK]++] = e;
         entries.swap(other);
     }
 }
