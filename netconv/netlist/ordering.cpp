@@ -47,7 +47,7 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     applyOrder(RAW_NETS, std::move(order));
 }
 
-void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG)
+void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG)
 {
     if (RAW_NETS.isEmpty())
         return;
@@ -58,16 +58,16 @@ void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS
     JOINED_NETS.reserve(JOINED_NETS.size() + joined);
     // E follows the element text that joining with "," would build: joining a record without
     // elements to a non-empty text adds one empty element, as the trailing comma it leaves does.
-    QString C = RAW_NETS[0].NET_LABEL;
+    QString C = RAW_NETS.first().NET_LABEL;
     NodeList E;
     QString R;
     bool F = false;
     qsizetype n = 0;
-    for (const NET_REC &r : RAW_NETS) {
+    for (NET_REC &r : RAW_NETS) {
         if (r.NET_LABEL != C) {
-            JOINED_NETS.append(NET_REC{C, std::move(E)});
-            C = r.NET_LABEL;
-            E = r.NODE_LIST;
+            JOINED_NETS.append(NET_REC{std::move(C), std::move(E)});
+            C = std::move(r.NET_LABEL);
+            E = std::move(r.NODE_LIST);
             F = false;
         } else if (!E.isEmpty()) {
             if (!F) {
@@ -80,10 +80,10 @@ void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS
             else
                 E.append(r.NODE_LIST);
         } else {
-            E = r.NODE_LIST;
+            E = std::move(r.NODE_LIST);
         }
     }
-    JOINED_NETS.append(NET_REC{C, std::move(E)});
+    JOINED_NETS.append(NET_REC{std::move(C), std::move(E)});
     if (n == 0)
         return;
 

@@ -11,8 +11,9 @@ class Display;
 void SORT_N_A(Display &display, NetTable &RAW_NETS);
 
 // Merges neighbouring records with equal labels into JOINED_NETS and reports the repeated labels
-// on the window, in a message and in ERR_LOG.
-void SORT_JOIN(Display &display, const NetTable &RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG);
+// on the window, in a message and in ERR_LOG. The records move into the merged nets, so a caller
+// done with them passes them with std::move and nothing is copied.
+void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG);
 
 // The message body for a list of repeats: the entries up to index 10, then three dot lines in
 // place of the rest once there is an entry with index 11.

@@ -158,14 +158,14 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
                StageResult::Err) {
         return;
     }
-    // Nothing reads the lines, the decoded source or the sorted records again:
-    // released, a large board needs half the memory, and the element orderings work on the merged
-    // lists in place instead of on copies of lists they would share with RAW_NETS.
+    // Nothing reads the lines, the decoded source or the sorted records again: released (the
+    // records move into the merged nets), a large board needs half the memory, and the element
+    // orderings work on the merged lists in place instead of on copies of lists they would share
+    // with RAW_NETS.
     wk = QStringList();
     input = SourceInput();
     SORT_N_A(d, m_state.RAW_NETS);
-    SORT_JOIN(d, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG);
-    m_state.RAW_NETS = NetTable();
+    SORT_JOIN(d, std::move(m_state.RAW_NETS), m_state.JOINED_NETS, m_state.ERR_LOG);
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
         return;
     YOUSO2(m_state.JOINED_NETS);
