@@ -98,8 +98,9 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
 
     std::vector<Entry> entries;
     entries.reserve(size_t(total));
-    for (const NET_REC &net : JOINED_NETS) {
-        const NodeList &list = net.NODE_LIST;
+    for (qsizetype n = 0; n < JOINED_NETS.size(); ++n) {
+        prefetchAhead(JOINED_NETS.constData(), n, JOINED_NETS.size());
+        const NodeList &list = JOINED_NETS[n].NODE_LIST;
         if (list.isEmpty())
             entries.push_back(Entry{emptyHash, quint32(entries.size())});
         for (qsizetype i = 0; i < list.size(); ++i)

@@ -196,6 +196,7 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
             std::async(std::launch::async, [nets, from = starts[t], to = starts[t + 1]] {
                 Scratch scratch;
                 for (qsizetype i = from; i < to; ++i) {
+                    prefetchAhead(nets, i, to);
                     if (hasMalformed(nets[i].NODE_LIST))
                         return i;
                     orderByReference(nets[i].NODE_LIST, scratch);
@@ -212,6 +213,8 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
             stop = stops[share].get();
             ++share;
         }
+        if (share == 0)
+            prefetchAhead(nets, i, starts[1]);
         nodes += nets[i].NODE_LIST.size();
         display.setNumber(Element::Label7, nodes);
         display.pump();
@@ -236,8 +239,10 @@ void YOUSO2(NetTable &JOINED_NETS)
     NET_REC *const nets = JOINED_NETS.data();
     const auto sortNets = [nets](qsizetype from, qsizetype to) {
         Scratch scratch;
-        for (qsizetype i = from; i < to; ++i)
+        for (qsizetype i = from; i < to; ++i) {
+            prefetchAhead(nets, i, to);
             sortPins(nets[i].NODE_LIST, scratch);
+        }
     };
     std::vector<std::future<void>> others;
     for (size_t t = 1; t + 1 < starts.size(); ++t)

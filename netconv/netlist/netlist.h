@@ -150,6 +150,21 @@ public:
     friend bool operator==(const NodeList &a, const NodeList &b);
     friend bool operator!=(const NodeList &a, const NodeList &b) { return !(a == b); }
 
+    // Hints for a loop that reads many lists in an order far from the one they were made in:
+    // the places first, and some steps later, once they have arrived, the text they point into.
+    void prefetchPlaces() const { prefetch(m_entries.constData()); }
+    void prefetchText() const
+    {
+        if (!m_entries.isEmpty())
+            prefetch(m_text.constData() + m_entries.constFirst().start);
+    }
+    static void prefetch([[maybe_unused]] const void *address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#endif
+    }
+
 private:
     // Where an element stands in the text: the reference from `start`, then for a well-formed
     // element the "-" and the pin, so that REF-PIN is one piece of the text. pinSize counts the
@@ -195,6 +210,18 @@ struct NET_REC {
 };
 
 using NetTable = QList<NET_REC>;
+
+// Asks ahead for what net i + 8 of nets[0, n) will need, so that a loop over a large board's
+// nets, which lie scattered in memory once sorted by label, waits less for each one.
+inline void prefetchAhead(const NET_REC *nets, qsizetype i, qsizetype n)
+{
+    if (i + 16 < n)
+        nets[i + 16].NODE_LIST.prefetchPlaces();
+    if (i + 8 < n) {
+        nets[i + 8].NODE_LIST.prefetchText();
+        NodeList::prefetch(nets[i + 8].NET_LABEL.constData());
+    }
+}
 
 // A stage either goes on or has shown its own message and stops the run.
 enum class StageResult { Ok, Err };

@@ -43,6 +43,7 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
     // One line's text, reused from line to line while nobody else holds it.
     QString line;
     for (qsizetype n = 0; n <= M; ++n) {
+        prefetchAhead(JOINED_NETS.constData(), n, M + 1);
         const NET_REC &net = JOINED_NETS[n];
         const NodeList &elements = out.startNet(n, M, net);
         line.resize(0);
