@@ -1,6 +1,7 @@
 #include "netconv/netlist/exchange_sort.h"
 
 #include "netconv/netlist/keys.h"
+#include "netconv/netlist/netlist.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -52,6 +53,10 @@ public:
             return;
         }
         for (size_t k = from; k < to; ++k) {
+            if (k + 16 < to)
+                prefetch(&m_keys[m_byKey[k + 16].index]);
+            if (k + 8 < to)
+                prefetch(m_keys[m_byKey[k + 8].index].constData());
             const QStringView key = m_keys[m_byKey[k].index];
             m_byKey[k].head = keyHead(key, depth);
             m_byKey[k].next = keyHead(key, depth + 4);

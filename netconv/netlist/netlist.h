@@ -80,6 +80,15 @@ inline bool operator==(const NetElement &a, const NetElement &b)
     return ElementView(a) == ElementView(b);
 }
 
+// A hint that `address` will be read soon, for loops that visit memory in an order far from the
+// one it was written in.
+inline void prefetch([[maybe_unused]] const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#endif
+}
+
 // The elements of one net. A board has millions of them, so a list keeps its elements' texts
 // side by side in one text, REF-PIN as the source shape writes them (a malformed element's own
 // text), and each element as its place in that text. Ordering an element list moves only the
@@ -158,12 +167,6 @@ public:
         if (!m_entries.isEmpty())
             prefetch(m_text.constData() + m_entries.constFirst().start);
     }
-    static void prefetch([[maybe_unused]] const void *address)
-    {
-#if defined(__GNUC__)
-        __builtin_prefetch(address);
-#endif
-    }
 
 private:
     // Where an element stands in the text: the reference from `start`, then for a well-formed
@@ -219,7 +222,7 @@ inline void prefetchAhead(const NET_REC *nets, qsizetype i, qsizetype n)
         nets[i + 16].NODE_LIST.prefetchPlaces();
     if (i + 8 < n) {
         nets[i + 8].NODE_LIST.prefetchText();
-        NodeList::prefetch(nets[i + 8].NET_LABEL.constData());
+        prefetch(nets[i + 8].NET_LABEL.constData());
     }
 }
 

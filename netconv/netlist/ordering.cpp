@@ -63,7 +63,10 @@ void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QStri
     QString R;
     bool F = false;
     qsizetype n = 0;
-    for (NET_REC &r : RAW_NETS) {
+    for (qsizetype i = 0; i < RAW_NETS.size(); ++i) {
+        if (i + 8 < RAW_NETS.size())
+            prefetch(RAW_NETS.constData()[i + 8].NET_LABEL.constData());
+        NET_REC &r = RAW_NETS[i];
         if (r.NET_LABEL != C) {
             JOINED_NETS.append(NET_REC{std::move(C), std::move(E)});
             C = std::move(r.NET_LABEL);
