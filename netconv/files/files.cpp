@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -22,6 +23,18 @@ namespace netconv
 QString systemErrorText(int error)
 {
     return qt_error_string(error);
+}
+
+void adviseHugePages([[maybe_unused]] void *data, [[maybe_unused]] qsizetype bytes)
+{
+#ifdef MADV_HUGEPAGE
+    // Only the whole huge pages inside the block: the advice applies to pages, not to bytes.
+    constexpr quintptr HUGE_PAGE = quintptr(1) << 21;
+    const quintptr start = (quintptr(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(HUGE_PAGE - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#endif
 }
 
 #ifdef Q_OS_WIN
@@ -68,6 +81,7 @@ FileContent readWholeFile(const QString &path)
     struct stat st = {};
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     content.bytes.resize(sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16);
+    adviseHugePages(content.bytes.data(), content.bytes.size());
     qsizetype filled = 0;
     for (;;) {
         if (filled == content.bytes.size())

@@ -1,6 +1,7 @@
 #include "netconv/netlist/duplicates.h"
 
 #include "netconv/display/display.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/ordering.h"
 
 #include <QHashFunctions>
@@ -30,7 +31,10 @@ void sortByHash(std::vector<Entry> &entries)
 {
     constexpr int BITS = 11;
     constexpr quint32 MASK = (1u << BITS) - 1;
-    std::vector<Entry> other(entries.size());
+    std::vector<Entry> other;
+    other.reserve(entries.size());
+    adviseHugePages(other.data(), qsizetype(entries.size() * sizeof(Entry)));
+    other.resize(entries.size());
     std::vector<size_t> counts(size_t(1) << BITS);
     for (int shift = 0; shift < 32; shift += BITS) {
         std::fill(counts.begin(), counts.end(), 0);
@@ -98,6 +102,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
 
     std::vector<Entry> entries;
     entries.reserve(size_t(total));
+    adviseHugePages(entries.data(), total * qsizetype(sizeof(Entry)));
     for (qsizetype n = 0; n < JOINED_NETS.size(); ++n) {
         prefetchAhead(JOINED_NETS.constData(), n, JOINED_NETS.size());
         const NodeList &list = JOINED_NETS[n].NODE_LIST;

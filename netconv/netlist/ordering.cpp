@@ -1,6 +1,7 @@
 #include "netconv/netlist/ordering.h"
 
 #include "netconv/display/display.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
 
@@ -56,6 +57,7 @@ void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QStri
     for (qsizetype i = 1; i < RAW_NETS.size(); ++i)
         joined += RAW_NETS[i].NET_LABEL != RAW_NETS[i - 1].NET_LABEL;
     JOINED_NETS.reserve(JOINED_NETS.size() + joined);
+    adviseHugePages(JOINED_NETS.data(), JOINED_NETS.capacity() * qsizetype(sizeof(NET_REC)));
     // E follows the element text that joining with "," would build: joining a record without
     // elements to a non-empty text adds one empty element, as the trailing comma it leaves does.
     QString C = RAW_NETS.first().NET_LABEL;

@@ -1,6 +1,7 @@
 #include "netconv/netlist/parsing.h"
 
 #include "netconv/display/display.h"
+#include "netconv/files/files.h"
 
 #include <algorithm>
 #include <utility>
@@ -164,11 +165,13 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     for (qsizetype k = i; k < wk.size(); ++k)
         room += wk.at(k).size();
     QString all(room, Qt::Uninitialized);
+    adviseHugePages(all.data(), room * qsizetype(sizeof(QChar)));
     QChar *to = all.data();
     // Where each record's elements stand in it.
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     spans.reserve(size_t(heads));
     RAW_NETS.reserve(heads);
+    adviseHugePages(RAW_NETS.data(), heads * qsizetype(sizeof(NET_REC)));
     while (i < wk.size()) {
         qsizetype end = i + 1;
         while (end < wk.size() && (kinds[size_t(end)] & ~CLEANED) != Head)

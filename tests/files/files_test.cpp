@@ -64,3 +64,21 @@ TEST(SameFile, SameNameInTheSameDirectoryExistingOrNot)
         EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
     QDir::setCurrent(cwd);
 }
+
+// The advice changes how blocks are backed, never what they hold, whatever their size and
+// alignment.
+TEST(HugePages, AdvisedBlocksKeepWhatIsWrittenInThem)
+{
+    adviseHugePages(nullptr, 0);
+    for (const qsizetype size : {qsizetype(1), qsizetype(4096), qsizetype(5) << 20}) {
+        QByteArray block(size, Qt::Uninitialized);
+        adviseHugePages(block.data() + 1, size - 1);
+        for (qsizetype i = 0; i < size; ++i)
+            block[i] = char(i * 7);
+        adviseHugePages(block.data(), size);
+        qsizetype wrong = 0;
+        for (qsizetype i = 0; i < size; ++i)
+            wrong += block[i] != char(i * 7);
+        EXPECT_EQ(wrong, 0) << size;
+    }
+}
