@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace netconv
@@ -405,6 +406,17 @@ QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
     const bool ascii = m_asciiIsItself;
     while (in != end) {
         if (ascii) {
+            // Eight ASCII bytes at a time, as most of a netlist is ASCII.
+            while (end - in >= 8) {
+                quint64 word;
+                std::memcpy(&word, in, 8);
+                if (word & 0x8080808080808080u)
+                    break;
+                for (int k = 0; k < 8; ++k)
+                    out[k] = in[k];
+                in += 8;
+                out += 8;
+            }
             while (in != end && *in < 0x80)
                 *out++ = *in++;
             if (in == end)

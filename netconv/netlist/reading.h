@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace netconv
 {
@@ -22,6 +24,25 @@ inline char16_t codeUnit(char c)
     return char16_t(uchar(c));
 }
 
+// Where the first CR or LF stands from `from` on, or the size: eight bytes at a time, as lines
+// are dozens of bytes long.
+inline qsizetype nextLineEndFrom(QByteArrayView bytes, qsizetype from)
+{
+    constexpr quint64 ONES = 0x0101010101010101u;
+    constexpr quint64 HIGHS = 0x8080808080808080u;
+    const auto holdsZeroByte = [](quint64 v) { return (v - ONES) & ~v & HIGHS; };
+    qsizetype i = from;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (holdsZeroByte(word ^ (ONES * '\r')) | holdsZeroByte(word ^ (ONES * '\n')))
+            break;
+    }
+    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+        ++i;
+    return i;
+}
+
 // Calls f(line) for each line of `text` (a QString, QStringView or QByteArrayView) with its line
 // end removed; a line ends at CR LF, at a lone CR or at a lone LF. A text that ends with a line
 // end has no empty line after it.
@@ -30,6 +51,10 @@ template <typename Text, typename F> void forEachLine(const Text &text, F f)
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        if constexpr (std::is_same_v<Text, QByteArrayView>)
+            i = nextLineEndFrom(text, i);
+        if (i == n)
+            break;
         const char16_t c = codeUnit(text[i]);
         if (c == u'\r' || c == u'\n') {
             f(text.sliced(start, i - start));

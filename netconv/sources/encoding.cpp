@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace netconv
 {
@@ -42,17 +44,41 @@ std::optional<QString> strictUtf8(QByteArrayView bytes)
     return text;
 }
 
+// Where the first byte of 0x80 or more stands from `from` on, or the size: eight bytes at a
+// time, as a large board is mostly ASCII.
+qsizetype firstNonAscii(QByteArrayView bytes, qsizetype from)
+{
+    const char *const data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = from;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080u)
+            break;
+    }
+    while (i < n && uchar(data[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 // Whether the bytes are UTF-8, found line by line: a line end never falls inside a UTF-8
 // character, so the whole decodes when every line does, and a CP932 file is told apart at its
-// first line with a double-byte character rather than after decoding all of it.
+// first line with a double-byte character rather than after decoding all of it. Only lines
+// that hold such bytes are looked at.
 bool isStrictUtf8(QByteArrayView bytes)
 {
-    bool valid = true;
-    forEachLine(bytes, [&](QByteArrayView line) {
-        if (valid && std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) >= 0x80; }))
-            valid = strictUtf8(line).has_value();
-    });
-    return valid;
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    for (qsizetype at = firstNonAscii(bytes, 0); at < bytes.size(); at = firstNonAscii(bytes, at)) {
+        const auto lineStart =
+            std::find_if(std::make_reverse_iterator(bytes.begin() + at), bytes.rend(), isLineEnd)
+                .base();
+        const auto lineEnd = std::find_if(bytes.begin() + at, bytes.end(), isLineEnd);
+        if (!strictUtf8(QByteArrayView(lineStart, lineEnd)).has_value())
+            return false;
+        at = lineEnd - bytes.begin();
+    }
+    return true;
 }
 
 // The first line of the bytes that does not decode alone; a line end never completes a UTF-8
@@ -166,8 +192,7 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
     }
     if (bom)
         return decodeUtf8(QByteArrayView(bytes).sliced(UTF8_BOM.size()));
-    const bool multiByte =
-        std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
+    const bool multiByte = firstNonAscii(bytes, 0) < bytes.size();
     if (multiByte && isStrictUtf8(bytes)) {
         if (const std::optional<QString> text = strictUtf8(bytes))
             return decoded(Encoding::Utf8, *text);

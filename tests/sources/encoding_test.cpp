@@ -28,7 +28,7 @@ TEST(DecodeSource, EncodingsAndTheirLines)
         QStringList lines;
     };
     const QStringList japaneseLines = {QStringLiteral("電源;U1-1"), QStringLiteral("ラベル;U2-1")};
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {"ascii is cp932",
          "A;U1-1\r\n\r\nB;U2-1",
          EncodingChoice::Auto,
@@ -64,6 +64,18 @@ TEST(DecodeSource, EncodingsAndTheirLines)
          Encoding::Cp932,
          {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}},
     };
+    // A long ASCII head, whose first character beyond ASCII comes at an odd place, and one at
+    // the very end.
+    QStringList longLines(999, QStringLiteral("N;R1-1"));
+    longLines.append(QStringLiteral("X;電源-1"));
+    cases.append({"utf-8 far into the file",
+                  (longLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+                  EncodingChoice::Auto, Encoding::Utf8, longLines});
+    cases.append({"utf-8 in the last byte",
+                  QStringLiteral("ABCDEFGHIJ;é").toUtf8(),
+                  EncodingChoice::Auto,
+                  Encoding::Utf8,
+                  {QStringLiteral("ABCDEFGHIJ;é")}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const DecodedSource decoded = decodeSource(c.bytes, c.choice);
@@ -122,6 +134,13 @@ TEST(DecodeSource, InvalidUtf8FallsBackToCp932)
     const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
     ASSERT_TRUE(decoded.text.has_value());
     EXPECT_EQ(decoded.text->encoding, Encoding::Cp932);
+    // A line that is UTF-8 (and CP932 too) before one that is only CP932 makes no UTF-8 file.
+    const QByteArray mixed = "A;U1-1\r\n" + QStringLiteral("é;U2-1\r\n").toUtf8() +
+                             cp932Lines({QStringLiteral("電源;U3-1")});
+    const DecodedSource fallback = decodeSource(mixed, EncodingChoice::Auto);
+    ASSERT_TRUE(fallback.text.has_value());
+    EXPECT_EQ(fallback.text->encoding, Encoding::Cp932);
+    EXPECT_EQ(fallback.text->lines.value(1), QStringLiteral("ﾃｩ;U2-1"));
 }
 
 TEST(DecodeSource, FaultMessagesNameFileAndLine)
@@ -151,3 +170,33 @@ TEST(SourceKinds, NamesRoundTrip)
 }
 
 } // namespace
+
+// Line ends and double-byte characters at every place within the eight bytes read at a time.
+TEST(DecodeSource, LineEndsAndCharactersAnywhereInAWord)
+{
+    const QByteArray ends[] = {"\r\n", "\n", "\r"};
+    QByteArray bytes;
+    QStringList lines;
+    for (int length = 0; length < 24; ++length) {
+        QByteArray line;
+        QString text;
+        for (int k = 0; k < length; ++k) {
+            if ((k + length) % 7 == 3) {
+                line += "\x93\xfa"; // 日
+                text += u'日';
+            } else {
+                line += char('a' + k);
+                text += QChar(u'a' + k);
+            }
+        }
+        bytes += line + ends[length % 3];
+        lines.append(text);
+    }
+    for (const QByteArray &tail : {QByteArray(), QByteArray("xyz0123456789")}) {
+        const DecodedSource decoded = decodeSource(bytes + tail, EncodingChoice::Auto);
+        ASSERT_TRUE(decoded.text.has_value());
+        EXPECT_EQ(decoded.text->encoding, Encoding::Cp932);
+        EXPECT_EQ(decoded.text->lines,
+                  tail.isEmpty() ? lines : lines + QStringList{QString::fromLatin1(tail)});
+    }
+}
