@@ -4,6 +4,9 @@
 #include "netconv/files/files.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -85,15 +88,35 @@ enum LineKind : unsigned char { Skipped, Head, Continuation };
 // in the first pass, as its frame words need the whole line.
 constexpr unsigned char CLEANED = 4;
 
+#if defined(__SSE2__)
+// Eight code units at a time: which of them are `c`, as a mask of two bits per unit.
+int unitsEqual(__m128i units, char16_t c)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))));
+}
+#endif
+
 // The kind of a line without "$", as cleanLine would leave it: nothing left but spaces and
 // "]", or a ";" or "[" (which becomes ";") somewhere.
 LineKind plainLineKind(QStringView line)
 {
     LineKind kind = Skipped;
-    for (QChar c : line) {
-        if (c == u';' || c == u'[')
+    const char16_t *p = line.utf16();
+    const char16_t *const end = p + line.size();
+#if defined(__SSE2__)
+    // A large board's lines are read eight code units at a time.
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (unitsEqual(units, u';') | unitsEqual(units, u'['))
             return Head;
-        if (c != u' ' && c != u']')
+        if ((unitsEqual(units, u' ') | unitsEqual(units, u']')) != 0xFFFF)
+            kind = Continuation;
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == u';' || *p == u'[')
+            return Head;
+        if (*p != u' ' && *p != u']')
             kind = Continuation;
     }
     return kind;
@@ -102,12 +125,30 @@ LineKind plainLineKind(QStringView line)
 // Writes what cleanLine makes of a line without "$" from `to` on, returning its end.
 QChar *writePlainCleaned(QStringView line, QChar *to)
 {
-    for (QChar c : line) {
+    const char16_t *p = line.utf16();
+    const char16_t *const end = p + line.size();
+    const auto writeOne = [&to](char16_t c) {
         if (c == u'[')
             *to++ = u';';
         else if (c != u' ' && c != u']')
             *to++ = c;
+    };
+#if defined(__SSE2__)
+    // Runs of eight code units without a space or a bracket, most of an element list, are
+    // copied as they are.
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (unitsEqual(units, u' ') | unitsEqual(units, u'[') | unitsEqual(units, u']')) {
+            for (int k = 0; k < 8; ++k)
+                writeOne(p[k]);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to), units);
+            to += 8;
+        }
     }
+#endif
+    for (; p != end; ++p)
+        writeOne(*p);
     return to;
 }
 

@@ -117,6 +117,32 @@ TEST(InputN, RecordsSpanTheirContinuationLines)
     }
 }
 
+// Long lines are read eight code units at a time; spaces and brackets anywhere in them, and
+// lines of nothing but spaces and "]", are cleaned as cleanLine cleans them.
+TEST(InputN, LongLinesAreCleanedAsCleanLineCleansThem)
+{
+    QStringList wk;
+    NetTable expected;
+    for (int k = 0; k < 40; ++k) {
+        QString elements;
+        for (int e = 0; e < 4 + k % 5; ++e)
+            elements += u"U%1-%2,"_s.arg(k * 7 + e).arg(e + 1);
+        // A space or a bracket at a place that moves through the eight units read at a time.
+        elements.insert(k % elements.size(), k % 3 == 0 ? u' ' : u']');
+        const QString head = u"N%1"_s.arg(k) + QString(k % 9, u' ') + QChar(k % 2 ? u'[' : u';') +
+                             elements.left(elements.size() / 2);
+        const QString continuation = QString(k % 13, u' ') + elements.mid(elements.size() / 2) +
+                                     (k % 2 ? u" ]"_s : QString());
+        wk << head << QString(k % 20, u' ') + u"]"_s << continuation;
+        const QString cleaned = cleanLine(head + continuation);
+        expected.append(
+            NET_REC{cleaned.section(u';', 0, 0), sourceElements(cleaned.section(u';', 1, 1))});
+    }
+    const Parsed p = parse(wk);
+    ASSERT_EQ(p.result, StageResult::Ok);
+    EXPECT_EQ(p.nets, expected);
+}
+
 // Text after a second ";" is dropped, and each record that loses some is named once, in source
 // order, with its label as the source writes it.
 TEST(InputN, TextAfterASecondSemicolonIsDroppedAndReported)
