@@ -108,8 +108,10 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
         const NodeList &list = JOINED_NETS[n].NODE_LIST;
         if (list.isEmpty())
             entries.push_back(Entry{emptyHash, quint32(entries.size())});
-        for (qsizetype i = 0; i < list.size(); ++i)
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            list.prefetchElement(i + 8);
             entries.push_back(Entry{hashOf(list, i), quint32(entries.size())});
+        }
     }
     entries.push_back(Entry{emptyHash, quint32(entries.size())});
     sortByHash(entries);

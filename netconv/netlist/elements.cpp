@@ -160,6 +160,7 @@ void sortPins(NodeList &DIV, Scratch &scratch)
     qsizetype start = 0;
     qsizetype last = 0;
     for (qsizetype i = 0; i < L; ++i) {
+        DIV.prefetchElement(i + 8);
         if (DIV[i].reference != DIV[i + 1].reference) {
             if (start != last)
                 sortRun(start, last, DIV, scratch);

@@ -162,10 +162,12 @@ public:
     // Hints for a loop that reads many lists in an order far from the one they were made in:
     // the places first, and some steps later, once they have arrived, the text they point into.
     void prefetchPlaces() const { prefetch(m_entries.constData()); }
-    void prefetchText() const
+    void prefetchText() const { prefetchElement(0); }
+    // A long ordered list points all over its text: a loop over it asks for element i ahead.
+    void prefetchElement(qsizetype i) const
     {
-        if (!m_entries.isEmpty())
-            prefetch(m_text.constData() + m_entries.constFirst().start);
+        if (i < m_entries.size())
+            prefetch(m_text.utf16() + m_entries.constData()[i].start);
     }
 
 private:

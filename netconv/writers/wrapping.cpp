@@ -49,6 +49,7 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
         line.resize(0);
         line.reserve(WRAP_LIMIT + 1);
         for (qsizetype i = 0; i < elements.size(); ++i) {
+            elements.prefetchElement(i + 8);
             const ElementView element = elements[i];
             if (i == 0) {
                 line += format.prefix;
