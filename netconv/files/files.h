@@ -23,9 +23,9 @@ bool sameFile(const QString &a, const QString &b);
 // The text of an errno value, as Qt gives it for its own file errors.
 QString systemErrorText(int error);
 
-// Asks the system to back a large block that is about to be written for the first time with
-// huge pages where it can: a large board's file, text and tables are each written once from end
-// to end, and 2 MB pages take a five-hundredth of the page faults of 4 KB ones. Only a hint.
+// Asks the system to back a large block that is about to be written for the first time, from end
+// to end, with huge pages where it can: 2 MB pages take a five-hundredth of the page faults of
+// 4 KB ones. Only for blocks written whole, as a huge page is held whole once touched.
 void adviseHugePages(void *data, qsizetype bytes);
 
 } // namespace netconv

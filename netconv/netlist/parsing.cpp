@@ -206,7 +206,6 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     for (qsizetype k = i; k < wk.size(); ++k)
         room += wk.at(k).size();
     QString all(room, Qt::Uninitialized);
-    adviseHugePages(all.data(), room * qsizetype(sizeof(QChar)));
     QChar *to = all.data();
     // Where each record's elements stand in it.
     std::vector<std::pair<qsizetype, qsizetype>> spans;
