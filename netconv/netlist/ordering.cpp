@@ -1,11 +1,11 @@
 #include "netconv/netlist/ordering.h"
 
 #include "netconv/display/display.h"
-#include "netconv/files/files.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace netconv
 {
@@ -52,27 +52,28 @@ void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QStri
 {
     if (RAW_NETS.isEmpty())
         return;
-    // Each change of label starts a net, so the joined table is sized once.
-    qsizetype joined = 1;
-    for (qsizetype i = 1; i < RAW_NETS.size(); ++i)
-        joined += RAW_NETS[i].NET_LABEL != RAW_NETS[i - 1].NET_LABEL;
-    JOINED_NETS.reserve(JOINED_NETS.size() + joined);
-    adviseHugePages(JOINED_NETS.data(), JOINED_NETS.capacity() * qsizetype(sizeof(NET_REC)));
+    // The merged nets are written over the records they are made of, so the table is not held
+    // twice: a net is complete before the record after it is read, so the k-th net never lands
+    // on a record still to be read.
+    NET_REC *const records = RAW_NETS.data();
+    qsizetype merged = 0;
     // E follows the element text that joining with "," would build: joining a record without
     // elements to a non-empty text adds one empty element, as the trailing comma it leaves does.
-    QString C = RAW_NETS.first().NET_LABEL;
+    QString C = records[0].NET_LABEL;
     NodeList E;
     QString R;
     bool F = false;
     qsizetype n = 0;
     for (qsizetype i = 0; i < RAW_NETS.size(); ++i) {
         if (i + 8 < RAW_NETS.size())
-            prefetch(RAW_NETS.constData()[i + 8].NET_LABEL.constData());
-        NET_REC &r = RAW_NETS[i];
+            prefetch(records[i + 8].NET_LABEL.constData());
+        NET_REC &r = records[i];
         if (r.NET_LABEL != C) {
-            JOINED_NETS.append(NET_REC{std::move(C), std::move(E)});
-            C = std::move(r.NET_LABEL);
-            E = std::move(r.NODE_LIST);
+            QString label = std::move(r.NET_LABEL);
+            NodeList elements = std::move(r.NODE_LIST);
+            records[merged++] = NET_REC{std::move(C), std::move(E)};
+            C = std::move(label);
+            E = std::move(elements);
             F = false;
         } else if (!E.isEmpty()) {
             if (!F) {
@@ -88,7 +89,14 @@ void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QStri
             E = std::move(r.NODE_LIST);
         }
     }
-    JOINED_NETS.append(NET_REC{std::move(C), std::move(E)});
+    records[merged++] = NET_REC{std::move(C), std::move(E)};
+    RAW_NETS.resize(merged);
+    if (JOINED_NETS.isEmpty()) {
+        JOINED_NETS = std::move(RAW_NETS);
+    } else {
+        JOINED_NETS.reserve(JOINED_NETS.size() + merged);
+        std::move(RAW_NETS.begin(), RAW_NETS.end(), std::back_inserter(JOINED_NETS));
+    }
     if (n == 0)
         return;
 

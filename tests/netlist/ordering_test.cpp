@@ -143,6 +143,25 @@ TEST(SortJoin, MergesRunsOfEqualLabels)
     }
 }
 
+// The records are merged in place in the stage's own table: a caller's table stays as it was,
+// and nets already in JOINED_NETS stay in front of the merged ones.
+TEST(SortJoin, MergedNetsFollowTheOnesAlreadyThereAndTheSourceTableIsKept)
+{
+    const auto records = [] {
+        return NetTable{net(u"A"_s, u"U1-1"_s), net(u"A"_s, u"U2-1"_s), net(u"B"_s, u"U3-1"_s),
+                        net(u"C"_s, u"U4-1"_s), net(u"C"_s, u"U5-1"_s)};
+    };
+    const NetTable raw = records();
+    TestHost host;
+    Display display(host);
+    NetTable joined = {net(u"Z"_s, u"R9-9"_s)};
+    QString errLog;
+    SORT_JOIN(display, raw, joined, errLog);
+    EXPECT_EQ(joined, (NetTable{net(u"Z"_s, u"R9-9"_s), net(u"A"_s, u"U1-1,U2-1"_s),
+                                net(u"B"_s, u"U3-1"_s), net(u"C"_s, u"U4-1,U5-1"_s)}));
+    EXPECT_EQ(raw, records());
+}
+
 TEST(SortJoin, TheMessageListsElevenLabelsThenDots)
 {
     for (int repeated : {11, 12}) {
