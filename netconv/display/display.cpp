@@ -346,18 +346,6 @@ void Display::LIST1_WRITE(const QString &WD)
     pump();
 }
 
-void Display::LABEL8_WRITE(const QString &WD)
-{
-    setText(Element::Label8, WD);
-    pump();
-}
-
-void Display::LABEL9_WRITE(const QString &WD)
-{
-    setText(Element::Label9, WD);
-    pump();
-}
-
 void Display::LABEL8_WRITE(qint64 count)
 {
     setNumber(Element::Label8, count);

@@ -176,8 +176,6 @@ public:
     void NODE_WARNING();
     // Appends a line; every 50th-but-one line (49, 99, ...) is selected so the list scrolls.
     void LIST1_WRITE(const QString &WD);
-    void LABEL8_WRITE(const QString &WD);
-    void LABEL9_WRITE(const QString &WD);
     void LABEL8_WRITE(qint64 count);
     void LABEL9_WRITE(qint64 count);
     void PB_DISP(qint64 I, qint64 MAX_V);

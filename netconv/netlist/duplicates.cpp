@@ -81,23 +81,22 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     firstPlace.push_back(quint32(total));
     if (++total > qsizetype(std::numeric_limits<quint32>::max()))
         throw std::bad_alloc();
-    // The net and the place in it of an entry; a net past the last for the final entry.
-    const auto locate = [&](const Entry &e) {
+    // The list and the place in it of an entry; no list for the entry of a net without
+    // elements, nor for the final one.
+    const auto locate = [&](const Entry &e) -> std::pair<const NodeList *, qsizetype> {
         const auto after = std::upper_bound(firstPlace.begin(), firstPlace.end(), e.place);
         const qsizetype n = after - firstPlace.begin() - 1;
-        return std::pair(n, qsizetype(e.place - firstPlace[size_t(n)]));
+        if (n == JOINED_NETS.size() || JOINED_NETS[n].NODE_LIST.isEmpty())
+            return {nullptr, 0};
+        return {&JOINED_NETS[n].NODE_LIST, qsizetype(e.place - firstPlace[size_t(n)])};
     };
     const auto element = [&](const Entry &e) {
-        const auto [n, i] = locate(e);
-        return n == JOINED_NETS.size() || JOINED_NETS[n].NODE_LIST.isEmpty()
-                   ? empty
-                   : JOINED_NETS[n].NODE_LIST[i];
+        const auto [list, i] = locate(e);
+        return list ? (*list)[i] : empty;
     };
     const auto text = [&](const Entry &e) {
-        const auto [n, i] = locate(e);
-        return n == JOINED_NETS.size() || JOINED_NETS[n].NODE_LIST.isEmpty()
-                   ? QStringView()
-                   : JOINED_NETS[n].NODE_LIST.textAt(i);
+        const auto [list, i] = locate(e);
+        return list ? list->textAt(i) : QStringView();
     };
 
     std::vector<Entry> entries;

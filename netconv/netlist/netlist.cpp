@@ -45,16 +45,21 @@ NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
     return list;
 }
 
+qsizetype NodeList::textSize() const
+{
+    qsizetype characters = 0;
+    for (const Entry &e : m_entries)
+        characters += e.referenceSize + e.pinSize;
+    return characters;
+}
+
 void NodeList::ownText()
 {
     // A text held by other lists too would be copied whole as it grows.
     if (m_text.isDetached())
         return;
     QString own;
-    qsizetype characters = 0;
-    for (const Entry &e : std::as_const(m_entries))
-        characters += e.referenceSize + e.pinSize;
-    own.reserve(characters);
+    own.reserve(textSize());
     for (Entry &e : m_entries) {
         const QStringView piece = QStringView(m_text).sliced(e.start, e.referenceSize + e.pinSize);
         e.start = quint32(own.size());
@@ -98,9 +103,7 @@ void NodeList::append(const NodeList &other)
     }
     ownText();
     const NodeList copy = other; // shares the data, and keeps it when `other` is this list
-    qsizetype characters = 0;
-    for (const Entry &e : copy.m_entries)
-        characters += e.referenceSize + e.pinSize;
+    const qsizetype characters = copy.textSize();
     place(characters);
     m_text.reserve(m_text.size() + characters);
     m_entries.reserve(m_entries.size() + copy.m_entries.size());

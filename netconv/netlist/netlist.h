@@ -188,6 +188,8 @@ private:
                 text.sliced(e.start + e.referenceSize + 1, e.pinSize - 1), false};
     }
     quint32 place(qsizetype characters);
+    // Characters of the elements' texts, REF-PIN each, however the list's text holds them.
+    qsizetype textSize() const;
     void appendEntries(QStringView text, qsizetype base);
     // Gives a list that shares its text with others a text of its own elements, before it grows.
     void ownText();

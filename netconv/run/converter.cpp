@@ -241,9 +241,9 @@ void Converter::leaveTablesToExit()
 #else
     constexpr bool leakChecked = false;
 #endif
+    // The records have moved into the merged nets by the end of a run.
     if (!leakChecked)
-        static_cast<void>(
-            new NetTable[2]{std::move(m_state.RAW_NETS), std::move(m_state.JOINED_NETS)});
+        static_cast<void>(new NetTable(std::move(m_state.JOINED_NETS)));
 }
 
 void returnLargeBlocks()

@@ -204,9 +204,11 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     }
     QHash<QString, Renamer> pinRenamers;
     for (const NET_REC &net : std::as_const(nets))
-        for (const ElementView pin : net.NODE_LIST)
-            if (changingPins.contains(pin.reference.toString()))
-                pinRenamers[pin.reference.toString()].see(pin.pin.toString());
+        for (const ElementView pin : net.NODE_LIST) {
+            const QString reference = pin.reference.toString();
+            if (changingPins.contains(reference))
+                pinRenamers[reference].see(pin.pin.toString());
+        }
     const auto pinName = [&](const QString &reference, const QString &pin) {
         const auto it = pinRenamers.constFind(reference);
         return it == pinRenamers.cend() ? pin : (*it)(pin);
@@ -284,10 +286,12 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     QSet<QString> ambiguous;
     for (const NET_REC &net : std::as_const(nets)) {
         for (const ElementView pin : net.NODE_LIST) {
-            if (!rules.pinMark.isNull() && pin.reference.contains(rules.pinMark) &&
-                !ambiguous.contains(pin.reference.toString())) {
-                ambiguous.insert(pin.reference.toString());
-                result.ambiguousReferences.append(pin.reference.toString());
+            if (rules.pinMark.isNull() || !pin.reference.contains(rules.pinMark))
+                continue;
+            const QString reference = pin.reference.toString();
+            if (!ambiguous.contains(reference)) {
+                ambiguous.insert(reference);
+                result.ambiguousReferences.append(reference);
             }
         }
     }
