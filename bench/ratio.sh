@@ -1,10 +1,11 @@
 #!/bin/bash
 # Times the command line against a bare CP932 round trip of the same file on generated boards.
 #
-#   bench/ratio.sh [-n NETCONV] [-f FORMAT] [-r ROUNDS] [NETS...]
+#   bench/ratio.sh [-n NETCONV] [-f FORMAT] [-r ROUNDS] [-g GENERATOR] [NETS...]
 #
 # For each board size (default 200000 and 1000000 nets) it generates the board with
-# bench/make_board.py (seed 1) in a temporary directory, then runs, alternately, ROUNDS times
+# bench/make_board.py, or with -g scale the corpus's ../shared/corpus/tools/scale.py (seed 1), in
+# a temporary directory, then runs, alternately, ROUNDS times
 # (default 5): `netconv --format FORMAT --join-marks yes BOARD` and
 # `iconv -f CP932 -t UTF-8 BOARD | iconv -f UTF-8 -t CP932`. It prints the median wall time of
 # each, their ratio, and netconv's median peak memory (maximum resident set) against the file
@@ -16,12 +17,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 netconv="$here/../build-rel/netconv/batch/netconv"
 format=PADS
 rounds=5
-while getopts "n:f:r:" opt; do
+generator="$here/make_board.py"
+while getopts "n:f:r:g:" opt; do
     case $opt in
     n) netconv=$OPTARG ;;
     f) format=$OPTARG ;;
     r) rounds=$OPTARG ;;
-    *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+    g) case $OPTARG in
+        make_board) generator="$here/make_board.py" ;;
+        scale) generator="$here/../../shared/corpus/tools/scale.py" ;;
+        *) echo "-g takes make_board or scale" >&2; exit 2 ;;
+        esac ;;
+    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -29,6 +36,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(200000 1000000)
 netconv=$(realpath "$netconv")
 [ -x "$netconv" ] || { echo "no netconv at $netconv; build it first or give -n" >&2; exit 2; }
+[ -f "$generator" ] || { echo "no board generator at $generator" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +55,7 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 printf "%-10s %10s %12s %10s %8s %12s %8s\n" nets "file MB" "netconv s" "iconv s" ratio "peak MB" "x file"
 for nets in "${sizes[@]}"; do
     board="$work/board-$nets.net"
-    python3 "$here/make_board.py" --nets "$nets" --seed 1 -o "$board"
+    python3 "$generator" --nets "$nets" --seed 1 -o "$board"
     bytes=$(stat -c %s "$board")
     : >"$work/netconv" && : >"$work/iconv"
     for ((i = 0; i < rounds; i++)); do
