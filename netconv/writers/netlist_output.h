@@ -3,10 +3,59 @@
 #include "netconv/netlist/netlist.h"
 #include "netconv/writers/output_file.h"
 
+#include <functional>
+#include <vector>
+
 namespace netconv
 {
 
 class Display;
+
+// The lines a format makes of nets, and their CP932 bytes, collected away from the display. Each
+// thread fills its own, on cache lines no other thread writes.
+class alignas(64) NetLines
+{
+public:
+    // Ends a line of the current net.
+    void add(QStringView line);
+    // The current net counts as written before its next line is shown.
+    void count() { m_nets.back().countAt = qsizetype(m_lineEnds.size()); }
+
+    // A line's text, for a format to build a line in and reuse from line to line.
+    QString scratch;
+
+private:
+    friend class NetlistOutput;
+    struct Net {
+        qsizetype lineEnd; // past its last line in m_lineEnds
+        qsizetype countAt = -1;
+    };
+    // Appends the lines `format` makes of nets [from, to).
+    void collect(const NetTable &nets, qsizetype from, qsizetype to,
+                 const std::function<void(const NET_REC &, NetLines &)> &format);
+    void clear();
+
+    QString m_text;
+    std::vector<qsizetype> m_lineEnds;
+    std::vector<Net> m_nets;
+    QByteArray m_bytes;
+    bool m_unencodable = false;
+};
+
+// Makes one net's lines; called from several threads at once, so it keeps no state of its own.
+using FormatNet = std::function<void(const NET_REC &net, NetLines &lines)>;
+
+// How the last line of a net meets the event pump.
+enum class LastLine { Listed, PumpedThenListed, ListedThenPumped };
+
+// How the nets are split for formatting: blocks of `nets` nets, formatted on `threads` threads
+// at most `ahead` blocks before the one the display shows. The split changes no byte and no
+// display step.
+struct NetBlocks {
+    qsizetype nets = 2048;
+    qsizetype threads = 4;
+    qsizetype ahead = 16;
+};
 
 // What every writer does around its own lines: List1 turns blue and is emptied once the output
 // file is created; each net moves the progress bar and adds its elements to the nodes written
@@ -18,18 +67,19 @@ public:
 
     // Creates the output file; false when it cannot be, after its message.
     bool open();
-    // Starts net n of 0..M and gives its elements.
-    const NodeList &startNet(qsizetype n, qsizetype M, const NET_REC &net);
-    void countNet();
     // Lists a line, then writes it.
     void emit(const QString &line);
-    void list(const QString &line);
-    void write(const QString &line) { m_file.writeLine(line); }
+    // Writes every net in the lines `format` makes of it, listing them in order.
+    void writeNets(const NetTable &nets, const FormatNet &format, LastLine last,
+                   const NetBlocks &split = {});
     StageResult commit();
 
 private:
+    void show(const NetTable &nets, qsizetype first, const NetLines &lines, LastLine last);
+
     Display &m_display;
     OutputFile m_file;
+    QString m_shown;
     qint64 m_netsWritten = 0;
     qint64 m_nodesWritten = 0;
 };

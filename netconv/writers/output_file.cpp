@@ -56,6 +56,16 @@ void OutputFile::writeLine(QStringView line)
         m_bytes.append("\r\n", 2);
 }
 
+void OutputFile::writeEncoded(QByteArrayView bytes, bool unencodable)
+{
+    if (m_unencodable)
+        return;
+    m_bytes.append(bytes);
+    m_unencodable = unencodable;
+    if (m_bytes.size() >= BLOCK_BYTES)
+        writeBlock();
+}
+
 void OutputFile::writeBlock()
 {
     if (!m_writeFailed)

@@ -23,6 +23,9 @@ public:
     bool open(Display &display, const QString &what);
     void writeLine(QStringView line);
     void writeText(QStringView text);
+    // Writes lines encoded elsewhere; `unencodable` when their text held a character that CP932
+    // cannot carry, after which they stop.
+    void writeEncoded(QByteArrayView bytes, bool unencodable);
     // Writes what is left and renames into place; on failure shows `what`, the path and the
     // reason.
     bool commit(Display &display, const QString &what);

@@ -10,24 +10,18 @@ StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JO
     NetlistOutput out(display, SE);
     if (!out.open())
         return StageResult::Err;
-    const qsizetype M = JOINED_NETS.size() - 1;
-    QString text;
-    for (qsizetype n = 0; n <= M; ++n) {
-        const NET_REC &net = JOINED_NETS[n];
-        const NodeList &elements = out.startNet(n, M, net);
+    const auto formatNet = [](const NET_REC &net, NetLines &lines) {
+        const NodeList &elements = net.NODE_LIST;
         if (elements.isEmpty())
-            continue;
-        out.emit(QStringLiteral("("));
-        out.emit(net.NET_LABEL);
-        out.countNet();
-        for (qsizetype i = 0; i < elements.size(); ++i) {
-            // One text reused from element to element while nobody else holds it.
-            text.resize(0);
-            text += elements.textAt(i);
-            out.emit(text);
-        }
-        out.emit(QStringLiteral(")"));
-    }
+            return;
+        lines.add(u"(");
+        lines.add(net.NET_LABEL);
+        lines.count();
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            lines.add(elements.textAt(i));
+        lines.add(u")");
+    };
+    out.writeNets(JOINED_NETS, formatNet, LastLine::Listed);
     return out.commit();
 }
 

@@ -39,13 +39,9 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
         out.emit(line);
 
     const QString mark = format.pinMark.isEmpty() ? QStringLiteral("-") : format.pinMark;
-    const qsizetype M = JOINED_NETS.size() - 1;
-    // One line's text, reused from line to line while nobody else holds it.
-    QString line;
-    for (qsizetype n = 0; n <= M; ++n) {
-        prefetchAhead(JOINED_NETS.constData(), n, M + 1);
-        const NET_REC &net = JOINED_NETS[n];
-        const NodeList &elements = out.startNet(n, M, net);
+    const auto formatNet = [&format, &mark](const NET_REC &net, NetLines &lines) {
+        const NodeList &elements = net.NODE_LIST;
+        QString &line = lines.scratch;
         line.resize(0);
         line.reserve(WRAP_LIMIT + 1);
         for (qsizetype i = 0; i < elements.size(); ++i) {
@@ -56,31 +52,24 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
                 line += net.NET_LABEL;
                 line += format.middle;
                 line += format.opener;
-                out.countNet();
+                lines.count();
             }
             const QString &sep = i == elements.size() - 1 ? format.last : format.separator;
             if (line.size() + element.textSize() + sep.size() >= WRAP_LIMIT) {
                 line += format.onWrap;
-                out.emit(line);
+                lines.add(line);
                 line.resize(0);
-                line.reserve(WRAP_LIMIT + 1);
                 line += format.indent;
             }
             CONV_YOUSO(line, element, mark);
             line += sep;
         }
-        if (!line.isEmpty()) {
-            if (format.writeBeforeListing) {
-                display.pump();
-                out.write(line);
-                out.list(line);
-            } else {
-                out.list(line);
-                display.pump();
-                out.write(line);
-            }
-        }
-    }
+        if (!line.isEmpty())
+            lines.add(line);
+    };
+    out.writeNets(JOINED_NETS, formatNet,
+                  format.writeBeforeListing ? LastLine::PumpedThenListed
+                                            : LastLine::ListedThenPumped);
     for (const QString &line : format.trailer)
         out.emit(line);
     return out.commit();

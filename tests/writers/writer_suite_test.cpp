@@ -113,6 +113,28 @@ TEST_P(EveryWriter, NetWithoutElements)
                            u"Label9.text=3"_s, u"Label8.text=2"_s}));
 }
 
+// A board of many blocks, nets of all sizes among them: the list is still the file, line by
+// line, and every net and node is counted once.
+TEST_P(EveryWriter, LargeBoard)
+{
+    QList<std::pair<QString, QString>> sources;
+    qint64 nodes = 0;
+    qint64 written = 0;
+    for (int k = 0; k < 9000; ++k) {
+        const int size = k == 4321 ? 3000 : k % 23;
+        sources.append(
+            {u"N%1"_s.arg(k), size == 0 ? QString() : firstPinsOfParts(k, k + size - 1)});
+        nodes += size;
+        written += size > 0;
+    }
+    Written run(format().write, sourceNets(sources));
+    EXPECT_EQ(run.result, StageResult::Ok);
+    EXPECT_EQ(cp932Lines(run.display.list().lines), run.bytes());
+    EXPECT_EQ(run.display.label(Element::Label8).text, QString::number(written));
+    EXPECT_EQ(run.display.label(Element::Label9).text, QString::number(nodes));
+    EXPECT_EQ(run.display.progress(), 100);
+}
+
 // A net that cannot be encoded fails the stage with one message, and the earlier output stays
 // as it was; so does an output whose directory cannot be made.
 TEST_P(EveryWriter, KeepsTheEarlierOutputOnFailure)

@@ -1,0 +1,131 @@
+#include "netconv/display/display.h"
+#include "netconv/writers/netlist_output.h"
+#include "support/test_host.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Records where the pumps fall among the display's steps.
+class PumpingHost : public TestHost
+{
+public:
+    QList<qsizetype> pumpsAt;
+    void pump() override { pumpsAt.append(trace().size()); }
+};
+
+// What one call of writeNets wrote and showed.
+struct Shown {
+    StageResult result;
+    QByteArray bytes;
+    QStringList trace;
+    QStringList messages;
+    QList<qsizetype> pumpsAt;
+    QStringList list;
+};
+
+Shown writeAll(const NetTable &nets, const FormatNet &format, LastLine last, const NetBlocks &split)
+{
+    QTemporaryDir dir;
+    PumpingHost host;
+    Display display(host);
+    const QString path = dir.filePath(u"out.NET"_s);
+    NetlistOutput out(display, path);
+    EXPECT_TRUE(out.open());
+    out.emit(u"HEAD"_s);
+    out.writeNets(nets, format, last, split);
+    out.emit(u"TAIL"_s);
+    const StageResult result = out.commit();
+    // Each call writes in a directory of its own, which the messages name.
+    const auto unplaced = [&dir](QStringList texts) {
+        return texts.replaceInStrings(dir.path(), u"DIR"_s);
+    };
+    return {result,       readBytes(path),     unplaced(host.trace()), unplaced(host.messages()),
+            host.pumpsAt, display.list().lines};
+}
+
+// Net k has k % 5 elements; its lines count it at different places, and some nets make no line.
+NetTable variedNets(qsizetype count, qsizetype unencodableAt = -1)
+{
+    QList<std::pair<QString, QString>> nets;
+    for (qsizetype k = 0; k < count; ++k) {
+        QStringList elements;
+        for (qsizetype e = 0; e < k % 5; ++e)
+            elements.append(u"U%1-%2"_s.arg(k).arg(e + 1));
+        nets.append(
+            {(k == unencodableAt ? u"N²"_s : u"N"_s) + QString::number(k), elements.join(u',')});
+    }
+    return sourceNets(nets);
+}
+
+void formatVaried(const NET_REC &net, NetLines &lines)
+{
+    const NodeList &elements = net.NODE_LIST;
+    if (elements.size() % 4 == 0)
+        lines.count();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (i == 1 && elements.size() % 4 != 3)
+            lines.count();
+        lines.scratch = net.NET_LABEL + u':' + elements.textAt(i).toString();
+        lines.add(lines.scratch);
+    }
+    if (elements.size() == 3)
+        lines.count();
+}
+
+void expectSame(const Shown &split, const Shown &whole)
+{
+    EXPECT_EQ(split.result, whole.result);
+    EXPECT_EQ(split.bytes, whole.bytes);
+    EXPECT_EQ(split.trace, whole.trace);
+    EXPECT_EQ(split.messages, whole.messages);
+    EXPECT_EQ(split.pumpsAt, whole.pumpsAt);
+    EXPECT_EQ(split.list, whole.list);
+}
+
+const NetBlocks WHOLE{1 << 20, 1, 1};
+
+const NetBlocks SPLITS[] = {{1, 1, 1}, {1, 3, 2}, {2, 2, 5}, {3, 4, 4}, {7, 2, 1}, {16, 3, 64}};
+
+} // namespace
+
+// However the nets are split into blocks and threads, the file, every display step and the pumps
+// between them are those of writing the nets one after the other.
+TEST(NetlistOutput, SplittingChangesNothing)
+{
+    const NetTable nets = variedNets(37);
+    for (const LastLine last :
+         {LastLine::Listed, LastLine::PumpedThenListed, LastLine::ListedThenPumped}) {
+        const Shown whole = writeAll(nets, formatVaried, last, WHOLE);
+        ASSERT_EQ(whole.result, StageResult::Ok);
+        EXPECT_EQ(cp932Lines(whole.list), whole.bytes);
+        for (const NetBlocks &split : SPLITS) {
+            SCOPED_TRACE(testing::Message() << split.nets << " nets, " << split.threads
+                                            << " threads, " << split.ahead << " ahead");
+            expectSame(writeAll(nets, formatVaried, last, split), whole);
+        }
+    }
+}
+
+// A character CP932 cannot carry fails the file from whichever block holds it, after the same
+// display steps, and leaves no file.
+TEST(NetlistOutput, UnencodableInAnyBlock)
+{
+    for (const qsizetype at : {1, 18, 36}) {
+        SCOPED_TRACE(at);
+        const NetTable nets = variedNets(37, at);
+        const Shown whole = writeAll(nets, formatVaried, LastLine::Listed, WHOLE);
+        EXPECT_EQ(whole.result, StageResult::Err);
+        EXPECT_TRUE(whole.bytes.isEmpty());
+        ASSERT_EQ(whole.messages.size(), 1);
+        EXPECT_TRUE(whole.messages.first().contains(u"CP932"_s));
+        for (const NetBlocks &split : SPLITS)
+            expectSame(writeAll(nets, formatVaried, LastLine::Listed, split), whole);
+    }
+}
