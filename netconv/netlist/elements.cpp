@@ -3,6 +3,7 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
+#include "netconv/netlist/shares.h"
 
 #include <algorithm>
 #include <future>
@@ -13,22 +14,6 @@ namespace netconv
 
 namespace
 {
-
-// Boards with this many nets have their nets ordered on several threads, in shares of at least
-// half as many; the shares and so the threads are at most NET_THREADS, whatever the machine, so
-// that every run splits a board the same way.
-constexpr qsizetype PARALLEL_NETS = 4096;
-constexpr qsizetype NET_THREADS = 4;
-
-// Where each share of n nets starts, and n; the calling thread takes the first share.
-std::vector<qsizetype> netShares(qsizetype n)
-{
-    const qsizetype count = n < PARALLEL_NETS ? 1 : std::min(NET_THREADS, n / (PARALLEL_NETS / 2));
-    std::vector<qsizetype> starts;
-    for (qsizetype t = 0; t <= count; ++t)
-        starts.push_back(n * t / count);
-    return starts;
-}
 
 // Runs this short are ordered by the exchange loop itself; longer ones through
 // exchangeSortOrder, which needs its keys as texts of their own.
@@ -236,21 +221,14 @@ StageResult SORT_YOUSO(Display &display, NodeList &DIV)
 
 void YOUSO2(NetTable &JOINED_NETS)
 {
-    const std::vector<qsizetype> starts = netShares(JOINED_NETS.size());
     NET_REC *const nets = JOINED_NETS.data();
-    const auto sortNets = [nets](qsizetype from, qsizetype to) {
+    inShares(JOINED_NETS.size(), [nets](qsizetype from, qsizetype to) {
         Scratch scratch;
         for (qsizetype i = from; i < to; ++i) {
             prefetchAhead(nets, i, to);
             sortPins(nets[i].NODE_LIST, scratch);
         }
-    };
-    std::vector<std::future<void>> others;
-    for (size_t t = 1; t + 1 < starts.size(); ++t)
-        others.push_back(std::async(std::launch::async, sortNets, starts[t], starts[t + 1]));
-    sortNets(starts[0], starts[1]);
-    for (std::future<void> &other : others)
-        other.get();
+    });
 }
 
 void SORT_PINBAN(NodeList &DIV)

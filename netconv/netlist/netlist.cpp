@@ -35,14 +35,33 @@ quint32 NodeList::place(qsizetype characters)
 
 NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
 {
+    NodeList list = holding(text, sourceElementCount(QStringView(text).sliced(start, size)));
+    list.readEntries(start, size);
+    return list;
+}
+
+NodeList NodeList::holding(const QString &text, qsizetype elements)
+{
     NodeList list;
-    if (size == 0)
+    if (elements == 0)
         return list;
+    list.m_text = text;
+    list.m_entries.reserve(elements);
+    return list;
+}
+
+void NodeList::readEntries(qsizetype start, qsizetype size)
+{
+    if (size == 0)
+        return;
     if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
         throw std::bad_alloc();
-    list.m_text = text;
-    list.appendEntries(QStringView(text).sliced(start, size), start);
-    return list;
+    appendEntries(QStringView(m_text).sliced(start, size), start);
+}
+
+qsizetype NodeList::sourceElementCount(QStringView text)
+{
+    return text.isEmpty() ? 0 : text.count(u',') + 1;
 }
 
 qsizetype NodeList::textSize() const

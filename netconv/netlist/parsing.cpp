@@ -2,6 +2,7 @@
 
 #include "netconv/display/display.h"
 #include "netconv/files/files.h"
+#include "netconv/netlist/shares.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -265,8 +266,22 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     }
     wk = QStringList();
     all.truncate(to - all.constData());
+    // The lists are read on several threads; their blocks are made here, where the lines were
+    // freed, and in record order.
+    std::vector<qsizetype> counts(spans.size());
+    inShares(qsizetype(spans.size()), [&](qsizetype from, qsizetype to) {
+        for (qsizetype j = from; j < to; ++j) {
+            const auto [start, size] = spans[size_t(j)];
+            counts[size_t(j)] = NodeList::sourceElementCount(QStringView(all).sliced(start, size));
+        }
+    });
     for (size_t j = 0; j < spans.size(); ++j)
-        RAW_NETS[qsizetype(j)].NODE_LIST = NodeList::sharing(all, spans[j].first, spans[j].second);
+        RAW_NETS[qsizetype(j)].NODE_LIST = NodeList::holding(all, counts[j]);
+    NET_REC *const records = RAW_NETS.data();
+    inShares(RAW_NETS.size(), [records, &spans](qsizetype from, qsizetype to) {
+        for (qsizetype j = from; j < to; ++j)
+            records[j].NODE_LIST.readEntries(spans[size_t(j)].first, spans[size_t(j)].second);
+    });
 
     if (marks > 0) {
         switch (display.question(MARK_QUESTION)) {

@@ -240,3 +240,24 @@ TEST(InputN, LongLabelsOfFifteenOrMoreAreListedOnce)
     const Parsed no = parse(wk, {Answer::No});
     EXPECT_EQ(no.nets[1].NET_LABEL, u"ABCDEFGHIJKLMN&12");
 }
+
+// A board large enough to be read on several threads: every record, whichever share it falls
+// in, gets its own elements, empty and malformed ones included.
+TEST(InputN, LargeBoardsReadEveryRecordsElements)
+{
+    QStringList wk;
+    NetTable expected;
+    for (int k = 0; k < 10000; ++k) {
+        QStringList elements;
+        for (int e = 0; e < k % 6; ++e)
+            elements.append(e == 2 && k % 7 == 0 ? u"BAD%1"_s.arg(k) : u"U%1-%2"_s.arg(k).arg(e));
+        const QString nodes = elements.join(u',');
+        wk.append(u"N%1;%2"_s.arg(k).arg(nodes));
+        expected.append(NET_REC{u"N%1"_s.arg(k), sourceElements(nodes)});
+    }
+    const Parsed p = parse(wk);
+    ASSERT_EQ(p.result, StageResult::Ok);
+    ASSERT_EQ(p.nets.size(), expected.size());
+    for (qsizetype k = 0; k < expected.size(); ++k)
+        ASSERT_EQ(p.nets[k], expected[k]) << k;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+#include <algorithm>
+#include <future>
+#include <vector>
+
+namespace netconv
+{
+
+// Tables of this many nets are worked on by several threads, in shares of at least half as
+// many; the shares and so the threads are at most NET_THREADS, whatever the machine, so that
+// every run splits a table the same way.
+constexpr qsizetype PARALLEL_NETS = 4096;
+constexpr qsizetype NET_THREADS = 4;
+
+// Where each share of n nets starts, and n; the calling thread takes the first share.
+inline std::vector<qsizetype> netShares(qsizetype n)
+{
+    const qsizetype count = n < PARALLEL_NETS ? 1 : std::min(NET_THREADS, n / (PARALLEL_NETS / 2));
+    std::vector<qsizetype> starts;
+    for (qsizetype t = 0; t <= count; ++t)
+        starts.push_back(n * t / count);
+    return starts;
+}
+
+// Runs work(from, to) over every share of n nets, each on a thread of its own, and returns when
+// all are done; a share's exception reaches the caller.
+template <typename Work> void inShares(qsizetype n, const Work &work)
+{
+    const std::vector<qsizetype> starts = netShares(n);
+    std::vector<std::future<void>> others;
+    for (size_t t = 1; t + 1 < starts.size(); ++t)
+        others.push_back(std::async(std::launch::async, work, starts[t], starts[t + 1]));
+    work(starts[0], starts[1]);
+    for (std::future<void> &other : others)
+        other.get();
+}
+
+} // namespace netconv
