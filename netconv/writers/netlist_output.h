@@ -52,9 +52,9 @@ enum class LastLine { Listed, PumpedThenListed, ListedThenPumped };
 // at most `ahead` blocks before the one the display shows. The split changes no byte and no
 // display step.
 struct NetBlocks {
-    qsizetype nets = 2048;
+    qsizetype nets = 1024;
     qsizetype threads = 4;
-    qsizetype ahead = 16;
+    qsizetype ahead = 8;
 };
 
 // What every writer does around its own lines: List1 turns blue and is emptied once the output
