@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <numeric>
 
 namespace netconv
@@ -38,7 +39,7 @@ class ChunkSort
 {
 public:
     ChunkSort(const QList<QString> &keys, std::vector<ChunkedKey> &byKey,
-              std::vector<bool> &newRank)
+              std::vector<char> &newRank)
         : m_keys(keys), m_byKey(byKey), m_newRank(newRank)
     {
     }
@@ -104,27 +105,50 @@ private:
 
     const QList<QString> &m_keys;
     std::vector<ChunkedKey> &m_byKey;
-    std::vector<bool> &m_newRank;
+    std::vector<char> &m_newRank;
 };
 
-// Dense ranks that order exactly as the keys do.
-std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount)
+// Key sets this large are sorted in KEY_BUCKETS buckets on as many threads.
+constexpr size_t PARALLEL_KEYS = 1 << 16;
+constexpr size_t KEY_BUCKETS = 4;
+
+// The first eight code units of a key, as ChunkSort orders them.
+std::pair<std::uint64_t, std::uint64_t> keyPair(QStringView key)
 {
-    const size_t n = size_t(keys.size());
-    std::vector<ChunkedKey> byKey(n);
-    for (size_t k = 0; k < n; ++k)
-        byKey[k].index = qsizetype(k);
-    std::vector<bool> newRank(n, false);
-    ChunkSort(keys, byKey, newRank).sort(0, n, 0);
-    std::vector<qsizetype> rank(n);
-    qsizetype r = 0;
+    return {keyHead(key, 0), keyHead(key, 4)};
+}
+
+// Puts the key indices into byKey bucket after bucket, each bucket holding the keys whose first
+// eight code units fall between two of its splitters, taken from an even sample of the keys:
+// keys that differ there order as those units do, so every key of a bucket comes before every key
+// of the next, and keys that agree there share a bucket. Returns where each bucket starts, and n.
+std::vector<size_t> bucketKeys(const QList<QString> &keys, std::vector<ChunkedKey> &byKey)
+{
+    const size_t n = byKey.size();
+    constexpr size_t SAMPLES = 64 * KEY_BUCKETS;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> sample;
+    for (size_t i = 0; i < SAMPLES; ++i)
+        sample.push_back(keyPair(keys[qsizetype(i * n / SAMPLES)]));
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> splitters;
+    for (size_t b = 1; b < KEY_BUCKETS; ++b)
+        splitters.push_back(sample[b * SAMPLES / KEY_BUCKETS]);
+
+    std::vector<quint8> bucket(n);
+    std::vector<size_t> starts(KEY_BUCKETS + 1, 0);
     for (size_t k = 0; k < n; ++k) {
-        if (k > 0 && newRank[k])
-            ++r;
-        rank[size_t(byKey[k].index)] = r;
+        if (k + 8 < n)
+            prefetch(keys[qsizetype(k + 8)].constData());
+        const auto pair = keyPair(keys[qsizetype(k)]);
+        bucket[k] =
+            quint8(std::upper_bound(splitters.begin(), splitters.end(), pair) - splitters.begin());
+        ++starts[bucket[k] + 1];
     }
-    *rankCount = n == 0 ? 0 : r + 1;
-    return rank;
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t k = 0; k < n; ++k)
+        byKey[next[bucket[k]]++].index = qsizetype(k);
+    return starts;
 }
 
 // Counts over positions 0..n-1 (a Fenwick tree): add to one, sum those before one, and find the
@@ -228,6 +252,46 @@ private:
 // no smaller entry remains, the group comes out in the order it then stands in. So the group's
 // order is built by appending its entries in file order to a ring whose start moves on by one
 // for every smaller entry passed.
+std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount)
+{
+    const size_t n = size_t(keys.size());
+    std::vector<ChunkedKey> byKey(n);
+    std::vector<char> newRank(n, false);
+    if (n < PARALLEL_KEYS) {
+        for (size_t k = 0; k < n; ++k)
+            byKey[k].index = qsizetype(k);
+        ChunkSort(keys, byKey, newRank).sort(0, n, 0);
+    } else {
+        // The buckets are sorted side by side; each marks only its own keys.
+        const std::vector<size_t> starts = bucketKeys(keys, byKey);
+        std::vector<std::future<void>> others;
+        for (size_t b = 0; b < KEY_BUCKETS; ++b) {
+            if (starts[b] == starts[b + 1])
+                continue;
+            if (starts[b] > 0)
+                newRank[starts[b]] = true;
+            const auto sortBucket = [&, from = starts[b], to = starts[b + 1]] {
+                ChunkSort(keys, byKey, newRank).sort(from, to, 0);
+            };
+            if (b + 1 < KEY_BUCKETS)
+                others.push_back(std::async(std::launch::async, sortBucket));
+            else
+                sortBucket();
+        }
+        for (std::future<void> &other : others)
+            other.get();
+    }
+    std::vector<qsizetype> rank(n);
+    qsizetype r = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && newRank[k])
+            ++r;
+        rank[size_t(byKey[k].index)] = r;
+    }
+    *rankCount = n == 0 ? 0 : r + 1;
+    return rank;
+}
+
 std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
                                          const std::function<void(qsizetype)> &atPass,
                                          qsizetype every)

@@ -18,6 +18,10 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
                                          const std::function<void(qsizetype)> &atPass = {},
                                          qsizetype every = 1);
 
+// Dense ranks that order exactly as the keys do: rank[a] < rank[b] exactly when keyLess(keys[a],
+// keys[b]); `rankCount` is the number of distinct keys.
+std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount);
+
 // Reorders `items` in place by a permutation from exchangeSortOrder, cycle by cycle, so that a
 // large table is never held twice.
 template <typename T> void applyOrder(QList<T> &items, std::vector<qsizetype> order)

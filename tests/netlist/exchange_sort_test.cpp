@@ -107,6 +107,37 @@ TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
     }
 }
 
+// Large key sets are ranked in buckets on several threads: ranks still order exactly as the
+// keys do, whether the keys spread over the buckets, share their first eight code units (so that
+// one bucket takes them all) or are all equal.
+TEST(ExchangeSort, RanksOfLargeKeySets)
+{
+    const QString stem = u"Net-(U12-Pad"_s;
+    std::mt19937 rng(5);
+    QList<QString> spread, sharedStart, equal;
+    for (int i = 0; i < 90000; ++i) {
+        const int v = int(rng() % 40000);
+        spread.append(v % 5 == 0 ? u"N%1"_s.arg(v)
+                                 : u"%1\0%2"_s.arg(QChar(char16_t(v % 9000 + 1))).arg(v % 7));
+        sharedStart.append(stem + QString::number(v % 3000) + (v % 4 ? u")"_s : QString()));
+        equal.append(u"GND"_s);
+    }
+    spread.append(QString());
+    spread.append(u"\uFFFF\uFFFF\uFFFF\uFFFF\uFFFF\uFFFF\uFFFF\uFFFF\uFFFF"_s);
+    for (const QList<QString> *keys : {&spread, &sharedStart, &equal}) {
+        QList<QString> distinct = *keys;
+        std::sort(distinct.begin(), distinct.end(), keyLess);
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::vector<qsizetype> expected;
+        for (const QString &key : *keys)
+            expected.push_back(std::lower_bound(distinct.begin(), distinct.end(), key, keyLess) -
+                               distinct.begin());
+        qsizetype count = 0;
+        EXPECT_EQ(keyRanks(*keys, &count), expected);
+        EXPECT_EQ(count, distinct.size());
+    }
+}
+
 TEST(ExchangeSort, ShapedInputs)
 {
     // Shapes that make the sort exchange rarely, at most positions, or both in turn; and the
