@@ -234,7 +234,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // The tables as each stage leaves them, so that every stage is measured on its own input.
 struct Stages {
     QString source;
-    QStringList read;     // READIN
+    LineTable read;       // READIN
     NetTable parsed;      // INPUT_N
     NetTable sorted;      // SORT_N_A
     NetTable joined;      // SORT_JOIN
@@ -256,7 +256,7 @@ Stages prepareStages(const QString &source)
     s.source = source;
     if (READIN(display, source, s.read) != StageResult::Ok)
         fail("READIN failed on the generated netlist");
-    QStringList wk = s.read;
+    LineTable wk = s.read;
     QString log;
     if (INPUT_N(display, wk, s.parsed, log) != StageResult::Ok)
         fail("INPUT_N failed on the generated netlist");
@@ -284,6 +284,15 @@ template <typename List> void freshCopy(benchmark::State &state, List &to, const
     state.ResumeTiming();
 }
 
+// INPUT_N writes over its lines' text: each round gets a text of its own, made untimed.
+void freshCopy(benchmark::State &state, LineTable &to, const LineTable &from)
+{
+    state.PauseTiming();
+    to = from;
+    to.writableText();
+    state.ResumeTiming();
+}
+
 void registerStages(const Stages &s, const QString &outputDir)
 {
     using benchmark::State;
@@ -293,7 +302,7 @@ void registerStages(const Stages &s, const QString &outputDir)
         QuietHost host;
         Display display(host);
         for (auto _ : state) {
-            QStringList wk;
+            LineTable wk;
             if (READIN(display, s.source, wk) != StageResult::Ok)
                 state.SkipWithError("READIN failed");
             benchmark::DoNotOptimize(wk);
@@ -310,7 +319,7 @@ void registerStages(const Stages &s, const QString &outputDir)
     ms(benchmark::RegisterBenchmark("INPUT_N", [&s](State &state) {
         QuietHost host;
         Display display(host);
-        QStringList wk;
+        LineTable wk;
         for (auto _ : state) {
             freshCopy(state, wk, s.read);
             NetTable raw;

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(*decoded.failedLine >= 1, "failed line number");
         return 0;
     }
-    for (const QString &line : decoded.lines) {
+    for (qsizetype i = 0; i < decoded.lines.size(); ++i) {
+        const QStringView line = decoded.lines[i];
         require(!line.isEmpty(), "empty source line kept");
         require(!line.contains(u'\r') && !line.contains(u'\n'), "line end inside a line");
     }

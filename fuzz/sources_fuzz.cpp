@@ -55,16 +55,14 @@ NetTable readBack(const QByteArray &bytes)
     const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
     require(decoded.text.has_value(), "own output does not decode");
     if (const SourceReader reader = readerFor(recogniseSource(decoded.text->lines))) {
-        const ReadNets read = reader(decoded.text->lines);
+        const ReadNets read = reader(decoded.text->lines.toStringList());
         require(!read.fault.has_value(), "own output is malformed to its reader");
         return read.nets;
     }
     QuietHost host;
     Display display(host);
-    QStringList wk;
-    for (const QString &line : decoded.text->lines)
-        if (!line.isEmpty())
-            wk.append(line);
+    LineTable wk = decoded.text->lines;
+    wk.removeEmpty();
     NetTable nets;
     QString log;
     require(INPUT_N(display, wk, nets, log) == StageResult::Ok,
@@ -89,10 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(decoded.faultLine >= 1, "fault without a line");
         return 0;
     }
-    const QStringList &lines = decoded.text->lines;
-    for (const QString &line : lines)
-        require(!line.contains(u'\r') && !line.contains(u'\n'), "line end inside a line");
-    recogniseSource(lines);
+    const LineTable &table = decoded.text->lines;
+    for (qsizetype i = 0; i < table.size(); ++i)
+        require(!table[i].contains(u'\r') && !table[i].contains(u'\n'), "line end inside a line");
+    recogniseSource(table);
+    const QStringList lines = table.toStringList();
 
     static const QList<SourceReader> readers = {readKiCad, readPads, readTelesis, readCr5000,
                                                 readProtel};

@@ -246,12 +246,19 @@ void Display::clearList()
     notify(Element::List1, Property::Clear, QString());
 }
 
-void Display::addListLine(const QString &text)
+void Display::addListLine(QStringView text)
 {
     ++m_list.count;
+    // A list that keeps its lines holds each at its own size.
+    if (m_lineText.isDetached()) {
+        m_lineText.resize(0);
+        m_lineText += text;
+    } else {
+        m_lineText = text.toString();
+    }
     if (m_keepsListLines)
-        m_list.lines.append(text);
-    notify(Element::List1, Property::Add, text);
+        m_list.lines.append(m_lineText);
+    notify(Element::List1, Property::Add, m_lineText);
 }
 
 void Display::selectListLine(qsizetype index)
@@ -338,7 +345,7 @@ void Display::NODE_WARNING()
     showMark(Element::Line7, Element::Line8, Element::Line9, false);
 }
 
-void Display::LIST1_WRITE(const QString &WD)
+void Display::LIST1_WRITE(QStringView WD)
 {
     addListLine(WD);
     if (selectsOnAdd(m_list.count))

@@ -154,7 +154,7 @@ public:
     void setLineVisible(Element line, bool visible);
     void setTimerEnabled(bool enabled);
     void clearList();
-    void addListLine(const QString &text);
+    void addListLine(QStringView text);
     void selectListLine(qsizetype index);
 
     void message(const QString &text) { m_host.message(text); }
@@ -175,7 +175,7 @@ public:
     void NODE_OK();
     void NODE_WARNING();
     // Appends a line; every 50th-but-one line (49, 99, ...) is selected so the list scrolls.
-    void LIST1_WRITE(const QString &WD);
+    void LIST1_WRITE(QStringView WD);
     void LABEL8_WRITE(qint64 count);
     void LABEL9_WRITE(qint64 count);
     void PB_DISP(qint64 I, qint64 MAX_V);
@@ -190,6 +190,8 @@ private:
     bool m_keepsListLines;
     std::array<LabelState, LABEL_ELEMENTS.size()> m_labels;
     ListState m_list;
+    // The text of the line being added, reused while no list keeps it.
+    QString m_lineText;
     int m_progress = 0;
     std::array<ShapeState, SHAPE_ELEMENTS.size()> m_shapes;
     std::array<LineState, LINE_ELEMENTS.size()> m_lines;

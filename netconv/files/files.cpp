@@ -37,6 +37,19 @@ void adviseHugePages([[maybe_unused]] void *data, [[maybe_unused]] qsizetype byt
 #endif
 }
 
+void releasePages([[maybe_unused]] void *data, [[maybe_unused]] qsizetype bytes)
+{
+#ifdef MADV_DONTNEED
+    if (bytes <= 0)
+        return;
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr start = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(page - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
+#endif
+}
+
 #ifdef Q_OS_WIN
 
 FileContent readWholeFile(const QString &path)

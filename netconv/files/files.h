@@ -28,4 +28,8 @@ QString systemErrorText(int error);
 // 4 KB ones. Only for blocks written whole, as a huge page is held whole once touched.
 void adviseHugePages(void *data, qsizetype bytes);
 
+// Gives the whole pages inside a block, whose contents will not be read again, back to the
+// system; they read as zeros if touched again.
+void releasePages(void *data, qsizetype bytes);
+
 } // namespace netconv

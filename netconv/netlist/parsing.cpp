@@ -2,6 +2,7 @@
 
 #include "netconv/display/display.h"
 #include "netconv/files/files.h"
+#include "netconv/netlist/lines.h"
 #include "netconv/netlist/shares.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ QChar *writePlainCleaned(QStringView line, QChar *to)
 
 } // namespace
 
-StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QString &ERR_LOG)
+StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString &ERR_LOG)
 {
     // The first pass counts the heads as the lines are read; the records are built after it, so
     // the display shows every head before any mark, and no record is built for a file that fails.
@@ -164,7 +165,7 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     for (qsizetype i = 0; i < wk.size(); ++i) {
         unsigned char kind;
         if (wk[i].contains(u'$')) {
-            wk[i] = cleanLine(wk[i]);
+            wk.replace(i, cleanLine(wk[i].toString()));
             kind = wk[i].isEmpty()        ? Skipped
                    : wk[i].contains(u';') ? (Head | CLEANED)
                                           : (Continuation | CLEANED);
@@ -183,13 +184,14 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     if (heads == 0)
         return readError(display);
 
+    // The records are written over the lines they are read from, each after the one before it:
+    // cleaning never lengthens a line, and what a record keeps never passes the line being read.
+    QChar *const base = wk.writableText();
     const auto writeCleaned = [&](qsizetype i, QChar *to) {
-        const QString &line = wk.at(i);
-        to = kinds[size_t(i)] & CLEANED ? std::copy(line.begin(), line.end(), to)
-                                        : writePlainCleaned(line, to);
-        // Each line is read once; released, its memory serves the records.
-        wk[i] = QString();
-        return to;
+        const QStringView line = wk[i];
+        if (!(kinds[size_t(i)] & CLEANED))
+            return writePlainCleaned(line, to);
+        return line.data() == to ? to + line.size() : std::copy(line.begin(), line.end(), to);
     };
 
     QString longLabels;
@@ -200,14 +202,9 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
     qsizetype i = 0;
     while (kinds[size_t(i)] != Head && kinds[size_t(i)] != (Head | CLEANED))
         ++i;
-    // Every record's element text, one after the other in one text that the element lists then
-    // share. Cleaning never lengthens a line, so the records fit in their lines' length; the
-    // memory past the last record is never touched.
-    qsizetype room = 0;
-    for (qsizetype k = i; k < wk.size(); ++k)
-        room += wk.at(k).size();
-    QString all(room, Qt::Uninitialized);
-    QChar *to = all.data();
+    // Every record's element text, one after the other in the lines' own text, which the element
+    // lists then share; the text past the last record is not read again.
+    QChar *to = base + wk.start(i);
     // Where each record's elements stand in it.
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     spans.reserve(size_t(heads));
@@ -229,7 +226,6 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
                 continue;
             if (second >= 0) {
                 droppedText = true;
-                wk[k] = QString();
             } else {
                 to = writeCleaned(k, to);
             }
@@ -261,13 +257,16 @@ StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QStri
         RAW_NETS.append(NET_REC{label, NodeList()});
         // The elements move to the record's start; its head and any dropped text are not kept.
         std::copy(elements.begin(), elements.end(), start);
-        spans.emplace_back(start - all.constData(), elements.size());
+        spans.emplace_back(start - base, elements.size());
         to = start + elements.size();
     }
-    wk = QStringList();
-    all.truncate(to - all.constData());
-    // The lists are read on several threads; their blocks are made here, where the lines were
-    // freed, and in record order.
+    const qsizetype used = to - base;
+    QString all = wk.takeText();
+    // What the records left of the lines' text past them is not read again.
+    releasePages(all.data() + used + 1, (all.size() - used - 1) * qsizetype(sizeof(QChar)));
+    all.truncate(used);
+    // The lists are read on several threads; their blocks are made here, in record order, from
+    // this thread's memory.
     std::vector<qsizetype> counts(spans.size());
     inShares(qsizetype(spans.size()), [&](qsizetype from, qsizetype to) {
         for (qsizetype j = from; j < to; ++j) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/netlist/lines.h"
 #include "netconv/netlist/netlist.h"
 
 namespace netconv
@@ -22,7 +23,8 @@ QString cleanLine(const QString &line);
 // Parses wk into net records (RAW_NETS), counting heads in Label6 and unconnected-net marks in
 // Label16, and asks whether marked labels are to be joined. A record is a line with a ";" and
 // the lines after it up to the next one, cleaned and joined. Records that hold text after a
-// second ";" are reported, and start ERR_LOG with their section. wk is used up.
-StageResult INPUT_N(Display &display, QStringList &wk, NetTable &RAW_NETS, QString &ERR_LOG);
+// second ";" are reported, and start ERR_LOG with their section. wk is used up: the records are
+// written over its text.
+StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString &ERR_LOG);
 
 } // namespace netconv

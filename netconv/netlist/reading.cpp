@@ -20,10 +20,8 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
     if (ok) {
         // CR and LF never occur inside a CP932 double-byte character, so the decoded text splits
         // at the same places as the bytes.
-        forEachLine(text, [&](QStringView line) {
-            if (!line.isEmpty())
-                result.lines.append(line.toString());
-        });
+        result.lines = LineTable::split(text);
+        result.lines.removeEmpty();
         return result;
     }
     // Find the line to report; an error always lies within one line, since a line end never
@@ -42,8 +40,8 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
     return result;
 }
 
-StageResult READIN(Display &display, const QString &SE, QStringList &wk,
-                   const SourceDecoder &decode, const FileContent *content)
+StageResult READIN(Display &display, const QString &SE, LineTable &wk, const SourceDecoder &decode,
+                   const FileContent *content)
 {
     const QString shownPath = readablePath(SE);
     display.setText(Element::Label1, shownPath + QStringLiteral(" 読み込み中"));
@@ -78,7 +76,7 @@ QString notCp932Message(const QString &SE, qsizetype line)
 }
 
 StageResult decodeCp932Source(Display &display, const QString &SE, const QByteArray &bytes,
-                              QStringList &wk)
+                              LineTable &wk)
 {
     DecodedLines decoded = decodeSourceLines(bytes);
     if (decoded.failedLine) {
@@ -89,7 +87,7 @@ StageResult decodeCp932Source(Display &display, const QString &SE, const QByteAr
     return StageResult::Ok;
 }
 
-StageResult DISP_WK_LI(Display &display, const QStringList &wk)
+StageResult DISP_WK_LI(Display &display, const LineTable &wk)
 {
     display.setText(Element::Label1, QStringLiteral("読み込み中"));
     display.clearList();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/files/files.h"
+#include "netconv/netlist/lines.h"
 #include "netconv/netlist/netlist.h"
 
 #include <QByteArray>
@@ -71,27 +72,27 @@ template <typename Text, typename F> void forEachLine(const Text &text, F f)
 // lone LF. When the bytes do not decode, `failedLine` is the 1-based number of the first line
 // that fails, counting every line of the file.
 struct DecodedLines {
-    QStringList lines;
+    LineTable lines;
     std::optional<qsizetype> failedLine;
 };
 DecodedLines decodeSourceLines(const QByteArray &bytes);
 
 // Turns the bytes of the source at SE into wk, or shows its own message naming SE and fails.
 using SourceDecoder = std::function<StageResult(Display &display, const QString &SE,
-                                                const QByteArray &bytes, QStringList &wk)>;
+                                                const QByteArray &bytes, LineTable &wk)>;
 // The message for CP932 bytes that do not decode at the 1-based `line` of SE.
 QString notCp932Message(const QString &SE, qsizetype line);
 // The non-empty lines of CP932 bytes; refuses bytes that do not decode, naming the line.
 StageResult decodeCp932Source(Display &display, const QString &SE, const QByteArray &bytes,
-                              QStringList &wk);
+                              LineTable &wk);
 
 // Reads the source file at SE into wk, decoded by `decode` (CP932 when none is given). A file
 // that cannot be read or decoded is reported with its path and reason and fails the run;
 // nothing has been written then.
-StageResult READIN(Display &display, const QString &SE, QStringList &wk,
+StageResult READIN(Display &display, const QString &SE, LineTable &wk,
                    const SourceDecoder &decode = {}, const FileContent *content = nullptr);
 
 // Lists wk in List1 through the reading phase of the progress bar; fails when wk is empty.
-StageResult DISP_WK_LI(Display &display, const QStringList &wk);
+StageResult DISP_WK_LI(Display &display, const LineTable &wk);
 
 } // namespace netconv

@@ -128,7 +128,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     m_state.RAW_NETS.clear();
     m_state.JOINED_NETS.clear();
     m_state.ERR_LOG.clear();
-    QStringList wk;
+    LineTable wk;
 
     Display &d = m_display;
     d.EQ_MARK_DIS();
@@ -162,7 +162,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     // records move into the merged nets), a large board needs half the memory, and the element
     // orderings work on the merged lists in place instead of on copies of lists they would share
     // with RAW_NETS.
-    wk = QStringList();
+    wk = LineTable();
     input = SourceInput();
     SORT_N_A(d, m_state.RAW_NETS);
     SORT_JOIN(d, std::move(m_state.RAW_NETS), m_state.JOINED_NETS, m_state.ERR_LOG);

@@ -16,13 +16,6 @@ namespace
 
 const QByteArray UTF8_BOM("\xEF\xBB\xBF", 3);
 
-QStringList allLines(const QString &text)
-{
-    QStringList lines;
-    forEachLine(text, [&](QStringView line) { lines.append(line.toString()); });
-    return lines;
-}
-
 // The 1-based line of the byte or code unit at `position`.
 template <typename Text> qsizetype lineAt(const Text &text, qsizetype position)
 {
@@ -106,7 +99,7 @@ DecodedSource fault(DecodeFault kind, qsizetype line)
 DecodedSource decoded(Encoding encoding, const QString &text)
 {
     DecodedSource result;
-    result.text = SourceText{encoding, allLines(text)};
+    result.text = SourceText{encoding, LineTable::split(text)};
     return result;
 }
 
@@ -152,17 +145,15 @@ DecodedSource decodeUtf8(QByteArrayView bytes)
 
 DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 {
-    // CR and LF never occur inside a CP932 character, so the lines decode one by one, as the
-    // whole would, without a decoded copy of the whole file.
-    SourceText text{Encoding::Cp932, {}};
+    // CR and LF never occur inside a CP932 character, so the decoded text splits into the same
+    // lines as the bytes.
     bool ok = cp932Available();
-    forEachLine(bytes, [&](QByteArrayView line) {
-        if (ok)
-            text.lines.append(decodeCp932(line, &ok));
-    });
+    QString text;
+    if (ok)
+        text = decodeCp932(bytes, &ok);
     if (ok) {
         DecodedSource result;
-        result.text = std::move(text);
+        result.text = SourceText{Encoding::Cp932, LineTable::split(std::move(text))};
         return result;
     }
     return fault(DecodeFault::NotCp932, *decodeSourceLines(bytes.toByteArray()).failedLine);

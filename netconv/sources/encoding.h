@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/netlist/lines.h"
 #include "netconv/sources/kinds.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ enum class DecodeFault { NotText, NotCp932, NotUtf8, NotUtf16 };
 // (CR LF, lone CR and lone LF all end a line), and the encoding it was read in.
 struct SourceText {
     Encoding encoding = Encoding::Cp932;
-    QStringList lines;
+    LineTable lines;
 };
 
 struct DecodedSource {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/netlist/lines.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/sources/kinds.h"
 
@@ -26,7 +27,7 @@ struct ReadNets {
 // The kind that a source's lines show: a KiCad netlist, or the output of CR5000/3000,
 // Telesis/Allegro, PADS or Protel, told apart by their first non-blank line; Source when the
 // lines are none of these (the "$NET"/bracket shape, HalvoCAD and DK-Magic output among them).
-SourceKind recogniseSource(const QStringList &lines);
+SourceKind recogniseSource(const LineTable &lines);
 
 // The readers of every kind besides the source shape; `lines` are all the lines of the file.
 // They read the nets and skip what else the format defines (headers, part sections, comments).

@@ -17,10 +17,10 @@ QStringView firstWord(QStringView line, QChar stop = QChar())
 
 } // namespace
 
-SourceKind recogniseSource(const QStringList &lines)
+SourceKind recogniseSource(const LineTable &lines)
 {
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed().toString();
         if (line.isEmpty())
             continue;
         // A net head of the source shape holds ";" or "[", which no other format's first line

@@ -9,7 +9,7 @@ namespace netconv
 SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput &input)
 {
     return [choice, from, &input](Display &display, const QString &SE, const QByteArray &bytes,
-                                  QStringList &wk) {
+                                  LineTable &wk) {
         DecodedSource decoded = decodeSource(bytes, choice);
         if (!decoded.text) {
             display.message(decodeFaultMessage(decoded.fault, SE, decoded.faultLine));
@@ -17,19 +17,15 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
         }
         input.text = std::move(*decoded.text);
         input.kind = from == SourceKind::Auto ? recogniseSource(input.text.lines) : from;
-        const auto empty = [](const QString &line) { return line.isEmpty(); };
         if (readsAsSourceShape(input.kind)) {
             // The source shape is read from wk alone: the lines move there instead of being
             // listed twice.
             wk = std::move(input.text.lines);
-            input.text.lines = QStringList();
-            wk.removeIf(empty);
-            return StageResult::Ok;
+            input.text.lines = LineTable();
+        } else {
+            wk = input.text.lines;
         }
-        wk.clear();
-        for (const QString &line : std::as_const(input.text.lines))
-            if (!empty(line))
-                wk.append(line);
+        wk.removeEmpty();
         return StageResult::Ok;
     };
 }
@@ -65,7 +61,7 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
 {
     ReadNets read;
     if (const SourceReader reader = readerFor(input.kind))
-        read = reader(input.text.lines);
+        read = reader(input.text.lines.toStringList());
     if (!read.fault && read.nets.isEmpty())
         read.fault = ReadFault{1, QStringLiteral("ネットがひとつもありません")};
     if (read.fault) {

@@ -82,20 +82,12 @@ void NetlistOutput::show(const NetTable &nets, qsizetype first, const NetLines &
             if (line == net.lineEnd)
                 break;
             const qsizetype start = line == 0 ? 0 : lines.m_lineEnds[size_t(line - 1)];
-            // A list that keeps its lines holds each at its own size; one that only counts them
-            // leaves the text to be reused.
             const QStringView text =
                 QStringView(lines.m_text).sliced(start, lines.m_lineEnds[size_t(line)] - start);
-            if (m_shown.isDetached()) {
-                m_shown.resize(0);
-                m_shown += text;
-            } else {
-                m_shown = text.toString();
-            }
             const bool lastOfNet = line + 1 == net.lineEnd;
             if (lastOfNet && last == LastLine::PumpedThenListed)
                 m_display.pump();
-            m_display.LIST1_WRITE(m_shown);
+            m_display.LIST1_WRITE(text);
             if (lastOfNet && last == LastLine::ListedThenPumped)
                 m_display.pump();
         }

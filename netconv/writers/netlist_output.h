@@ -79,7 +79,6 @@ private:
 
     Display &m_display;
     OutputFile m_file;
-    QString m_shown;
     qint64 m_netsWritten = 0;
     qint64 m_nodesWritten = 0;
 };

@@ -29,7 +29,8 @@ Parsed parse(QStringList wk, QList<Answer> answers = {})
     Display display(host);
     display.setText(Element::Label6, u"0"_s);
     Parsed p;
-    p.result = INPUT_N(display, wk, p.nets, p.errLog);
+    LineTable lines(wk);
+    p.result = INPUT_N(display, lines, p.nets, p.errLog);
     p.messages = host.messages();
     p.questions = host.questions;
     p.label6 = display.label(Element::Label6).text;

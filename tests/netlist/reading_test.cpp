@@ -65,7 +65,7 @@ TEST(Readin, ReportsFilesThatCannotBeRead)
     for (const auto &[path, mentioned] : cases) {
         TestHost host;
         Display display(host);
-        QStringList wk;
+        LineTable wk;
         EXPECT_EQ(READIN(display, path, wk), StageResult::Err) << path.toStdString();
         ASSERT_EQ(host.messages().size(), 1);
         EXPECT_TRUE(host.messages()[0].contains(mentioned)) << host.messages()[0].toStdString();
@@ -80,7 +80,7 @@ TEST(Readin, ShowsThePathAndFillsTheLineTable)
     writeBytes(path, "A;U1-1\r\n\r\nB;U2-1\r\n");
     TestHost host;
     Display display(host);
-    QStringList wk;
+    LineTable wk;
     ASSERT_EQ(READIN(display, path, wk), StageResult::Ok);
     EXPECT_EQ(wk, (QStringList{u"A;U1-1"_s, u"B;U2-1"_s}));
     EXPECT_EQ(host.trace(), QStringList{u"Label1.text="_s + path + u" 読み込み中"_s});
@@ -117,12 +117,12 @@ TEST(DispWkLi, SingleLineAndEmptyTable)
 {
     TestHost host;
     Display display(host);
-    EXPECT_EQ(DISP_WK_LI(display, {u"GND;U1-1"_s}), StageResult::Ok);
+    EXPECT_EQ(DISP_WK_LI(display, LineTable(QStringList{u"GND;U1-1"_s})), StageResult::Ok);
     EXPECT_EQ(display.progress(), 20);
 
     TestHost emptyHost;
     Display emptyDisplay(emptyHost);
-    EXPECT_EQ(DISP_WK_LI(emptyDisplay, {}), StageResult::Err);
+    EXPECT_EQ(DISP_WK_LI(emptyDisplay, LineTable()), StageResult::Err);
     EXPECT_EQ(emptyHost.messages(),
               QStringList{u"元ネット読み込み中でエラーがありましたネットの書式を確認ください"_s});
 }

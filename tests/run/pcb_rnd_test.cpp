@@ -54,7 +54,7 @@ PinSets kicadPinSets(const QString &path)
     const DecodedSource decoded = decodeSource(readBytes(path), EncodingChoice::Auto);
     EXPECT_TRUE(decoded.text.has_value());
     PinSets sets;
-    for (const NET_REC &net : readKiCad(decoded.text->lines).nets) {
+    for (const NET_REC &net : readKiCad(decoded.text->lines.toStringList()).nets) {
         QSet<QString> pins;
         for (const ElementView e : net.NODE_LIST)
             pins.insert(e.reference.toString() + u'|' + e.pin.toString());

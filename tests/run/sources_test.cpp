@@ -35,16 +35,14 @@ NetTable readBack(const QByteArray &bytes)
         return {};
     const SourceKind kind = recogniseSource(decoded.text->lines);
     if (const SourceReader reader = readerFor(kind)) {
-        const ReadNets read = reader(decoded.text->lines);
+        const ReadNets read = reader(decoded.text->lines.toStringList());
         EXPECT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
         return read.nets;
     }
     TestHost host;
     Display display(host);
-    QStringList wk;
-    for (const QString &line : decoded.text->lines)
-        if (!line.isEmpty())
-            wk.append(line);
+    LineTable wk = decoded.text->lines;
+    wk.removeEmpty();
     NetTable nets;
     QString log;
     EXPECT_EQ(INPUT_N(display, wk, nets, log), StageResult::Ok);
@@ -146,7 +144,7 @@ TEST(Sources, KiCadNetsKeepTheirPinsInEveryFormat)
         const DecodedSource decoded =
             decodeSource(readBytes(kicadFixture(name)), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
-        const ReadNets kicad = readKiCad(decoded.text->lines);
+        const ReadNets kicad = readKiCad(decoded.text->lines.toStringList());
         for (const TargetFormat &format : targetFormats()) {
             SCOPED_TRACE(name.toStdString() + " to " + format.displayName.toStdString());
             QTemporaryDir dir;
@@ -381,7 +379,7 @@ TEST(Sources, CorpusKiCadBoardsKeepTheirPinsInEveryFormat)
         const DecodedSource decoded =
             decodeSource(readBytes(boards.filePath(file)), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
-        const ReadNets kicad = readKiCad(decoded.text->lines);
+        const ReadNets kicad = readKiCad(decoded.text->lines.toStringList());
         ASSERT_FALSE(kicad.fault.has_value()) << file.toStdString();
         for (const TargetFormat &format : targetFormats()) {
             SCOPED_TRACE(file.toStdString() + " to " + format.displayName.toStdString());

@@ -140,7 +140,8 @@ TEST(DecodeSource, InvalidUtf8FallsBackToCp932)
     const DecodedSource fallback = decodeSource(mixed, EncodingChoice::Auto);
     ASSERT_TRUE(fallback.text.has_value());
     EXPECT_EQ(fallback.text->encoding, Encoding::Cp932);
-    EXPECT_EQ(fallback.text->lines.value(1), QStringLiteral("ﾃｩ;U2-1"));
+    ASSERT_GE(fallback.text->lines.size(), 2);
+    EXPECT_EQ(fallback.text->lines[1], QStringLiteral("ﾃｩ;U2-1"));
 }
 
 TEST(DecodeSource, FaultMessagesNameFileAndLine)

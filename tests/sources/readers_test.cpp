@@ -13,7 +13,7 @@ QStringList kicadLines(const QString &name)
     const QByteArray bytes = readBytes(QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/") + name);
     const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
     EXPECT_TRUE(decoded.text.has_value()) << name.toStdString();
-    return decoded.text ? decoded.text->lines : QStringList();
+    return decoded.text ? decoded.text->lines.toStringList() : QStringList();
 }
 
 QStringList lines(const char *text)
@@ -190,11 +190,13 @@ TEST(Readers, RealFileExtrasAreSkippedNeverMisread)
         // Every line break the files use: CR LF, lone CR and lone LF.
         const DecodedSource decoded = decodeSource(QByteArray(c.text), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
-        const ReadNets read = c.reader(decoded.text->lines);
+        const ReadNets read = c.reader(decoded.text->lines.toStringList());
         ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
         EXPECT_EQ(read.nets, expected);
         QByteArray crOnly = QByteArray(c.text).replace("\r\n", "\n").replace('\n', '\r');
-        EXPECT_EQ(c.reader(decodeSource(crOnly, EncodingChoice::Auto).text->lines).nets, expected);
+        EXPECT_EQ(
+            c.reader(decodeSource(crOnly, EncodingChoice::Auto).text->lines.toStringList()).nets,
+            expected);
     }
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace netconv
+{
+
+// The lines of a source as views of one text, in file order: a board of millions of lines is
+// one block and a table of places rather than a string each.
+class LineTable
+{
+public:
+    LineTable() = default;
+    // Lines held apart, as callers and tests give them.
+    LineTable(const QStringList &lines);
+    // Every line of `text`, as forEachLine finds them.
+    static LineTable split(QString text);
+
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    bool isEmpty() const { return m_lines.empty(); }
+    QStringView operator[](qsizetype i) const
+    {
+        const Line &line = m_lines[size_t(i)];
+        return QStringView(m_text).sliced(line.start, line.size);
+    }
+    QStringList toStringList() const;
+    void removeEmpty();
+
+    // Writes `line`, no longer than line i, over it.
+    void replace(qsizetype i, QStringView line);
+    // The text the lines are views of, to be written over in place: whatever writes there must
+    // not pass the line it reads. Line i starts at start(i).
+    QChar *writableText() { return m_text.data(); }
+    qsizetype start(qsizetype i) const { return m_lines[size_t(i)].start; }
+    // Gives up the text; the table is empty after.
+    QString takeText();
+
+private:
+    struct Line {
+        qsizetype start;
+        qsizetype size;
+    };
+    QString m_text;
+    std::vector<Line> m_lines;
+};
+
+bool operator==(const LineTable &table, const QStringList &lines);
+
+} // namespace netconv
