@@ -399,7 +399,12 @@ QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
         return {};
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
+    text.truncate(decodeTo(bytes, begin, ok) - begin);
+    return text;
+}
+
+char16_t *Cp932Codec::decodeTo(QByteArrayView bytes, char16_t *out, bool *ok) const
+{
     const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = in + bytes.size();
     // Held in locals: stores through the output could otherwise alias the member.
@@ -433,8 +438,7 @@ QString Cp932Codec::decode(QByteArrayView bytes, bool *ok) const
         for (quint8 i = 0; i < d.size; ++i)
             *out++ = d.units[i];
     }
-    text.truncate(out - begin);
-    return text;
+    return out;
 }
 
 bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const

@@ -31,6 +31,9 @@ public:
 
     // `ok` tells whether every byte decoded, or every character could be encoded.
     QString decode(QByteArrayView bytes, bool *ok) const;
+    // Decodes into `out`, which has room for a unit per byte, and returns the end of what it
+    // wrote; `ok` is cleared when a byte does not decode.
+    char16_t *decodeTo(QByteArrayView bytes, char16_t *out, bool *ok) const;
     QByteArray encode(QStringView text, bool *ok) const;
     // Appends the bytes of `text` to `bytes`; false, with `bytes` holding some of them, when a
     // character cannot be encoded.

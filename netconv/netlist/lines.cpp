@@ -1,5 +1,6 @@
 #include "netconv/netlist/lines.h"
 
+#include "netconv/files/files.h"
 #include "netconv/netlist/reading.h"
 
 #include <algorithm>
@@ -24,6 +25,15 @@ LineTable LineTable::split(QString text)
         table.m_lines.push_back(Line{line.data() - text.constData(), line.size()});
     });
     table.m_text = std::move(text);
+    return table;
+}
+
+LineTable LineTable::withRoom(qsizetype size)
+{
+    LineTable table;
+    table.m_text = QString(size, Qt::Uninitialized);
+    // Written whole from end to end.
+    adviseHugePages(table.m_text.data(), size * qsizetype(sizeof(QChar)));
     return table;
 }
 

@@ -17,6 +17,11 @@ public:
     LineTable(const QStringList &lines);
     // Every line of `text`, as forEachLine finds them.
     static LineTable split(QString text);
+    // A table whose reader writes the text itself: room for `size` characters at writableText(),
+    // then each line added as it is written there, and the text ended where the lines end.
+    static LineTable withRoom(qsizetype size);
+    void addLine(qsizetype start, qsizetype size) { m_lines.push_back(Line{start, size}); }
+    void endText(qsizetype size) { m_text.truncate(size); }
 
     qsizetype size() const { return qsizetype(m_lines.size()); }
     bool isEmpty() const { return m_lines.empty(); }

@@ -145,16 +145,25 @@ DecodedSource decodeUtf8(QByteArrayView bytes)
 
 DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 {
-    // CR and LF never occur inside a CP932 character, so the decoded text splits into the same
-    // lines as the bytes.
+    // CR and LF never occur inside a CP932 character, so the lines decode one by one, as the
+    // whole would, each where the one before it ended.
     bool ok = cp932Available();
-    QString text;
-    if (ok)
-        text = decodeCp932(bytes, &ok);
     if (ok) {
-        DecodedSource result;
-        result.text = SourceText{Encoding::Cp932, LineTable::split(std::move(text))};
-        return result;
+        const Cp932Codec &codec = cp932();
+        LineTable lines = LineTable::withRoom(bytes.size());
+        char16_t *const begin = reinterpret_cast<char16_t *>(lines.writableText());
+        char16_t *out = begin;
+        forEachLine(bytes, [&](QByteArrayView line) {
+            char16_t *const start = out;
+            out = codec.decodeTo(line, out, &ok);
+            lines.addLine(start - begin, out - start);
+        });
+        lines.endText(out - begin);
+        if (ok) {
+            DecodedSource result;
+            result.text = SourceText{Encoding::Cp932, std::move(lines)};
+            return result;
+        }
     }
     return fault(DecodeFault::NotCp932, *decodeSourceLines(bytes.toByteArray()).failedLine);
 }
