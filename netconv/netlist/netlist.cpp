@@ -35,18 +35,16 @@ quint32 NodeList::place(qsizetype characters)
 
 NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
 {
-    NodeList list = holding(text, sourceElementCount(QStringView(text).sliced(start, size)));
+    NodeList list = holding(text, size);
     list.readEntries(start, size);
     return list;
 }
 
-NodeList NodeList::holding(const QString &text, qsizetype elements)
+NodeList NodeList::holding(const QString &text, qsizetype size)
 {
     NodeList list;
-    if (elements == 0)
-        return list;
-    list.m_text = text;
-    list.m_entries.reserve(elements);
+    if (size > 0)
+        list.m_text = text;
     return list;
 }
 
@@ -57,11 +55,6 @@ void NodeList::readEntries(qsizetype start, qsizetype size)
     if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
         throw std::bad_alloc();
     appendEntries(QStringView(m_text).sliced(start, size), start);
-}
-
-qsizetype NodeList::sourceElementCount(QStringView text)
-{
-    return text.isEmpty() ? 0 : text.count(u',') + 1;
 }
 
 qsizetype NodeList::textSize() const

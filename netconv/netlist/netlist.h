@@ -114,13 +114,10 @@ public:
     // appendSourceText reads them, sharing `text` with every other list made from it.
     static NodeList sharing(const QString &text, qsizetype start, qsizetype size);
     // The same in two steps, for lists read side by side on several threads: the list, made on
-    // one thread, holds the text and room for its `elements`; readEntries() then reads them from
-    // the text, making nothing, so that no thread races for the text's count of holders and every
-    // block comes from the thread that freed the ones before it.
-    static NodeList holding(const QString &text, qsizetype elements);
+    // one thread, holds the text of its `size` characters (none when there are none), so that no
+    // thread races for the text's count of holders; readEntries() then reads the elements from it.
+    static NodeList holding(const QString &text, qsizetype size);
     void readEntries(qsizetype start, qsizetype size);
-    // How many elements the source shape's element text holds.
-    static qsizetype sourceElementCount(QStringView text);
 
     void reserve(qsizetype elements, qsizetype characters);
     void append(const ElementView &element);

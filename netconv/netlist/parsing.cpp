@@ -6,6 +6,7 @@
 #include "netconv/netlist/shares.h"
 
 #include <algorithm>
+#include <future>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -194,101 +195,132 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
         return line.data() == to ? to + line.size() : std::copy(line.begin(), line.end(), to);
     };
 
+    // The records are read in shares of whole records, each on a thread of its own and written
+    // over its own lines; what the display and the messages show of them follows in record order.
+    struct Share {
+        qsizetype firstLine = 0;
+        QChar *end = nullptr; // past its last record's elements
+        QStringList longLabels;
+        QString dropped;
+        // The whole heads of marked records, which a "no" to the join question gives back.
+        QList<std::pair<qsizetype, QString>> markedHeads;
+    };
+    const std::vector<qsizetype> starts = netShares(heads);
+    std::vector<Share> shares(starts.size() - 1);
+    for (qsizetype i = 0, record = 0; i < wk.size(); ++i) {
+        if ((kinds[size_t(i)] & ~CLEANED) != Head)
+            continue;
+        for (size_t t = 0; t < shares.size(); ++t) {
+            if (starts[t] == record)
+                shares[t].firstLine = i;
+        }
+        ++record;
+    }
+    // Where each record's elements stand in the lines' text, which the element lists then share.
+    std::vector<std::pair<qsizetype, qsizetype>> spans(static_cast<size_t>(heads));
+    RAW_NETS.reserve(heads);
+    adviseHugePages(RAW_NETS.data(), heads * qsizetype(sizeof(NET_REC)));
+    RAW_NETS.resize(heads);
+    NET_REC *const records = RAW_NETS.data();
+    forEachShare(starts, [&](size_t t) {
+        Share &share = shares[t];
+        const qsizetype last = t + 1 < shares.size() ? shares[t + 1].firstLine : wk.size();
+        QChar *to = base + wk.start(share.firstLine);
+        qsizetype record = starts[t];
+        for (qsizetype i = share.firstLine; i < last; ++record) {
+            qsizetype end = i + 1;
+            while (end < last && (kinds[size_t(end)] & ~CLEANED) != Head)
+                ++end;
+            QChar *const start = to;
+            to = writeCleaned(i, start);
+            // A ";" never follows in a continuation, so both are in the head line.
+            const QStringView headLine(start, to - start);
+            const qsizetype first = headLine.indexOf(u';');
+            const qsizetype second = headLine.indexOf(u';', first + 1);
+            bool droppedText = second >= 0 && second + 1 < headLine.size();
+            for (qsizetype k = i + 1; k < end; ++k) {
+                if (kinds[size_t(k)] == Skipped)
+                    continue;
+                if (second >= 0)
+                    droppedText = true;
+                else
+                    to = writeCleaned(k, to);
+            }
+            i = end;
+            const QStringView text(start, to - start);
+            const QStringView head = text.left(first);
+            const QStringView elements =
+                text.sliced(first + 1, (second < 0 ? text.size() : second) - first - 1);
+            // What follows a second ";" is not read, as files use it for remarks; the user is
+            // told which records lose text there.
+            if (droppedText) {
+                share.dropped += head;
+                share.dropped += CRLF;
+            }
+            QString label = head.toString();
+            const qsizetype mark = label.indexOf(u'&');
+            if (mark >= 0) {
+                share.markedHeads.append({record, label});
+                label.truncate(mark);
+            }
+            if (label.size() >= LONG_LABEL_LENGTH)
+                share.longLabels.append(label);
+            records[record].NET_LABEL = std::move(label);
+            // The elements move to the record's start; its head and any dropped text are not
+            // kept.
+            std::copy(elements.begin(), elements.end(), start);
+            spans[size_t(record)] = {start - base, elements.size()};
+            to = start + elements.size();
+        }
+        share.end = to;
+    });
+
     QString longLabels;
     QString dropped;
     qsizetype marks = 0;
-    // The whole heads of marked records, which a "no" to the join question gives back.
-    QList<std::pair<qsizetype, QString>> markedHeads;
-    qsizetype i = 0;
-    while (kinds[size_t(i)] != Head && kinds[size_t(i)] != (Head | CLEANED))
-        ++i;
-    // Every record's element text, one after the other in the lines' own text, which the element
-    // lists then share; the text past the last record is not read again.
-    QChar *to = base + wk.start(i);
-    // Where each record's elements stand in it.
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    spans.reserve(size_t(heads));
-    RAW_NETS.reserve(heads);
-    adviseHugePages(RAW_NETS.data(), heads * qsizetype(sizeof(NET_REC)));
-    while (i < wk.size()) {
-        qsizetype end = i + 1;
-        while (end < wk.size() && (kinds[size_t(end)] & ~CLEANED) != Head)
-            ++end;
-        QChar *const start = to;
-        to = writeCleaned(i, start);
-        // A ";" never follows in a continuation, so both are in the head line.
-        const QStringView headLine(start, to - start);
-        const qsizetype first = headLine.indexOf(u';');
-        const qsizetype second = headLine.indexOf(u';', first + 1);
-        bool droppedText = second >= 0 && second + 1 < headLine.size();
-        for (qsizetype k = i + 1; k < end; ++k) {
-            if (kinds[size_t(k)] == Skipped)
-                continue;
-            if (second >= 0) {
-                droppedText = true;
-            } else {
-                to = writeCleaned(k, to);
-            }
-        }
-        i = end;
-        const QStringView text(start, to - start);
-        const QStringView head = text.left(first);
-        const QStringView elements =
-            text.sliced(first + 1, (second < 0 ? text.size() : second) - first - 1);
-        // What follows a second ";" is not read, as files use it for remarks; the user is told
-        // which records lose text there.
-        if (droppedText) {
-            dropped += head;
-            dropped += CRLF;
-        }
-        QString label = head.toString();
-        const qsizetype mark = label.indexOf(u'&');
-        if (mark >= 0) {
-            markedHeads.append({RAW_NETS.size(), label});
-            label.truncate(mark);
+    for (const Share &share : shares) {
+        for (qsizetype m = 0; m < share.markedHeads.size(); ++m) {
             ++marks;
             display.setTextColor(Element::Label16, Color::Red);
             display.setText(Element::Label16,
                             QStringLiteral("未結あり（＆文字）= ") + QString::number(marks));
             display.pump();
         }
-        if (label.size() >= LONG_LABEL_LENGTH)
+        for (const QString &label : share.longLabels)
             addLongLabel(longLabels, label);
-        RAW_NETS.append(NET_REC{label, NodeList()});
-        // The elements move to the record's start; its head and any dropped text are not kept.
-        std::copy(elements.begin(), elements.end(), start);
-        spans.emplace_back(start - base, elements.size());
-        to = start + elements.size();
+        dropped += share.dropped;
     }
-    const qsizetype used = to - base;
+    // What the records left of the lines' text past them, after each share and after the last,
+    // is not read again: given back while the lists are read.
+    std::vector<std::pair<qsizetype, qsizetype>> unread;
+    for (size_t t = 0; t + 1 < shares.size(); ++t)
+        unread.emplace_back(shares[t].end - base, wk.start(shares[t + 1].firstLine));
+    const qsizetype used = shares.back().end - base;
     QString all = wk.takeText();
-    // What the records left of the lines' text past them is not read again.
-    releasePages(all.data() + used + 1, (all.size() - used - 1) * qsizetype(sizeof(QChar)));
-    all.truncate(used);
-    // The lists are read on several threads; their blocks are made here, in record order, from
-    // this thread's memory.
-    std::vector<qsizetype> counts(spans.size());
-    inShares(qsizetype(spans.size()), [&](qsizetype from, qsizetype to) {
-        for (qsizetype j = from; j < to; ++j) {
-            const auto [start, size] = spans[size_t(j)];
-            counts[size_t(j)] = NodeList::sourceElementCount(QStringView(all).sliced(start, size));
-        }
+    unread.emplace_back(used + 1, all.size());
+    QChar *const text = all.data();
+    std::future<void> released = std::async(std::launch::async, [text, &unread] {
+        for (const auto &[from, to] : unread)
+            releasePages(text + from, (to - from) * qsizetype(sizeof(QChar)));
     });
-    for (size_t j = 0; j < spans.size(); ++j)
-        RAW_NETS[qsizetype(j)].NODE_LIST = NodeList::holding(all, counts[j]);
-    NET_REC *const records = RAW_NETS.data();
-    inShares(RAW_NETS.size(), [records, &spans](qsizetype from, qsizetype to) {
+    all.truncate(used);
+    for (qsizetype j = 0; j < heads; ++j)
+        records[j].NODE_LIST = NodeList::holding(all, spans[size_t(j)].second);
+    inShares(heads, [records, &spans](qsizetype from, qsizetype to) {
         for (qsizetype j = from; j < to; ++j)
             records[j].NODE_LIST.readEntries(spans[size_t(j)].first, spans[size_t(j)].second);
     });
+    released.get();
 
     if (marks > 0) {
         switch (display.question(MARK_QUESTION)) {
         case Answer::Yes:
             break;
         case Answer::No:
-            for (const auto &[j, fullHead] : markedHeads)
-                RAW_NETS[j].NET_LABEL = fullHead;
+            for (const Share &share : shares) {
+                for (const auto &[j, fullHead] : share.markedHeads)
+                    RAW_NETS[j].NET_LABEL = fullHead;
+            }
             break;
         case Answer::Unanswered:
             display.message(UNANSWERED_MESSAGE);

@@ -24,17 +24,23 @@ inline std::vector<qsizetype> netShares(qsizetype n)
     return starts;
 }
 
-// Runs work(from, to) over every share of n nets, each on a thread of its own, and returns when
-// all are done; a share's exception reaches the caller.
+// Runs work(t) for every share t of `starts` (as netShares gives them), each on a thread of its
+// own, and returns when all are done; a share's exception reaches the caller.
+template <typename Work> void forEachShare(const std::vector<qsizetype> &starts, const Work &work)
+{
+    std::vector<std::future<void>> others;
+    for (size_t t = 1; t + 1 < starts.size(); ++t)
+        others.push_back(std::async(std::launch::async, work, t));
+    work(size_t(0));
+    for (std::future<void> &other : others)
+        other.get();
+}
+
+// Runs work(from, to) over every share of n nets, as forEachShare does.
 template <typename Work> void inShares(qsizetype n, const Work &work)
 {
     const std::vector<qsizetype> starts = netShares(n);
-    std::vector<std::future<void>> others;
-    for (size_t t = 1; t + 1 < starts.size(); ++t)
-        others.push_back(std::async(std::launch::async, work, starts[t], starts[t + 1]));
-    work(starts[0], starts[1]);
-    for (std::future<void> &other : others)
-        other.get();
+    forEachShare(starts, [&](size_t t) { work(starts[t], starts[t + 1]); });
 }
 
 } // namespace netconv

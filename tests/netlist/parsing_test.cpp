@@ -242,23 +242,66 @@ TEST(InputN, LongLabelsOfFifteenOrMoreAreListedOnce)
     EXPECT_EQ(no.nets[1].NET_LABEL, u"ABCDEFGHIJKLMN&12");
 }
 
-// A board large enough to be read on several threads: every record, whichever share it falls
-// in, gets its own elements, empty and malformed ones included.
-TEST(InputN, LargeBoardsReadEveryRecordsElements)
+// A board large enough to be read on several threads, with every kind of record in every share:
+// continuation lines, frame words and brackets, unconnected marks, long labels, text after a
+// second ";", malformed and empty element lists. Every record, message and mark comes out as the
+// records are in the file.
+TEST(InputN, LargeBoardsReadEveryRecordInOrder)
 {
     QStringList wk;
-    NetTable expected;
-    for (int k = 0; k < 10000; ++k) {
+    NetTable cut;
+    NetTable whole;
+    QStringList longLabels;
+    QString dropped;
+    int marks = 0;
+    for (int k = 0; k < 12000; ++k) {
         QStringList elements;
         for (int e = 0; e < k % 6; ++e)
             elements.append(e == 2 && k % 7 == 0 ? u"BAD%1"_s.arg(k) : u"U%1-%2"_s.arg(k).arg(e));
         const QString nodes = elements.join(u',');
-        wk.append(u"N%1;%2"_s.arg(k).arg(nodes));
-        expected.append(NET_REC{u"N%1"_s.arg(k), sourceElements(nodes)});
+        QString label = u"N%1"_s.arg(k);
+        if (k % 11 == 0)
+            label = u"LONG_NET_NAME_%1"_s.arg(k);
+        const QString head = k % 13 == 0 ? label + u"&"_s + QString::number(k % 3) : label;
+        marks += k % 13 == 0;
+        if (label.size() >= 15)
+            longLabels.append(label);
+        switch (k % 5) {
+        case 0: // the elements on a continuation line, and a line of nothing after
+            wk.append(head + u";"_s);
+            wk.append(u"  "_s + nodes);
+            wk.append(u" ] "_s);
+            break;
+        case 1: // frame words and brackets
+            wk.append(u"$NET "_s + head + u" ["_s + nodes + u"]"_s);
+            break;
+        case 2: // a remark after a second ";", and a continuation it drops
+            wk.append(head + u";"_s + nodes + u";remark"_s);
+            wk.append(u"U9-9"_s);
+            dropped += head + u"\r\n"_s;
+            break;
+        default:
+            wk.append(head + u";"_s + nodes);
+        }
+        cut.append(NET_REC{label, sourceElements(nodes)});
+        whole.append(NET_REC{head, sourceElements(nodes)});
     }
-    const Parsed p = parse(wk);
-    ASSERT_EQ(p.result, StageResult::Ok);
-    ASSERT_EQ(p.nets.size(), expected.size());
-    for (qsizetype k = 0; k < expected.size(); ++k)
-        ASSERT_EQ(p.nets[k], expected[k]) << k;
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        const Parsed p = parse(wk, {answer});
+        ASSERT_EQ(p.result, StageResult::Ok);
+        const NetTable &expected = answer == Answer::Yes ? cut : whole;
+        ASSERT_EQ(p.nets.size(), expected.size());
+        for (qsizetype k = 0; k < expected.size(); ++k)
+            ASSERT_EQ(p.nets[k], expected[k]) << k;
+        EXPECT_EQ(p.label6, u"12000");
+        EXPECT_EQ(p.label16, u"未結あり（＆文字）= "_s + QString::number(marks));
+        EXPECT_EQ(traceOnly(p.trace, {u"Label16.text"_s}).size(), marks);
+        ASSERT_EQ(p.messages.size(), 3);
+        EXPECT_EQ(p.messages[1],
+                  u"ネットラベル１５文字以上のラベルがありました作業を進めます。\r\n"_s +
+                      longLabels.join(u"\r\n"_s) + u"\r\n"_s);
+        EXPECT_TRUE(p.messages[2].endsWith(u"\r\n"_s + dropped));
+        EXPECT_EQ(p.errLog,
+                  u"２つ目の；より後ろを読み込まなかったネット\r\n"_s + dropped + u"\r\n"_s);
+    }
 }
