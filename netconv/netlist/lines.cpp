@@ -63,7 +63,7 @@ void LineTable::replace(qsizetype i, QStringView line)
 
 QString LineTable::takeText()
 {
-    m_lines.clear();
+    m_lines = std::vector<Line>();
     return std::exchange(m_text, QString());
 }
 
