@@ -86,9 +86,12 @@ QString fourDigitForm(const QString &text)
 
 QString labelKey(const QString &WORD)
 {
-    if (WORD.isEmpty() || !isAsciiDigit(WORD.back()))
-        return WORD;
-    return ownKey(WORD, writeLabelKey);
+    return isOwnKey(WORD) ? WORD : ownKey(WORD, writeLabelKey);
+}
+
+bool isOwnKey(QStringView WORD)
+{
+    return WORD.isEmpty() || !isAsciiDigit(WORD.back());
 }
 
 } // namespace netconv

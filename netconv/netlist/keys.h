@@ -17,6 +17,8 @@ QString fourDigitForm(const QString &text);
 
 // The word with its trailing number widened to four digits, so "N9" sorts before "N10".
 QString labelKey(const QString &WORD);
+// Whether a word is its own key: it does not end in a digit.
+bool isOwnKey(QStringView WORD);
 
 // A key is at most this many code units longer than its text ("0" -> "0000").
 constexpr qsizetype KEY_GROWTH = 3;

@@ -3,9 +3,11 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
+#include "netconv/netlist/shares.h"
 
 #include <cmath>
 #include <iterator>
+#include <numeric>
 
 namespace netconv
 {
@@ -30,11 +32,36 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
         return;
     const qsizetype step = U / 20 + 1;
 
-    // Most labels do not end in a number and are their own keys, sharing the labels' texts.
-    QList<QString> keys;
-    keys.reserve(RAW_NETS.size());
-    for (const NET_REC &net : RAW_NETS)
-        keys.append(labelKey(net.NET_LABEL));
+    // A label that does not end in a number is its own key and is read where it is; the other
+    // keys are written side by side in one buffer, share by share. Nothing changes either while
+    // the keys are read.
+    const NET_REC *const nets = RAW_NETS.constData();
+    const std::vector<qsizetype> starts = netShares(RAW_NETS.size());
+    std::vector<qsizetype> room(starts.size(), 0);
+    forEachShare(starts, [&](size_t t) {
+        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+            if (!isOwnKey(nets[i].NET_LABEL))
+                room[t + 1] += nets[i].NET_LABEL.size() + KEY_GROWTH;
+        }
+    });
+    std::partial_sum(room.begin(), room.end(), room.begin());
+    QString written(room.back(), Qt::Uninitialized);
+    QChar *const buffer = written.data();
+    QList<QString> keys(RAW_NETS.size());
+    QString *const key = keys.data();
+    forEachShare(starts, [&](size_t t) {
+        QChar *to = buffer + room[t];
+        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+            const QString &label = nets[i].NET_LABEL;
+            if (isOwnKey(label)) {
+                key[i] = QString::fromRawData(label.constData(), label.size());
+            } else {
+                QChar *const end = writeLabelKey(label, to);
+                key[i] = QString::fromRawData(to, end - to);
+                to = end;
+            }
+        }
+    });
     std::function<void(qsizetype)> progress;
     if (U != 0) {
         progress = [&](qsizetype i) {
@@ -45,6 +72,7 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     }
     std::vector<qsizetype> order = exchangeSortOrder(keys, progress, step);
     keys = QList<QString>();
+    written = QString();
     applyOrder(RAW_NETS, std::move(order));
 }
 

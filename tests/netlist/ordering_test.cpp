@@ -1,4 +1,6 @@
 #include "netconv/display/display.h"
+#include "netconv/netlist/exchange_sort.h"
+#include "netconv/netlist/keys.h"
 #include "netconv/netlist/ordering.h"
 #include "support/test_host.h"
 
@@ -76,6 +78,44 @@ TEST(SortNA, EqualKeysEndInTheExchangeOrder)
     EXPECT_EQ(j.sorted, (NetTable{net(u"GND"_s, u"U3-1"_s), net(u"N1"_s, u"U2-1"_s),
                                   net(u"N1"_s, u"U1-1"_s)}));
     EXPECT_EQ(j.joined[1], net(u"N1"_s, u"U2-1,U1-1"_s));
+}
+
+// A board large enough for its keys to be made in shares: labels with and without trailing
+// numbers, numbers of one to six digits, repeats and empty labels end where the exchange sort
+// by each label's own key leaves them.
+TEST(SortNA, LargeBoardsEndInTheExchangeOrderOfTheirKeys)
+{
+    NetTable nets;
+    for (int k = 0; k < 20000; ++k) {
+        const int v = (k * 7919) % 30011;
+        QString label;
+        switch (k % 4) {
+        case 0:
+            label = u"N"_s + QString::number(v % 200000);
+            break;
+        case 1:
+            label = u"BUS_"_s + QString::number(v % 97) + u"_D"_s;
+            break;
+        case 2:
+            label = k % 400 == 2 ? QString() : u"GND"_s;
+            break;
+        default:
+            label = QString::number(v);
+        }
+        nets.append(NET_REC{label, sourceElements(u"U%1-1"_s.arg(k))});
+    }
+    QList<QString> keys;
+    for (const NET_REC &net : nets)
+        keys.append(labelKey(net.NET_LABEL));
+    NetTable expected = nets;
+    applyOrder(expected, exchangeSortOrder(keys));
+
+    TestHost host;
+    Display display(host);
+    SORT_N_A(display, nets);
+    ASSERT_EQ(nets.size(), expected.size());
+    for (qsizetype k = 0; k < nets.size(); ++k)
+        ASSERT_EQ(nets[k], expected[k]) << k;
 }
 
 TEST(SortNA, ProgressMovesAtMostTwentyTimes)
