@@ -179,12 +179,12 @@ TEST(Elements, ALargeBoardIsOrderedAsEachNetAlone)
 
 TEST(Elements, ALargeBoardStopsAtItsFirstMalformedNet)
 {
-    // Malformed nets in each share of the board, and in two shares at once.
+    // Malformed nets in each share of the board, in two shares at once, and in the first net.
     const struct {
         QList<qsizetype> bad;
         qsizetype first;
-    } cases[] = {{{700}, 700},     {{4321}, 4321},        {{9000}, 9000},
-                 {{15999}, 15999}, {{13000, 9500}, 9500}, {{3999, 4000}, 3999}};
+    } cases[] = {{{700}, 700},          {{4321}, 4321},       {{9000}, 9000}, {{15999}, 15999},
+                 {{13000, 9500}, 9500}, {{3999, 4000}, 3999}, {{0}, 0}};
     for (const auto &c : cases) {
         NetTable nets = largeBoard(c.bad);
         TestHost host;
