@@ -3,6 +3,7 @@
 #include "netconv/display/display.h"
 #include "netconv/files/files.h"
 #include "netconv/netlist/ordering.h"
+#include "netconv/netlist/shares.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -102,17 +103,23 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     std::vector<Entry> entries;
     entries.reserve(size_t(total));
     adviseHugePages(entries.data(), total * qsizetype(sizeof(Entry)));
-    for (qsizetype n = 0; n < JOINED_NETS.size(); ++n) {
-        prefetchAhead(JOINED_NETS.constData(), n, JOINED_NETS.size());
-        const NodeList &list = JOINED_NETS[n].NODE_LIST;
-        if (list.isEmpty())
-            entries.push_back(Entry{emptyHash, quint32(entries.size())});
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            list.prefetchElement(i + 8);
-            entries.push_back(Entry{hashOf(list, i), quint32(entries.size())});
+    entries.resize(size_t(total));
+    // Each net's entries have their places already, so the nets are hashed in shares.
+    const NET_REC *const nets = JOINED_NETS.constData();
+    inShares(JOINED_NETS.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype n = from; n < to; ++n) {
+            prefetchAhead(nets, n, to);
+            const NodeList &list = nets[n].NODE_LIST;
+            quint32 place = firstPlace[size_t(n)];
+            if (list.isEmpty())
+                entries[place] = Entry{emptyHash, place};
+            for (qsizetype i = 0; i < list.size(); ++i, ++place) {
+                list.prefetchElement(i + 8);
+                entries[place] = Entry{hashOf(list, i), place};
+            }
         }
-    }
-    entries.push_back(Entry{emptyHash, quint32(entries.size())});
+    });
+    entries.back() = Entry{emptyHash, quint32(total - 1)};
     sortByHash(entries);
 
     // Each repeated element with its number of occurrences.

@@ -2,6 +2,7 @@
 #include "netconv/netlist/duplicates.h"
 #include "support/test_host.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace netconv;
@@ -74,4 +75,37 @@ TEST(Pindaburi, TwelveRepeatsShowElevenThenDots)
         expected += elements[i] + u"\r\n"_s;
     EXPECT_EQ(r.messages, QStringList{expected + u".\r\n.\r\n.\r\n"_s});
     EXPECT_EQ(r.errLog, u"重複のあるピン\r\n"_s + elements.join(u"\r\n"_s) + u"\r\n\r\n"_s);
+}
+
+// A board large enough to be hashed in shares, with repeats within a net, between nets of
+// different shares and three times over, and nets without elements: the log lists every
+// repeat, in text order, as a count of each element's texts gives them (a net without elements
+// counts as one empty entry, and so does the end of the list).
+TEST(Pindaburi, LargeBoardsFindRepeatsAcrossShares)
+{
+    SourceNets nets;
+    QMap<QString, int> occurrences{{QString(), 1}};
+    for (int n = 0; n < 12000; ++n) {
+        QStringList elements;
+        for (int e = 0; e < n % 5; ++e)
+            elements.append(u"U%1-%2"_s.arg(n).arg(e));
+        if (n % 997 == 0)
+            elements.append(u"R%1-1"_s.arg(n % 3)); // across the board
+        if (n % 1500 == 1)
+            elements.append(u"U%1-0"_s.arg(n)); // within its own net
+        for (const QString &element : elements)
+            ++occurrences[element];
+        if (elements.isEmpty())
+            ++occurrences[QString()];
+        nets.append({u"N%1"_s.arg(n), elements.join(u',')});
+    }
+    QString listed;
+    for (auto it = occurrences.cbegin(); it != occurrences.cend(); ++it) {
+        for (int k = it.value(); k > 1; --k)
+            listed += it.key() + u"\r\n"_s;
+    }
+    const Checked c = check(nets);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(c.errLog, u"重複のあるピン\r\n"_s + listed + u"\r\n"_s);
+    EXPECT_EQ(c.messages.size(), 1);
 }
