@@ -161,19 +161,25 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
 {
     // The first pass counts the heads as the lines are read; the records are built after it, so
     // the display shows every head before any mark, and no record is built for a file that fails.
+    // The lines are told apart in shares, a "$" line cleaned where it stands; the heads are then
+    // counted in file order. The text is made the table's own first, here, as the threads write
+    // into it.
+    QChar *const base = wk.writableText();
     std::vector<unsigned char> kinds(size_t(wk.size()));
-    qsizetype heads = 0;
-    for (qsizetype i = 0; i < wk.size(); ++i) {
-        unsigned char kind;
-        if (wk[i].contains(u'$')) {
-            wk.replace(i, cleanLine(wk[i].toString()));
-            kind = wk[i].isEmpty()        ? Skipped
-                   : wk[i].contains(u';') ? (Head | CLEANED)
-                                          : (Continuation | CLEANED);
-        } else {
-            kind = plainLineKind(wk[i]);
+    inShares(wk.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (wk[i].contains(u'$')) {
+                wk.replace(i, cleanLine(wk[i].toString()));
+                kinds[size_t(i)] = wk[i].isEmpty()        ? Skipped
+                                   : wk[i].contains(u';') ? (Head | CLEANED)
+                                                          : (Continuation | CLEANED);
+            } else {
+                kinds[size_t(i)] = plainLineKind(wk[i]);
+            }
         }
-        kinds[size_t(i)] = kind;
+    });
+    qsizetype heads = 0;
+    for (const unsigned char kind : kinds) {
         if ((kind & ~CLEANED) == Head) {
             ++heads;
             display.setNumber(Element::Label6, heads);
@@ -187,7 +193,6 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
 
     // The records are written over the lines they are read from, each after the one before it:
     // cleaning never lengthens a line, and what a record keeps never passes the line being read.
-    QChar *const base = wk.writableText();
     const auto writeCleaned = [&](qsizetype i, QChar *to) {
         const QStringView line = wk[i];
         if (!(kinds[size_t(i)] & CLEANED))

@@ -305,3 +305,20 @@ TEST(InputN, LargeBoardsReadEveryRecordInOrder)
                   u"２つ目の；より後ろを読み込まなかったネット\r\n"_s + dropped + u"\r\n"_s);
     }
 }
+
+// The records are written over the lines' text; a table that shares that text keeps its lines.
+TEST(InputN, ATableSharingTheTextKeepsItsLines)
+{
+    QStringList source;
+    for (int k = 0; k < 6000; ++k)
+        source.append(k % 2 ? u"$NET N%1 [U%1-1]"_s.arg(k) : u"N%1;U%1-1"_s.arg(k));
+    LineTable lines(source);
+    const LineTable kept = lines;
+    TestHost host;
+    Display display(host);
+    NetTable nets;
+    QString log;
+    ASSERT_EQ(INPUT_N(display, lines, nets, log), StageResult::Ok);
+    EXPECT_EQ(nets.size(), 6000);
+    EXPECT_EQ(kept, source);
+}
