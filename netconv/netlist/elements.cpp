@@ -178,17 +178,16 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
     NET_REC *const nets = JOINED_NETS.data();
     std::vector<std::future<qsizetype>> stops;
     for (size_t t = 1; t < shares; ++t) {
-        stops.push_back(
-            std::async(std::launch::async, [nets, from = starts[t], to = starts[t + 1]] {
-                Scratch scratch;
-                for (qsizetype i = from; i < to; ++i) {
-                    prefetchAhead(nets, i, to);
-                    if (hasMalformed(nets[i].NODE_LIST))
-                        return i;
-                    orderByReference(nets[i].NODE_LIST, scratch);
-                }
-                return to;
-            }));
+        stops.push_back(started([nets, from = starts[t], to = starts[t + 1]] {
+            Scratch scratch;
+            for (qsizetype i = from; i < to; ++i) {
+                prefetchAhead(nets, i, to);
+                if (hasMalformed(nets[i].NODE_LIST))
+                    return i;
+                orderByReference(nets[i].NODE_LIST, scratch);
+            }
+            return to;
+        }));
     }
     Scratch scratch;
     qint64 nodes = 0;

@@ -2,6 +2,7 @@
 
 #include "netconv/netlist/keys.h"
 #include "netconv/netlist/netlist.h"
+#include "netconv/netlist/shares.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -274,7 +275,7 @@ std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount
                 ChunkSort(keys, byKey, newRank).sort(from, to, 0);
             };
             if (b + 1 < KEY_BUCKETS)
-                others.push_back(std::async(std::launch::async, sortBucket));
+                others.push_back(started(sortBucket));
             else
                 sortBucket();
         }

@@ -304,7 +304,7 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
     QString all = wk.takeText();
     unread.emplace_back(used + 1, all.size());
     QChar *const text = all.data();
-    std::future<void> released = std::async(std::launch::async, [text, &unread] {
+    std::future<void> released = started([text, &unread] {
         for (const auto &[from, to] : unread)
             releasePages(text + from, (to - from) * qsizetype(sizeof(QChar)));
     });

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <vector>
 
 namespace netconv
@@ -24,13 +25,25 @@ inline std::vector<qsizetype> netShares(qsizetype n)
     return starts;
 }
 
+// Starts work(args...) on a thread of its own, or, when no thread can be had (a process short of
+// memory may get none), leaves it to run on the calling thread when its result is asked for:
+// the result is the same either way.
+template <typename Work, typename... Args> auto started(const Work &work, Args... args)
+{
+    try {
+        return std::async(std::launch::async, work, args...);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, work, args...);
+    }
+}
+
 // Runs work(t) for every share t of `starts` (as netShares gives them), each on a thread of its
 // own, and returns when all are done; a share's exception reaches the caller.
 template <typename Work> void forEachShare(const std::vector<qsizetype> &starts, const Work &work)
 {
     std::vector<std::future<void>> others;
     for (size_t t = 1; t + 1 < starts.size(); ++t)
-        others.push_back(std::async(std::launch::async, work, t));
+        others.push_back(started(work, t));
     work(size_t(0));
     for (std::future<void> &other : others)
         other.get();

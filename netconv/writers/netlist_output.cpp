@@ -3,9 +3,11 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/cp932.h"
 
-#include <QThreadPool>
-#include <future>
-#include <memory>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace netconv
 {
@@ -99,39 +101,91 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
                               const NetBlocks &split)
 {
     const qsizetype n = nets.size();
-    if (n <= split.nets) {
-        NetLines lines;
-        lines.collect(nets, 0, n, format);
-        show(nets, 0, lines, last);
-        return;
-    }
-    // The blocks are formatted on the pool's threads, up to `ahead` of them before the one the
-    // display shows, so that a block of large nets is formatted while the display shows the
-    // blocks before it; the display, the counts and the file see the nets in order. The threads
-    // are made once: making and ending one per block costs more than its nets.
     const qsizetype blocks = (n + split.nets - 1) / split.nets;
-    const qsizetype ahead = std::min(split.ahead, blocks);
-    QThreadPool pool;
-    pool.setMaxThreadCount(int(split.threads));
+    const qsizetype ahead = std::max<qsizetype>(1, std::min(split.ahead, blocks));
     std::vector<NetLines> slots(static_cast<size_t>(ahead));
-    std::vector<std::future<void>> formatted(static_cast<size_t>(ahead));
-    const auto start = [&](qsizetype block) {
+    const auto formatBlock = [&](qsizetype block) {
         NetLines &lines = slots[size_t(block % ahead)];
         lines.clear();
-        const qsizetype from = block * split.nets;
-        const qsizetype to = std::min(n, from + split.nets);
-        const auto task = std::make_shared<std::packaged_task<void()>>(
-            [&nets, from, to, &format, &lines] { lines.collect(nets, from, to, format); });
-        formatted[size_t(block % ahead)] = task->get_future();
-        pool.start([task] { (*task)(); });
+        lines.collect(nets, block * split.nets, std::min(n, (block + 1) * split.nets), format);
     };
-    for (qsizetype block = 0; block < ahead; ++block)
-        start(block);
-    for (qsizetype block = 0; block < blocks; ++block) {
-        formatted[size_t(block % ahead)].get();
+    const auto showBlock = [&](qsizetype block) {
         show(nets, block * split.nets, slots[size_t(block % ahead)], last);
-        if (block + ahead < blocks)
-            start(block + ahead);
+    };
+
+    // The blocks are formatted by threads made once for the file, at most `ahead` of them
+    // before the one the display shows, so that a block of large nets is formatted while the
+    // display shows the blocks before it; the display, the counts and the file see the nets in
+    // order. All that the threads share is kept under one lock.
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype next = 0;        // the block the next free thread takes
+    qsizetype allowed = ahead; // blocks before this one have a slot to be formatted in
+    std::vector<char> formatted(static_cast<size_t>(blocks), 0);
+    std::exception_ptr failure;
+    bool stop = false;
+    const auto formatBlocks = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || next >= blocks || next < allowed; });
+            if (stop || next >= blocks)
+                return;
+            const qsizetype block = next++;
+            lock.unlock();
+            std::exception_ptr failed;
+            try {
+                formatBlock(block);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            if (failed)
+                failure = failed;
+            formatted[size_t(block)] = 1;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    // The threads are stopped before the slots go, however this call ends.
+    const auto stopThreads = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread &thread : threads)
+            thread.join();
+        threads.clear();
+    };
+    struct Stopper {
+        const decltype(stopThreads) &stopAll;
+        ~Stopper() { stopAll(); }
+    } stopper{stopThreads};
+    if (blocks > 1) {
+        // A process short of memory may get no thread: this one then formats every block.
+        try {
+            for (qsizetype t = 0; t < split.threads; ++t)
+                threads.emplace_back(formatBlocks);
+        } catch (const std::system_error &) {
+        }
+    }
+    for (qsizetype block = 0; block < blocks; ++block) {
+        if (threads.empty()) {
+            formatBlock(block);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return formatted[size_t(block)] != 0; });
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        showBlock(block);
+        if (!threads.empty()) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                allowed = block + 1 + ahead;
+            }
+            changed.notify_all();
+        }
     }
 }
 

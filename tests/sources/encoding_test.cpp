@@ -5,6 +5,7 @@
 
 using namespace netconv;
 using namespace netconv::test;
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -200,4 +201,39 @@ TEST(DecodeSource, LineEndsAndCharactersAnywhereInAWord)
         EXPECT_EQ(decoded.text->lines,
                   tail.isEmpty() ? lines : lines + QStringList{QString::fromLatin1(tail)});
     }
+}
+
+// A file large enough to be decoded in shares: lines with double-byte characters, every line
+// end, empty lines and a long line across the even split points decode as one piece would, and a
+// byte that does not decode in a late share is named by its line.
+TEST(DecodeSource, LargeCp932FilesDecodeInShares)
+{
+    const QByteArray ends[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+    QByteArray bytes;
+    QStringList lines;
+    for (int k = 0; k < 3000; ++k) {
+        QByteArray line = "N" + QByteArray::number(k) + ";";
+        QString text = u"N%1;"_s.arg(k);
+        const int repeats = k == 1500 ? 4000 : k % 9;
+        for (int r = 0; r < repeats; ++r) {
+            line += r % 2 ? "\x93\xfa" : "U1-1,"; // 日
+            text += r % 2 ? u"日"_s : u"U1-1,"_s;
+        }
+        const QByteArray &end = ends[k % 4];
+        bytes += line + end;
+        lines.append(text);
+        if (end.size() == 4)
+            lines.append(QString());
+    }
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
+    ASSERT_TRUE(decoded.text.has_value());
+    EXPECT_EQ(decoded.text->lines, lines);
+
+    QByteArray bad = bytes;
+    const qsizetype at = bad.lastIndexOf("N2997;");
+    bad[at] = char(0x85); // with "2" after it, no CP932 character
+    bad[at + 1] = char(0x40);
+    const DecodedSource refused = decodeSource(bad, EncodingChoice::Cp932);
+    ASSERT_FALSE(refused.text.has_value());
+    EXPECT_EQ(refused.faultLine, lines.indexOf(u"N2997;"_s) + 1);
 }

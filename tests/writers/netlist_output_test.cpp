@@ -91,7 +91,9 @@ void expectSame(const Shown &split, const Shown &whole)
 
 const NetBlocks WHOLE{1 << 20, 1, 1};
 
-const NetBlocks SPLITS[] = {{1, 1, 1}, {1, 3, 2}, {2, 2, 5}, {3, 4, 4}, {7, 2, 1}, {16, 3, 64}};
+// No threads at all is what a process gets that can make none: it formats every block itself.
+const NetBlocks SPLITS[] = {{1, 1, 1}, {1, 3, 2},   {2, 2, 5}, {3, 4, 4},
+                            {7, 2, 1}, {16, 3, 64}, {3, 0, 2}};
 
 } // namespace
 
