@@ -4,26 +4,71 @@
 #include "netconv/files/files.h"
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/readable_path.h"
+#include "netconv/netlist/shares.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace netconv
 {
 
 using namespace Qt::StringLiterals;
 
+LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok)
+{
+    // CR and LF never occur inside a CP932 character, so the lines decode one by one, as the
+    // whole would. The bytes are decoded in shares that start after an LF, each into the text
+    // from its own first byte's place on, as a line never has more characters than bytes.
+    *ok = cp932Available();
+    if (!*ok)
+        return {};
+    const Cp932Codec &codec = cp932();
+    LineTable lines = LineTable::withRoom(bytes.size());
+    char16_t *const begin = reinterpret_cast<char16_t *>(lines.writableText());
+    std::vector<qsizetype> starts = netShares(bytes.size());
+    for (size_t t = 1; t + 1 < starts.size(); ++t) {
+        const qsizetype lf = bytes.indexOf('\n', std::max(starts[t] - 1, starts[t - 1]));
+        starts[t] = lf < 0 ? bytes.size() : lf + 1;
+    }
+    struct Share {
+        std::vector<std::pair<qsizetype, qsizetype>> lines;
+        qsizetype end = 0;
+        bool ok = true;
+    };
+    std::vector<Share> shares(starts.size() - 1);
+    forEachShare(starts, [&](size_t t) {
+        Share &share = shares[t];
+        char16_t *out = begin + starts[t];
+        forEachLine(bytes.sliced(starts[t], starts[t + 1] - starts[t]), [&](QByteArrayView line) {
+            char16_t *const start = out;
+            out = codec.decodeTo(line, out, &share.ok);
+            share.lines.emplace_back(start - begin, out - start);
+        });
+        share.end = out - begin;
+    });
+    qsizetype end = 0;
+    for (const Share &share : shares) {
+        *ok = *ok && share.ok;
+        for (const auto &[start, size] : share.lines)
+            lines.addLine(start, size);
+        if (!share.lines.empty())
+            end = share.end;
+    }
+    lines.endText(end);
+    return lines;
+}
+
 DecodedLines decodeSourceLines(const QByteArray &bytes)
 {
     DecodedLines result;
     bool ok = false;
-    const QString text = decodeCp932(bytes, &ok);
+    result.lines = decodeCp932Lines(bytes, &ok);
     if (ok) {
-        // CR and LF never occur inside a CP932 double-byte character, so the decoded text splits
-        // at the same places as the bytes.
-        result.lines = LineTable::split(text);
         result.lines.removeEmpty();
         return result;
     }
+    result.lines = LineTable();
     // Find the line to report; an error always lies within one line, since a line end never
     // completes a character. Should none fail alone, the file is still refused, at its last line.
     qsizetype number = 0;

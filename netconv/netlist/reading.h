@@ -68,6 +68,10 @@ template <typename Text, typename F> void forEachLine(const Text &text, F f)
         f(text.sliced(start));
 }
 
+// Every line of CP932 bytes, in file order, as forEachLine finds them; `ok` is cleared when a
+// byte does not decode (or CP932 cannot be read here).
+LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok);
+
 // The non-empty lines of CP932 bytes, in file order. A line ends at CR LF, at a lone CR or at a
 // lone LF. When the bytes do not decode, `failedLine` is the 1-based number of the first line
 // that fails, counting every line of the file.
