@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <future>
 #include <numeric>
 
 namespace netconv
@@ -122,8 +121,9 @@ std::pair<std::uint64_t, std::uint64_t> keyPair(QStringView key)
 // Puts the key indices into byKey bucket after bucket, each bucket holding the keys whose first
 // eight code units fall between two of its splitters, taken from an even sample of the keys:
 // keys that differ there order as those units do, so every key of a bucket comes before every key
-// of the next, and keys that agree there share a bucket. Returns where each bucket starts, and n.
-std::vector<size_t> bucketKeys(const QList<QString> &keys, std::vector<ChunkedKey> &byKey)
+// of the next, and keys that agree there share a bucket. Returns where each bucket starts, and n,
+// as netShares gives shares.
+std::vector<qsizetype> bucketKeys(const QList<QString> &keys, std::vector<ChunkedKey> &byKey)
 {
     const size_t n = byKey.size();
     constexpr size_t SAMPLES = 64 * KEY_BUCKETS;
@@ -136,7 +136,7 @@ std::vector<size_t> bucketKeys(const QList<QString> &keys, std::vector<ChunkedKe
         splitters.push_back(sample[b * SAMPLES / KEY_BUCKETS]);
 
     std::vector<quint8> bucket(n);
-    std::vector<size_t> starts(KEY_BUCKETS + 1, 0);
+    std::vector<qsizetype> starts(KEY_BUCKETS + 1, 0);
     for (size_t k = 0; k < n; ++k) {
         if (k + 8 < n)
             prefetch(keys[qsizetype(k + 8)].constData());
@@ -146,9 +146,9 @@ std::vector<size_t> bucketKeys(const QList<QString> &keys, std::vector<ChunkedKe
         ++starts[bucket[k] + 1];
     }
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    std::vector<qsizetype> next(starts.begin(), starts.end() - 1);
     for (size_t k = 0; k < n; ++k)
-        byKey[next[bucket[k]]++].index = qsizetype(k);
+        byKey[size_t(next[bucket[k]]++)].index = qsizetype(k);
     return starts;
 }
 
@@ -264,23 +264,15 @@ std::vector<qsizetype> keyRanks(const QList<QString> &keys, qsizetype *rankCount
         ChunkSort(keys, byKey, newRank).sort(0, n, 0);
     } else {
         // The buckets are sorted side by side; each marks only its own keys.
-        const std::vector<size_t> starts = bucketKeys(keys, byKey);
-        std::vector<std::future<void>> others;
-        for (size_t b = 0; b < KEY_BUCKETS; ++b) {
-            if (starts[b] == starts[b + 1])
-                continue;
-            if (starts[b] > 0)
-                newRank[starts[b]] = true;
-            const auto sortBucket = [&, from = starts[b], to = starts[b + 1]] {
-                ChunkSort(keys, byKey, newRank).sort(from, to, 0);
-            };
-            if (b + 1 < KEY_BUCKETS)
-                others.push_back(started(sortBucket));
-            else
-                sortBucket();
+        const std::vector<qsizetype> starts = bucketKeys(keys, byKey);
+        for (size_t b = 1; b < KEY_BUCKETS; ++b) {
+            if (starts[b] > 0 && starts[b] < qsizetype(n))
+                newRank[size_t(starts[b])] = true;
         }
-        for (std::future<void> &other : others)
-            other.get();
+        forEachShare(starts, [&](size_t b) {
+            if (starts[b] < starts[b + 1])
+                ChunkSort(keys, byKey, newRank).sort(size_t(starts[b]), size_t(starts[b + 1]), 0);
+        });
     }
     std::vector<qsizetype> rank(n);
     qsizetype r = 0;
