@@ -2,6 +2,7 @@
 #include "netconv/netlist/keys.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 
 using namespace netconv;
@@ -132,9 +133,17 @@ TEST(ExchangeSort, RanksOfLargeKeySets)
         for (const QString &key : *keys)
             expected.push_back(std::lower_bound(distinct.begin(), distinct.end(), key, keyLess) -
                                distinct.begin());
-        qsizetype count = 0;
-        EXPECT_EQ(keyRanks(*keys, &count), expected);
-        EXPECT_EQ(count, distinct.size());
+        const KeyRanks ranks = keyRanks(*keys);
+        EXPECT_EQ(ranks.rank, expected);
+        ASSERT_EQ(qsizetype(ranks.groupStart.size()), distinct.size() + 1);
+        // Positions by rank, ascending among equal keys.
+        std::vector<qsizetype> byRank(expected.size());
+        std::iota(byRank.begin(), byRank.end(), 0);
+        std::stable_sort(byRank.begin(), byRank.end(),
+                         [&](qsizetype a, qsizetype b) { return expected[a] < expected[b]; });
+        EXPECT_EQ(ranks.byRank, byRank);
+        for (qsizetype r = 0; r < distinct.size(); ++r)
+            ASSERT_EQ(expected[size_t(byRank[size_t(ranks.groupStart[size_t(r)])])], r);
     }
 }
 
@@ -160,8 +169,30 @@ TEST(ExchangeSort, ShapedInputs)
     }
     for (const QList<QString> &keys :
          {ascending, descending, equal, sawtooth, blocks, roundRobin, roundRobinDown, interleaved,
-          QList<QString>(), QList<QString>{u"x"_s}})
-        EXPECT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys));
+          QList<QString>(), QList<QString>{u"x"_s}}) {
+        const std::vector<qsizetype> expected = literalExchangeSort(keys);
+        // The groups are ordered in blocks of ranks, one group in none or several of them.
+        for (qsizetype rankBlocks : {0, 1, 2, 5, 16})
+            EXPECT_EQ(exchangeSortOrder(keys, {}, 1, rankBlocks), expected) << rankBlocks;
+    }
+}
+
+// A large key set has its groups ordered in blocks on several threads; too large for the literal
+// loop, so one block, which the tests above hold to it, is the reference.
+TEST(ExchangeSort, LargeKeySetsInBlocks)
+{
+    std::mt19937 rng(11);
+    QList<QString> mixed, giantGroup;
+    for (int i = 0; i < 120000; ++i) {
+        const int v = int(rng() % 30000);
+        mixed.append(QStringLiteral("U%1").arg(v % 3 ? v : v % 50));
+        giantGroup.append(i % 5 ? u"GND"_s : QStringLiteral("R%1").arg(v));
+    }
+    for (const QList<QString> *keys : {&mixed, &giantGroup}) {
+        const std::vector<qsizetype> one = exchangeSortOrder(*keys, {}, 1, 1);
+        EXPECT_EQ(exchangeSortOrder(*keys), one);
+        EXPECT_EQ(exchangeSortOrder(*keys, {}, 1, 7), one);
+    }
 }
 
 TEST(ExchangeSort, ProgressHookRunsBeforeEveryStepthPass)
