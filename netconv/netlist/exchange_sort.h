@@ -1,5 +1,8 @@
 #pragma once
 
+#include "netconv/netlist/netlist.h"
+#include "netconv/netlist/shares.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -31,26 +34,22 @@ struct KeyRanks {
 };
 KeyRanks keyRanks(const QList<QString> &keys);
 
-// Reorders `items` in place by a permutation from exchangeSortOrder, cycle by cycle, so that a
-// large table is never held twice.
-template <typename T> void applyOrder(QList<T> &items, std::vector<qsizetype> order)
+// Puts `items` in the order of a permutation from exchangeSortOrder. Each item is moved once,
+// into a table of its new places, in shares side by side: a move in place along the
+// permutation's cycles would wait for every item in turn. The items' own texts are not copied.
+template <typename T> void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
 {
-    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
-        if (order[size_t(start)] == start)
-            continue;
-        T first = std::move(items[start]);
-        qsizetype to = start;
-        for (;;) {
-            const qsizetype from = order[size_t(to)];
-            order[size_t(to)] = to;
-            if (from == start) {
-                items[to] = std::move(first);
-                break;
-            }
-            items[to] = std::move(items[from]);
-            to = from;
+    QList<T> ordered(items.size());
+    T *const from = items.data();
+    T *const to = ordered.data();
+    inShares(items.size(), [&](qsizetype first, qsizetype last) {
+        for (qsizetype k = first; k < last; ++k) {
+            if (k + 8 < last)
+                prefetch(from + order[size_t(k + 8)]);
+            to[k] = std::move(from[order[size_t(k)]]);
         }
-    }
+    });
+    items = std::move(ordered);
 }
 
 } // namespace netconv

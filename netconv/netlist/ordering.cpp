@@ -73,7 +73,7 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     std::vector<qsizetype> order = exchangeSortOrder(keys, progress, step);
     keys = QList<QString>();
     written = QString();
-    applyOrder(RAW_NETS, std::move(order));
+    applyOrder(RAW_NETS, order);
 }
 
 void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG)

@@ -215,4 +215,16 @@ TEST(ExchangeSort, ApplyOrderMovesItems)
     applyOrder(items, exchangeSortOrder(keys));
     EXPECT_EQ(items, (QStringList{QStringLiteral("U3-1"), QStringLiteral("U2-1"),
                                   QStringLiteral("U1-1")}));
+
+    // A large table is moved in shares: every item lands where the permutation says.
+    QStringList many;
+    std::vector<qsizetype> order;
+    for (int i = 0; i < 20000; ++i) {
+        many.append(QString::number(i));
+        order.push_back((i * 7919 + 13) % 20000);
+    }
+    applyOrder(many, order);
+    ASSERT_EQ(many.size(), 20000);
+    for (int k = 0; k < 20000; ++k)
+        ASSERT_EQ(many[k], QString::number(order[size_t(k)])) << k;
 }
