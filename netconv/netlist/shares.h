@@ -13,7 +13,7 @@ namespace netconv
 // many; the shares and so the threads are at most NET_THREADS, whatever the machine, so that
 // every run splits a table the same way.
 constexpr qsizetype PARALLEL_NETS = 4096;
-constexpr qsizetype NET_THREADS = 4;
+constexpr qsizetype NET_THREADS = 8;
 
 // Where each share of n nets starts, and n; the calling thread takes the first share.
 inline std::vector<qsizetype> netShares(qsizetype n)
