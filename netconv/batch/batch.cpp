@@ -257,8 +257,8 @@ class BatchHost : public RecordingHost
 public:
     // The JSON line reports every message; otherwise only the last two are read, by --quiet.
     BatchHost(bool keepTrace, bool json, std::optional<Answer> joinMarks, bool quiet)
-        : RecordingHost(keepTrace, json ? -1 : 2), m_joinMarks(joinMarks), m_quiet(quiet),
-          m_showProgress(!quiet && isTerminal(stderr))
+        : RecordingHost(keepTrace, json ? -1 : 2), m_keepTrace(keepTrace), m_joinMarks(joinMarks),
+          m_quiet(quiet), m_showProgress(!quiet && isTerminal(stderr))
     {
     }
 
@@ -283,6 +283,7 @@ public:
     }
 
     bool keepsListLines() const override { return false; }
+    bool watchesChanges() const override { return m_keepTrace || m_showProgress; }
 
     Answer question(const QString &text) override
     {
@@ -352,6 +353,7 @@ private:
         m_drawnAt = -1;
     }
 
+    bool m_keepTrace;
     std::optional<Answer> m_joinMarks;
     bool m_quiet;
     bool m_showProgress;

@@ -128,7 +128,8 @@ QString decimalText(qint64 value)
     return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
-Display::Display(Host &host) : m_host(host), m_keepsListLines(host.keepsListLines())
+Display::Display(Host &host)
+    : m_host(host), m_keepsListLines(host.keepsListLines()), m_watchesChanges(host.watchesChanges())
 {
     // Before the first run the comparison marks are hidden.
     for (Element e : {Element::Line4, Element::Line5, Element::Line6, Element::Line7,
@@ -158,7 +159,8 @@ const LineState &Display::line(Element element) const
 
 void Display::notify(Element element, Property property, const QString &value)
 {
-    m_host.changed(Change{element, property, value});
+    if (m_watchesChanges)
+        m_host.changed(Change{element, property, value});
 }
 
 void Display::setText(Element label, const QString &text)
@@ -249,6 +251,8 @@ void Display::clearList()
 void Display::addListLine(QStringView text)
 {
     ++m_list.count;
+    if (!m_keepsListLines && !m_watchesChanges)
+        return;
     // A list that keeps its lines holds each at its own size.
     if (m_lineText.isDetached()) {
         m_lineText.resize(0);

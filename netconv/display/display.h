@@ -98,6 +98,9 @@ public:
     // A host that never shows the list (the command line) lets the model count its lines
     // without keeping them; on a large board they are a good part of a run's memory.
     virtual bool keepsListLines() const { return true; }
+    // A host that reads no change (the command line without a trace or a progress line) is not
+    // told of them: a large board makes millions.
+    virtual bool watchesChanges() const { return true; }
 };
 
 struct LabelState {
@@ -188,6 +191,7 @@ private:
 
     Host &m_host;
     bool m_keepsListLines;
+    bool m_watchesChanges;
     std::array<LabelState, LABEL_ELEMENTS.size()> m_labels;
     ListState m_list;
     // The text of the line being added, reused while no list keeps it.

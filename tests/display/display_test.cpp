@@ -33,13 +33,29 @@ public:
     bool keepsListLines() const override { return false; }
 };
 
+// The command line's host without a trace or a progress line: it reads no change.
+class BlindHost : public ListlessHost
+{
+public:
+    bool watchesChanges() const override { return false; }
+};
+
 } // namespace
 
-// The selection follows the count of lines, whether or not the host lets the model keep them.
+// The selection follows the count of lines, whether or not the host lets the model keep them or
+// watches them at all.
 TEST(Display, List1WriteSelectsEveryFiftiethButOne)
 {
     TestHost keeping;
     ListlessHost listless;
+    BlindHost blind;
+    Display blindDisplay(blind);
+    for (int n = 1; n <= 100; ++n)
+        blindDisplay.LIST1_WRITE(QString::number(n));
+    EXPECT_EQ(blindDisplay.list().selected, 98);
+    EXPECT_EQ(blindDisplay.list().count, 100);
+    EXPECT_TRUE(blindDisplay.list().lines.isEmpty());
+    EXPECT_TRUE(blind.trace().isEmpty());
     for (TestHost *host : {&keeping, static_cast<TestHost *>(&listless)}) {
         const bool keeps = host == &keeping;
         SCOPED_TRACE(keeps);
@@ -134,6 +150,42 @@ TEST(Display, SetNumberIsSetTextOfTheDecimalText)
         // The values the host kept stay what it was told, though the label's text is reused.
         EXPECT_EQ(n.value, t.value) << i;
     }
+}
+
+// A host that reads no change is told none, and the model holds the same state.
+TEST(Display, AHostThatWatchesNothingIsToldNothing)
+{
+    TestHost watching;
+    BlindHost blind;
+    Display seen(watching);
+    Display unseen(blind);
+    for (Display *display : {&seen, &unseen}) {
+        display->EQ_MARK_DIS();
+        display->BLOCK2_PASS();
+        display->NET_WARNING();
+        display->setTextColor(Element::Label21, Color::Red);
+        display->setText(Element::Label21, u"note"_s);
+        display->LABEL8_WRITE(1234);
+        display->PB_DISP(5, 10);
+        display->setTextColor(Element::List1, Color::Blue);
+    }
+    EXPECT_FALSE(watching.trace().isEmpty());
+    EXPECT_TRUE(blind.trace().isEmpty());
+    for (Element e : LABEL_ELEMENTS) {
+        EXPECT_EQ(unseen.label(e).text, seen.label(e).text);
+        EXPECT_EQ(unseen.label(e).color, seen.label(e).color);
+    }
+    for (Element e : SHAPE_ELEMENTS) {
+        EXPECT_EQ(unseen.shape(e).fill, seen.shape(e).fill);
+        EXPECT_EQ(unseen.shape(e).border, seen.shape(e).border);
+    }
+    for (Element e : LINE_ELEMENTS) {
+        EXPECT_EQ(unseen.line(e).visible, seen.line(e).visible);
+        EXPECT_EQ(unseen.line(e).color, seen.line(e).color);
+    }
+    EXPECT_EQ(unseen.progress(), 92);
+    EXPECT_EQ(unseen.label(Element::Label8).text, u"1234");
+    EXPECT_EQ(unseen.list().color, Color::Blue);
 }
 
 TEST(Display, EqMarkDisClearsTextsButKeepsColours)
