@@ -37,15 +37,30 @@ StageResult readError(Display &display)
     return StageResult::Err;
 }
 
+// Appends, so that a message given room beforehand keeps it.
+void startLongLabels(QString &message)
+{
+    if (message.isEmpty()) {
+        message += QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。");
+        message += CRLF;
+    }
+}
+
 } // namespace
 
 void addLongLabel(QString &message, QStringView label)
 {
-    if (message.isEmpty())
-        message =
-            QStringLiteral("ネットラベル１５文字以上のラベルがありました作業を進めます。") + CRLF;
+    startLongLabels(message);
     message += label;
     message += CRLF;
+}
+
+void addLongLabelLines(QString &message, QStringView lines)
+{
+    if (lines.isEmpty())
+        return;
+    startLongLabels(message);
+    message += lines;
 }
 
 QString cleanLine(const QString &line)
@@ -205,7 +220,7 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
     struct Share {
         qsizetype firstLine = 0;
         QChar *end = nullptr; // past its last record's elements
-        QStringList longLabels;
+        QString longLabels;   // each ended by CR LF
         QString dropped;
         // The whole heads of marked records, which a "no" to the join question gives back.
         QList<std::pair<qsizetype, QString>> markedHeads;
@@ -268,8 +283,10 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
                 share.markedHeads.append({record, label});
                 label.truncate(mark);
             }
-            if (label.size() >= LONG_LABEL_LENGTH)
-                share.longLabels.append(label);
+            if (label.size() >= LONG_LABEL_LENGTH) {
+                share.longLabels += label;
+                share.longLabels += CRLF;
+            }
             records[record].NET_LABEL = std::move(label);
             // The elements move to the record's start; its head and any dropped text are not
             // kept.
@@ -283,6 +300,11 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
     QString longLabels;
     QString dropped;
     qsizetype marks = 0;
+    qsizetype longSize = 0;
+    for (const Share &share : shares)
+        longSize += share.longLabels.size();
+    if (longSize > 0)
+        longLabels.reserve(longSize + 64); // and the heading
     for (const Share &share : shares) {
         for (qsizetype m = 0; m < share.markedHeads.size(); ++m) {
             ++marks;
@@ -291,8 +313,7 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
                             QStringLiteral("未結あり（＆文字）= ") + QString::number(marks));
             display.pump();
         }
-        for (const QString &label : share.longLabels)
-            addLongLabel(longLabels, label);
+        addLongLabelLines(longLabels, share.longLabels);
         dropped += share.dropped;
     }
     // What the records left of the lines' text past them, after each share and after the last,

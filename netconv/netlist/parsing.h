@@ -15,6 +15,8 @@ constexpr qsizetype LONG_LABEL_LENGTH = 15;
 // its heading; an empty message gets the heading first. The list is built as the message
 // itself: on a large board it is megabytes long.
 void addLongLabel(QString &message, QStringView label);
+// The same for `lines`, long labels each ended by CR LF already; nothing for no lines.
+void addLongLabelLines(QString &message, QStringView lines);
 
 // One source line with spaces, the frame words "$NET" and "$END" and the brackets cleaned away;
 // each step is one left-to-right pass over the text as the previous step left it.
