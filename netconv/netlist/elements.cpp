@@ -19,36 +19,63 @@ namespace
 // exchangeSortOrder, which needs its keys as texts of their own.
 constexpr qsizetype SHORT_RUN = 24;
 
+// Runs this long (a ground net's elements) have their keys written in shares side by side.
+constexpr qsizetype PARALLEL_RUN = 1 << 16;
+
+// Shares of a run of `count` entries: one for all but the longest runs.
+std::vector<qsizetype> runShares(qsizetype count)
+{
+    return count < PARALLEL_RUN ? std::vector<qsizetype>{0, count} : netShares(count);
+}
+
 // The sort keys of a run of elements, side by side in one buffer that is reused from run to run.
 class RunKeys
 {
 public:
     // `write` writes the key of the text `keyText` gives of an element, as writeLabelKey does.
+    // A long run's keys are written in shares, each from the room the keys before it may take.
     template <typename KeyText, typename Write>
     void build(const NodeList &list, qsizetype first, qsizetype count, KeyText keyText, Write write)
     {
-        qsizetype room = 0;
-        for (qsizetype k = 0; k < count; ++k)
-            room += keyText(list[first + k]).size() + KEY_GROWTH;
-        m_text.resize(room);
-        m_ends.clear();
-        QChar *const start = m_text.data();
-        QChar *to = start;
-        for (qsizetype k = 0; k < count; ++k) {
-            to = write(keyText(list[first + k]), to);
-            m_ends.push_back(to - start);
+        const auto measure = [&](qsizetype from, qsizetype to) {
+            qsizetype room = 0;
+            for (qsizetype k = from; k < to; ++k)
+                room += keyText(list[first + k]).size() + KEY_GROWTH;
+            return room;
+        };
+        m_spans.resize(size_t(count));
+        // Writes the keys of [from, to) into the buffer at `base` from `at` on.
+        const auto writeKeys = [&](qsizetype from, qsizetype to, QChar *base, qsizetype at) {
+            QChar *end = base + at;
+            for (qsizetype k = from; k < to; ++k) {
+                const qsizetype keyStart = end - base;
+                end = write(keyText(list[first + k]), end);
+                m_spans[size_t(k)] = {keyStart, end - base - keyStart};
+            }
+        };
+        if (count < PARALLEL_RUN) {
+            m_text.resize(measure(0, count));
+            writeKeys(0, count, m_text.data(), 0);
+            return;
         }
+        const std::vector<qsizetype> shares = netShares(count);
+        std::vector<qsizetype> room(shares.size(), 0);
+        forEachShare(shares, [&](size_t t) { room[t + 1] = measure(shares[t], shares[t + 1]); });
+        std::partial_sum(room.begin(), room.end(), room.begin());
+        m_text.resize(room.back());
+        QChar *const base = m_text.data();
+        forEachShare(shares, [&](size_t t) { writeKeys(shares[t], shares[t + 1], base, room[t]); });
     }
     QStringView key(qsizetype k) const
     {
-        const qsizetype start = k == 0 ? 0 : m_ends[size_t(k - 1)];
-        return QStringView(m_text).sliced(start, m_ends[size_t(k)] - start);
+        const auto [start, size] = m_spans[size_t(k)];
+        return QStringView(m_text).sliced(start, size);
     }
-    qsizetype size() const { return qsizetype(m_ends.size()); }
+    qsizetype size() const { return qsizetype(m_spans.size()); }
 
 private:
     QString m_text;
-    std::vector<qsizetype> m_ends;
+    std::vector<std::pair<qsizetype, qsizetype>> m_spans; // start and size of each key
 };
 
 // What the orderings of one stage reuse from run to run.
@@ -82,12 +109,14 @@ void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
         }
     } else {
         // The keys' own characters, not copies: the buffer does not change while they are read.
-        QList<QString> texts;
-        texts.reserve(n);
-        for (qsizetype k = 0; k < n; ++k) {
-            const QStringView key = keys.key(k);
-            texts.append(QString::fromRawData(key.data(), key.size()));
-        }
+        QList<QString> texts(n);
+        const std::vector<qsizetype> shares = runShares(n);
+        forEachShare(shares, [&](size_t t) {
+            for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
+                const QStringView key = keys.key(k);
+                texts[k] = QString::fromRawData(key.data(), key.size());
+            }
+        });
         order = exchangeSortOrder(texts);
     }
     bool moved = false;

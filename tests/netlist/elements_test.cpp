@@ -1,5 +1,6 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/elements.h"
+#include "netconv/netlist/keys.h"
 #include "support/test_host.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,6 @@ namespace
 
 // A board large enough for the orderings to share their work between threads, with nets of
 // mixed shapes and, when asked, one malformed element in net `bad`.
-// Large enough to be ordered in four shares of 4,000 nets, on as many threads.
 NetTable largeBoard(const QList<qsizetype> &bad = {})
 {
     QList<std::pair<QString, QString>> records;
@@ -195,4 +195,21 @@ TEST(Elements, ALargeBoardStopsAtItsFirstMalformedNet)
         // Every net up to the first malformed one is counted, none after it.
         EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}).size(), c.first + 1) << c.first;
     }
+}
+
+// A ground net's elements are keyed in shares: with distinct references, the order is that of
+// their keys.
+TEST(Elements, AGiantNetIsOrderedByItsReferenceKeys)
+{
+    QStringList elements;
+    for (int i = 0; i < 70000; ++i)
+        elements.append(u"%1%2-1"_s.arg(i % 3 ? u"R"_s : u"C"_s).arg((i * 7919) % 70000));
+    NetTable nets = sourceNets({{u"GND"_s, elements.join(u',')}});
+    std::sort(elements.begin(), elements.end(), [](const QString &a, const QString &b) {
+        return keyLess(labelKey(a.first(a.indexOf(u'-'))), labelKey(b.first(b.indexOf(u'-'))));
+    });
+    TestHost host;
+    Display display(host);
+    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
+    EXPECT_EQ(sourceText(nets[0].NODE_LIST), elements.join(u','));
 }
