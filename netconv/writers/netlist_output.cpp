@@ -116,9 +116,11 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
     // The blocks are formatted by threads made once for the file, at most `ahead` of them
     // before the one the display shows, so that a block of large nets is formatted while the
     // display shows the blocks before it; the display, the counts and the file see the nets in
-    // order. All that the threads share is kept under one lock.
+    // order. All that the threads share is kept under one lock; each change wakes only a thread
+    // that it lets go on, as waking them all at every block costs more than formatting it.
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable workFreed;  // the formatting threads wait here
+    std::condition_variable blockDone;  // the calling thread waits here
     qsizetype next = 0;        // the block the next free thread takes
     qsizetype allowed = ahead; // blocks before this one have a slot to be formatted in
     std::vector<char> formatted(static_cast<size_t>(blocks), 0);
@@ -127,7 +129,7 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
     const auto formatBlocks = [&] {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || next >= blocks || next < allowed; });
+            workFreed.wait(lock, [&] { return stop || next >= blocks || next < allowed; });
             if (stop || next >= blocks)
                 return;
             const qsizetype block = next++;
@@ -142,7 +144,7 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
             if (failed)
                 failure = failed;
             formatted[size_t(block)] = 1;
-            changed.notify_all();
+            blockDone.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -152,7 +154,7 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
             const std::lock_guard<std::mutex> lock(mutex);
             stop = true;
         }
-        changed.notify_all();
+        workFreed.notify_all();
         for (std::thread &thread : threads)
             thread.join();
         threads.clear();
@@ -174,7 +176,7 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
             formatBlock(block);
         } else {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return formatted[size_t(block)] != 0; });
+            blockDone.wait(lock, [&] { return formatted[size_t(block)] != 0; });
             if (failure)
                 std::rethrow_exception(failure);
         }
@@ -184,7 +186,8 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
                 const std::lock_guard<std::mutex> lock(mutex);
                 allowed = block + 1 + ahead;
             }
-            changed.notify_all();
+            // One more block may be formatted: one thread is enough for it.
+            workFreed.notify_one();
         }
     }
 }
