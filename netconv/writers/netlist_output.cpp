@@ -100,39 +100,79 @@ void NetlistOutput::show(const NetTable &nets, qsizetype first, const NetLines &
 void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, LastLine last,
                               const NetBlocks &split)
 {
-    const qsizetype n = nets.size();
-    const qsizetype blocks = (n + split.nets - 1) / split.nets;
+    // Where each block starts, and the end of the nets.
+    std::vector<qsizetype> starts{0};
+    qsizetype held = 0;
+    for (qsizetype k = 0; k < nets.size(); ++k) {
+        held += nets[k].NODE_LIST.size();
+        if (k + 1 - starts.back() >= split.nets || held >= split.elements || k + 1 == nets.size()) {
+            starts.push_back(k + 1);
+            held = 0;
+        }
+    }
+    const qsizetype blocks = qsizetype(starts.size()) - 1;
+    // The order the threads take the blocks in: the early ones, then the others. Early blocks
+    // have slots of their own; the others take turns in `ahead` slots.
+    std::vector<qsizetype> taken;
+    std::vector<qsizetype> earlySlot(size_t(blocks), -1);
+    qsizetype earlyElements = 0;
+    for (qsizetype b = 0; b < blocks; ++b) {
+        qsizetype elements = 0;
+        for (qsizetype k = starts[size_t(b)]; k < starts[size_t(b) + 1]; ++k)
+            elements += nets[k].NODE_LIST.size();
+        if (elements >= split.early && earlyElements + elements <= split.earlyBudget) {
+            earlyElements += elements;
+            earlySlot[size_t(b)] = qsizetype(taken.size());
+            taken.push_back(b);
+        }
+    }
+    const qsizetype earlyBlocks = qsizetype(taken.size());
+    for (qsizetype b = 0; b < blocks; ++b) {
+        if (earlySlot[size_t(b)] < 0)
+            taken.push_back(b);
+    }
     const qsizetype ahead = std::max<qsizetype>(1, std::min(split.ahead, blocks));
-    std::vector<NetLines> slots(static_cast<size_t>(ahead));
+    std::vector<NetLines> slots(static_cast<size_t>(ahead + earlyBlocks));
+    const auto linesOf = [&](qsizetype block) -> NetLines & {
+        const qsizetype early = earlySlot[size_t(block)];
+        return slots[size_t(early >= 0 ? ahead + early : block % ahead)];
+    };
     const auto formatBlock = [&](qsizetype block) {
-        NetLines &lines = slots[size_t(block % ahead)];
+        NetLines &lines = linesOf(block);
         lines.clear();
-        lines.collect(nets, block * split.nets, std::min(n, (block + 1) * split.nets), format);
+        lines.collect(nets, starts[size_t(block)], starts[size_t(block) + 1], format);
     };
     const auto showBlock = [&](qsizetype block) {
-        show(nets, block * split.nets, slots[size_t(block % ahead)], last);
+        NetLines &lines = linesOf(block);
+        show(nets, starts[size_t(block)], lines, last);
+        if (earlySlot[size_t(block)] >= 0)
+            lines = NetLines();
     };
 
-    // The blocks are formatted by threads made once for the file, at most `ahead` of them
-    // before the one the display shows, so that a block of large nets is formatted while the
-    // display shows the blocks before it; the display, the counts and the file see the nets in
-    // order. All that the threads share is kept under one lock; each change wakes only a thread
-    // that it lets go on, as waking them all at every block costs more than formatting it.
+    // The blocks are formatted by threads made once for the file, the others at most `ahead`
+    // of them before the one the display shows, so that a block of large nets is formatted
+    // while the display shows the blocks before it; the display, the counts and the file see
+    // the nets in order. All that the threads share is kept under one lock; each change wakes
+    // only a thread that it lets go on, as waking them all at every block costs more than
+    // formatting it.
     std::mutex mutex;
-    std::condition_variable workFreed;  // the formatting threads wait here
-    std::condition_variable blockDone;  // the calling thread waits here
-    qsizetype next = 0;        // the block the next free thread takes
+    std::condition_variable workFreed; // the formatting threads wait here
+    std::condition_variable blockDone; // the calling thread waits here
+    qsizetype next = 0;        // the place in `taken` of the block the next free thread takes
     qsizetype allowed = ahead; // blocks before this one have a slot to be formatted in
     std::vector<char> formatted(static_cast<size_t>(blocks), 0);
     std::exception_ptr failure;
     bool stop = false;
+    const auto mayTake = [&] {
+        return next < blocks && (next < earlyBlocks || taken[size_t(next)] < allowed);
+    };
     const auto formatBlocks = [&] {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            workFreed.wait(lock, [&] { return stop || next >= blocks || next < allowed; });
+            workFreed.wait(lock, [&] { return stop || next >= blocks || mayTake(); });
             if (stop || next >= blocks)
                 return;
-            const qsizetype block = next++;
+            const qsizetype block = taken[size_t(next++)];
             lock.unlock();
             std::exception_ptr failed;
             try {

@@ -48,13 +48,19 @@ using FormatNet = std::function<void(const NET_REC &net, NetLines &lines)>;
 // How the last line of a net meets the event pump.
 enum class LastLine { Listed, PumpedThenListed, ListedThenPumped };
 
-// How the nets are split for formatting: blocks of `nets` nets, formatted on `threads` threads
-// at most `ahead` blocks before the one the display shows. The split changes no byte and no
-// display step.
+// How the nets are split for formatting: blocks of at most `nets` nets, a block ending with the
+// net that brings it to `elements` elements, formatted on `threads` threads at most `ahead`
+// blocks before the one the display shows. A block of `early` elements or more (a ground net)
+// takes one thread long enough for the display to catch up with it, so such blocks are
+// formatted first, while their elements in all stay within `earlyBudget`, and kept until shown.
+// The split changes no byte and no display step.
 struct NetBlocks {
     qsizetype nets = 1024;
-    qsizetype threads = 4;
-    qsizetype ahead = 8;
+    qsizetype threads = 8;
+    qsizetype ahead = 16;
+    qsizetype elements = 16384;
+    qsizetype early = 65536;
+    qsizetype earlyBudget = 1 << 21;
 };
 
 // What every writer does around its own lines: List1 turns blue and is emptied once the output

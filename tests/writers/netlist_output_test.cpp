@@ -92,8 +92,11 @@ void expectSame(const Shown &split, const Shown &whole)
 const NetBlocks WHOLE{1 << 20, 1, 1};
 
 // No threads at all is what a process gets that can make none: it formats every block itself.
-const NetBlocks SPLITS[] = {{1, 1, 1}, {1, 3, 2},   {2, 2, 5}, {3, 4, 4},
-                            {7, 2, 1}, {16, 3, 64}, {3, 0, 2}};
+// Blocks that end at a count of elements, and blocks of many elements formatted first, some
+// or all of them as far as their budget goes.
+const NetBlocks SPLITS[] = {{1, 1, 1},       {1, 3, 2},          {2, 2, 5},          {3, 4, 4},
+                            {7, 2, 1},       {16, 3, 64},        {3, 0, 2},          {8, 2, 2, 5},
+                            {6, 3, 1, 4, 4}, {9, 2, 3, 7, 6, 9}, {5, 0, 2, 3, 5, 40}};
 
 } // namespace
 
@@ -108,8 +111,10 @@ TEST(NetlistOutput, SplittingChangesNothing)
         ASSERT_EQ(whole.result, StageResult::Ok);
         EXPECT_EQ(cp932Lines(whole.list), whole.bytes);
         for (const NetBlocks &split : SPLITS) {
-            SCOPED_TRACE(testing::Message() << split.nets << " nets, " << split.threads
-                                            << " threads, " << split.ahead << " ahead");
+            SCOPED_TRACE(testing::Message()
+                         << split.nets << " nets, " << split.threads << " threads, " << split.ahead
+                         << " ahead, " << split.elements << " elements, " << split.early
+                         << " early, " << split.earlyBudget << " budget");
             expectSame(writeAll(nets, formatVaried, last, split), whole);
         }
     }
