@@ -33,9 +33,7 @@ void sortByHash(std::vector<Entry> &entries)
     constexpr int BITS = 11;
     constexpr quint32 MASK = (1u << BITS) - 1;
     std::vector<Entry> other;
-    other.reserve(entries.size());
-    adviseHugePages(other.data(), qsizetype(entries.size() * sizeof(Entry)));
-    other.resize(entries.size());
+    resizeOnHugePages(other, qsizetype(entries.size()));
     std::vector<size_t> counts(size_t(1) << BITS);
     for (int shift = 0; shift < 32; shift += BITS) {
         std::fill(counts.begin(), counts.end(), 0);
@@ -101,9 +99,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     };
 
     std::vector<Entry> entries;
-    entries.reserve(size_t(total));
-    adviseHugePages(entries.data(), total * qsizetype(sizeof(Entry)));
-    entries.resize(size_t(total));
+    resizeOnHugePages(entries, total);
     // Each net's entries have their places already, so the nets are hashed in shares.
     const NET_REC *const nets = JOINED_NETS.constData();
     inShares(JOINED_NETS.size(), [&](qsizetype from, qsizetype to) {

@@ -1,5 +1,6 @@
 #include "netconv/netlist/exchange_sort.h"
 
+#include "netconv/files/files.h"
 #include "netconv/netlist/keys.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/netlist/shares.h"
@@ -341,7 +342,8 @@ void orderGroups(const std::vector<qsizetype> &rank, const std::vector<qsizetype
 KeyRanks keyRanks(const QList<QString> &keys)
 {
     const size_t n = size_t(keys.size());
-    std::vector<ChunkedKey> byKey(n);
+    std::vector<ChunkedKey> byKey;
+    resizeOnHugePages(byKey, qsizetype(n));
     std::vector<char> newRank(n, false);
     if (n < PARALLEL_KEYS) {
         for (size_t k = 0; k < n; ++k)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/netlist/shares.h"
 
@@ -39,7 +40,8 @@ KeyRanks keyRanks(const QList<QString> &keys);
 // permutation's cycles would wait for every item in turn. The items' own texts are not copied.
 template <typename T> void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
 {
-    QList<T> ordered(items.size());
+    QList<T> ordered;
+    resizeOnHugePages(ordered, items.size());
     T *const from = items.data();
     T *const to = ordered.data();
     inShares(items.size(), [&](qsizetype first, qsizetype last) {

@@ -1,6 +1,7 @@
 #include "netconv/netlist/ordering.h"
 
 #include "netconv/display/display.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
 #include "netconv/netlist/shares.h"
@@ -46,8 +47,10 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     });
     std::partial_sum(room.begin(), room.end(), room.begin());
     QString written(room.back(), Qt::Uninitialized);
+    adviseHugePages(written.data(), written.size() * qsizetype(sizeof(QChar)));
     QChar *const buffer = written.data();
-    QList<QString> keys(RAW_NETS.size());
+    QList<QString> keys;
+    resizeOnHugePages(keys, RAW_NETS.size());
     QString *const key = keys.data();
     forEachShare(starts, [&](size_t t) {
         QChar *to = buffer + room[t];

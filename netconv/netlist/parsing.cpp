@@ -238,9 +238,7 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
     }
     // Where each record's elements stand in the lines' text, which the element lists then share.
     std::vector<std::pair<qsizetype, qsizetype>> spans(static_cast<size_t>(heads));
-    RAW_NETS.reserve(heads);
-    adviseHugePages(RAW_NETS.data(), heads * qsizetype(sizeof(NET_REC)));
-    RAW_NETS.resize(heads);
+    resizeOnHugePages(RAW_NETS, heads);
     NET_REC *const records = RAW_NETS.data();
     forEachShare(starts, [&](size_t t) {
         Share &share = shares[t];
