@@ -7,6 +7,7 @@
 
 #include <QHashFunctions>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
 #include <utility>
@@ -25,27 +26,40 @@ struct Entry {
     quint32 place;
 };
 
-// Sorts the entries by hash, eleven bits a pass from the lowest: three linear passes over a
-// board's million entries instead of a comparison sort, each scattering into few enough
-// buckets for the caches to keep up.
-void sortByHash(std::vector<Entry> &entries)
+// Entries are first put in buckets by the top bits of their hash, each bucket then sorted on its
+// own: equal entries share a bucket, and the buckets are sorted side by side.
+constexpr int BUCKET_BITS = 8;
+constexpr size_t BUCKETS = size_t(1) << BUCKET_BITS;
+
+size_t bucketOf(const Entry &e)
 {
-    constexpr int BITS = 11;
+    return e.hash >> (32 - BUCKET_BITS);
+}
+
+// Sorts a bucket by the rest of its hash bits, twelve a pass from the lowest, through `other`:
+// two linear passes over counts that stay in the cache.
+void sortBucket(Entry *begin, Entry *end, std::vector<Entry> &other)
+{
+    constexpr int BITS = 12;
     constexpr quint32 MASK = (1u << BITS) - 1;
-    std::vector<Entry> other;
-    resizeOnHugePages(other, qsizetype(entries.size()));
-    std::vector<size_t> counts(size_t(1) << BITS);
-    for (int shift = 0; shift < 32; shift += BITS) {
-        std::fill(counts.begin(), counts.end(), 0);
-        for (const Entry &e : entries)
-            ++counts[(e.hash >> shift) & MASK];
-        size_t total = 0;
-        for (size_t &count : counts)
+    static_assert(BUCKET_BITS + 2 * BITS == 32);
+    const size_t n = size_t(end - begin);
+    other.resize(n);
+    std::array<quint32, size_t(1) << BITS> counts;
+    Entry *from = begin;
+    Entry *to = other.data();
+    for (int shift = 0; shift < 2 * BITS; shift += BITS) {
+        counts.fill(0);
+        for (size_t i = 0; i < n; ++i)
+            ++counts[(from[i].hash >> shift) & MASK];
+        quint32 total = 0;
+        for (quint32 &count : counts)
             total += std::exchange(count, total);
-        for (const Entry &e : entries)
-            other[counts[(e.hash >> shift) & MASK]++] = e;
-        entries.swap(other);
+        for (size_t i = 0; i < n; ++i)
+            to[counts[(from[i].hash >> shift) & MASK]++] = from[i];
+        std::swap(from, to);
     }
+    // An even number of passes ends where it began.
 }
 
 } // namespace
@@ -100,50 +114,92 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
 
     std::vector<Entry> entries;
     resizeOnHugePages(entries, total);
-    // Each net's entries have their places already, so the nets are hashed in shares.
+    // Each net's entries have their places already, so the nets are hashed in shares; each
+    // share's entries, which stand side by side, are then moved to their buckets.
     const NET_REC *const nets = JOINED_NETS.constData();
-    inShares(JOINED_NETS.size(), [&](qsizetype from, qsizetype to) {
-        for (qsizetype n = from; n < to; ++n) {
-            prefetchAhead(nets, n, to);
+    const std::vector<qsizetype> starts = netShares(JOINED_NETS.size());
+    const size_t shares = starts.size() - 1;
+    // counts[t][b]: entries of share t in bucket b, then where share t puts its next one there.
+    std::vector<std::array<qsizetype, BUCKETS>> counts(shares);
+    entries.back() = Entry{emptyHash, quint32(total - 1)};
+    forEachShare(starts, [&](size_t t) {
+        std::array<qsizetype, BUCKETS> &count = counts[t];
+        count.fill(0);
+        for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
+            prefetchAhead(nets, n, starts[t + 1]);
             const NodeList &list = nets[n].NODE_LIST;
             quint32 place = firstPlace[size_t(n)];
-            if (list.isEmpty())
+            if (list.isEmpty()) {
                 entries[place] = Entry{emptyHash, place};
+                ++count[bucketOf(entries[place])];
+            }
             for (qsizetype i = 0; i < list.size(); ++i, ++place) {
                 list.prefetchElement(i + 8);
                 entries[place] = Entry{hashOf(list, i), place};
+                ++count[bucketOf(entries[place])];
+            }
+        }
+        if (t + 1 == shares)
+            ++count[bucketOf(entries.back())];
+    });
+    std::vector<qsizetype> bucketStart(BUCKETS + 1, 0);
+    qsizetype placed = 0;
+    for (size_t b = 0; b < BUCKETS; ++b) {
+        bucketStart[b] = placed;
+        for (std::array<qsizetype, BUCKETS> &count : counts)
+            placed += std::exchange(count[b], placed);
+    }
+    bucketStart[BUCKETS] = placed;
+    std::vector<Entry> bucketed;
+    resizeOnHugePages(bucketed, total);
+    forEachShare(starts, [&](size_t t) {
+        std::array<qsizetype, BUCKETS> &next = counts[t];
+        const size_t last = t + 1 == shares ? size_t(total) : firstPlace[size_t(starts[t + 1])];
+        for (size_t p = firstPlace[size_t(starts[t])]; p < last; ++p)
+            bucketed[size_t(next[bucketOf(entries[p])]++)] = entries[p];
+    });
+    entries = std::vector<Entry>();
+
+    // Each repeated element with its number of occurrences, found bucket by bucket in shares
+    // of buckets.
+    std::vector<std::vector<std::pair<Entry, qsizetype>>> found(shares);
+    forEachShare(starts, [&](size_t t) {
+        std::vector<std::pair<Entry, qsizetype>> &repeated = found[t];
+        std::vector<bool> counted;
+        std::vector<Entry> other;
+        for (size_t b = t * BUCKETS / shares; b < (t + 1) * BUCKETS / shares; ++b) {
+            Entry *const begin = bucketed.data() + bucketStart[b];
+            Entry *const end = bucketed.data() + bucketStart[b + 1];
+            sortBucket(begin, end, other);
+            for (auto run = begin; run != end;) {
+                auto runEnd = run + 1;
+                while (runEnd != end && runEnd->hash == run->hash)
+                    ++runEnd;
+                const size_t size = size_t(runEnd - run);
+                if (size > 1) {
+                    counted.assign(size, false);
+                    for (size_t i = 0; i < size; ++i) {
+                        if (counted[i])
+                            continue;
+                        const ElementView e = element(run[qsizetype(i)]);
+                        qsizetype count = 1;
+                        for (size_t j = i + 1; j < size; ++j) {
+                            if (!counted[j] && element(run[qsizetype(j)]) == e) {
+                                counted[j] = true;
+                                ++count;
+                            }
+                        }
+                        if (count > 1)
+                            repeated.emplace_back(run[qsizetype(i)], count);
+                    }
+                }
+                run = runEnd;
             }
         }
     });
-    entries.back() = Entry{emptyHash, quint32(total - 1)};
-    sortByHash(entries);
-
-    // Each repeated element with its number of occurrences.
     std::vector<std::pair<Entry, qsizetype>> repeated;
-    std::vector<bool> counted;
-    for (size_t run = 0; run < entries.size();) {
-        size_t end = run + 1;
-        while (end < entries.size() && entries[end].hash == entries[run].hash)
-            ++end;
-        if (end - run > 1) {
-            counted.assign(end - run, false);
-            for (size_t i = run; i < end; ++i) {
-                if (counted[i - run])
-                    continue;
-                const ElementView e = element(entries[i]);
-                qsizetype count = 1;
-                for (size_t j = i + 1; j < end; ++j) {
-                    if (!counted[j - run] && element(entries[j]) == e) {
-                        counted[j - run] = true;
-                        ++count;
-                    }
-                }
-                if (count > 1)
-                    repeated.emplace_back(entries[i], count);
-            }
-        }
-        run = end;
-    }
+    for (const auto &share : found)
+        repeated.insert(repeated.end(), share.begin(), share.end());
     // In the text order of REF-PIN; equal texts of different elements by their references.
     std::sort(repeated.begin(), repeated.end(), [&](const auto &a, const auto &b) {
         const int c = QtPrivate::compareStrings(text(a.first), text(b.first), Qt::CaseSensitive);
