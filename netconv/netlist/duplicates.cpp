@@ -119,7 +119,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     const NET_REC *const nets = JOINED_NETS.constData();
     const std::vector<qsizetype> starts = netShares(JOINED_NETS.size());
     const size_t shares = starts.size() - 1;
-    // counts[t][b]: entries of share t in bucket b, then where share t puts its next one there.
+    // Entries of each share in each bucket, then where the share puts its next one there.
     std::vector<std::array<qsizetype, BUCKETS>> counts(shares);
     entries.back() = Entry{emptyHash, quint32(total - 1)};
     forEachShare(starts, [&](size_t t) {
@@ -142,14 +142,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
         if (t + 1 == shares)
             ++count[bucketOf(entries.back())];
     });
-    std::vector<qsizetype> bucketStart(BUCKETS + 1, 0);
-    qsizetype placed = 0;
-    for (size_t b = 0; b < BUCKETS; ++b) {
-        bucketStart[b] = placed;
-        for (std::array<qsizetype, BUCKETS> &count : counts)
-            placed += std::exchange(count[b], placed);
-    }
-    bucketStart[BUCKETS] = placed;
+    const std::vector<qsizetype> bucketStart = bucketPlaces(counts);
     std::vector<Entry> bucketed;
     resizeOnHugePages(bucketed, total);
     forEachShare(starts, [&](size_t t) {

@@ -158,7 +158,7 @@ std::vector<qsizetype> bucketKeys(const QList<QString> &keys, std::vector<Chunke
 
     const std::vector<qsizetype> shares = netShares(qsizetype(n));
     std::vector<quint8> bucket(n);
-    // counts[t][b]: keys of share t in bucket b, then where share t places its first one there.
+    // Keys of each share in each bucket, then where the share places its first one there.
     std::vector<std::array<qsizetype, KEY_BUCKETS>> counts(shares.size() - 1);
     forEachShare(shares, [&](size_t t) {
         counts[t].fill(0);
@@ -171,14 +171,7 @@ std::vector<qsizetype> bucketKeys(const QList<QString> &keys, std::vector<Chunke
             ++counts[t][bucket[size_t(k)]];
         }
     });
-    std::vector<qsizetype> starts(KEY_BUCKETS + 1, 0);
-    qsizetype placed = 0;
-    for (size_t b = 0; b < KEY_BUCKETS; ++b) {
-        starts[b] = placed;
-        for (std::array<qsizetype, KEY_BUCKETS> &share : counts)
-            placed += std::exchange(share[b], placed);
-    }
-    starts[KEY_BUCKETS] = placed;
+    const std::vector<qsizetype> starts = bucketPlaces(counts);
     forEachShare(shares, [&](size_t t) {
         std::array<qsizetype, KEY_BUCKETS> &next = counts[t];
         for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {

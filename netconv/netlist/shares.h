@@ -2,8 +2,10 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <future>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace netconv
@@ -47,6 +49,24 @@ template <typename Work> void forEachShare(const std::vector<qsizetype> &starts,
     work(size_t(0));
     for (std::future<void> &other : others)
         other.get();
+}
+
+// For entries counted into buckets share by share, counts[t][b] holding share t's entries of
+// bucket b: turns each count into where share t places its first entry of bucket b, when the
+// buckets follow one another and each holds its shares' entries in share order. Returns where
+// each bucket starts, and the number of entries.
+template <size_t Buckets>
+std::vector<qsizetype> bucketPlaces(std::vector<std::array<qsizetype, Buckets>> &counts)
+{
+    std::vector<qsizetype> starts(Buckets + 1, 0);
+    qsizetype placed = 0;
+    for (size_t b = 0; b < Buckets; ++b) {
+        starts[b] = placed;
+        for (std::array<qsizetype, Buckets> &share : counts)
+            placed += std::exchange(share[b], placed);
+    }
+    starts[Buckets] = placed;
+    return starts;
 }
 
 // Runs work(from, to) over every share of n nets, as forEachShare does.
