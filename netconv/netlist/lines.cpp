@@ -37,6 +37,12 @@ LineTable LineTable::withRoom(qsizetype size)
     return table;
 }
 
+void LineTable::setLineCount(qsizetype count)
+{
+    m_lines.clear();
+    resizeOnHugePages(m_lines, count);
+}
+
 QStringList LineTable::toStringList() const
 {
     QStringList lines;

@@ -18,9 +18,14 @@ public:
     // Every line of `text`, as forEachLine finds them.
     static LineTable split(QString text);
     // A table whose reader writes the text itself: room for `size` characters at writableText(),
-    // then each line added as it is written there, and the text ended where the lines end.
+    // then room for `count` lines, each set once it is written there (from several threads, each
+    // its own lines), and the text ended where the lines end.
     static LineTable withRoom(qsizetype size);
-    void addLine(qsizetype start, qsizetype size) { m_lines.push_back(Line{start, size}); }
+    void setLineCount(qsizetype count);
+    void setLine(qsizetype i, qsizetype start, qsizetype size)
+    {
+        m_lines[size_t(i)] = {start, size};
+    }
     void endText(qsizetype size) { m_text.truncate(size); }
 
     qsizetype size() const { return qsizetype(m_lines.size()); }

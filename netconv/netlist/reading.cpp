@@ -47,14 +47,22 @@ LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok)
         });
         share.end = out - begin;
     });
+    // The shares' lines follow one another, each share's set by its own thread.
+    std::vector<qsizetype> firstLine(shares.size() + 1, 0);
     qsizetype end = 0;
-    for (const Share &share : shares) {
-        *ok = *ok && share.ok;
-        for (const auto &[start, size] : share.lines)
-            lines.addLine(start, size);
-        if (!share.lines.empty())
-            end = share.end;
+    for (size_t t = 0; t < shares.size(); ++t) {
+        *ok = *ok && shares[t].ok;
+        firstLine[t + 1] = firstLine[t] + qsizetype(shares[t].lines.size());
+        if (!shares[t].lines.empty())
+            end = shares[t].end;
     }
+    lines.setLineCount(firstLine.back());
+    forEachShare(starts, [&](size_t t) {
+        qsizetype i = firstLine[t];
+        for (const auto &[start, size] : shares[t].lines)
+            lines.setLine(i++, start, size);
+        shares[t].lines = {};
+    });
     lines.endText(end);
     return lines;
 }
