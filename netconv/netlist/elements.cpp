@@ -197,16 +197,33 @@ QStringView pinSortText(const ElementView &element)
 
 StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
 {
-    // Nets are ordered each on its own, so on a large board other threads order the later
-    // shares while this one orders the first and shows the counts of every net in turn. Each
-    // later share stops at its first malformed net; the run stops at the first of all (nets
-    // after it may be ordered by then; nothing reads them).
+    // Nets are ordered each on its own, so on a large board threads order the shares while this
+    // one shows the counts of every net in turn, each share's once it is done; a ground net,
+    // whose ordering has threads of its own, is a share by itself. Each share stops at its
+    // first malformed net; the run stops at the first of all (nets after it may be ordered by
+    // then; nothing reads them).
     const qsizetype n = JOINED_NETS.size();
-    const std::vector<qsizetype> starts = netShares(n);
-    const size_t shares = starts.size() - 1;
     NET_REC *const nets = JOINED_NETS.data();
+    std::vector<qsizetype> starts = netShares(n);
+    const bool here = starts.size() == 2;
+    if (!here) {
+        std::vector<qsizetype> split{0};
+        for (size_t t = 0; t + 1 < starts.size(); ++t) {
+            for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+                if (nets[i].NODE_LIST.size() < PARALLEL_RUN)
+                    continue;
+                if (split.back() != i)
+                    split.push_back(i);
+                split.push_back(i + 1);
+            }
+            if (split.back() != starts[t + 1])
+                split.push_back(starts[t + 1]);
+        }
+        starts = std::move(split);
+    }
+    const size_t shares = starts.size() - 1;
     std::vector<std::future<qsizetype>> stops;
-    for (size_t t = 1; t < shares; ++t) {
+    for (size_t t = 0; t < shares && !here; ++t) {
         stops.push_back(started([nets, from = starts[t], to = starts[t + 1]] {
             Scratch scratch;
             for (qsizetype i = from; i < to; ++i) {
@@ -220,22 +237,19 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
     }
     Scratch scratch;
     qint64 nodes = 0;
-    size_t share = 0;
-    qsizetype stop = n;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i == starts[share + 1]) {
-            stop = stops[share].get();
-            ++share;
-        }
-        if (share == 0)
-            prefetchAhead(nets, i, starts[1]);
-        nodes += nets[i].NODE_LIST.size();
-        display.setNumber(Element::Label7, nodes);
-        display.pump();
-        if (share == 0 ? !sortByReference(display, nets[i].NODE_LIST, scratch) : i == stop) {
-            if (i == stop)
-                malformedMessage(display);
-            return StageResult::Err;
+    for (size_t t = 0; t < shares; ++t) {
+        const qsizetype stop = here ? n : stops[t].get();
+        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+            if (here)
+                prefetchAhead(nets, i, n);
+            nodes += nets[i].NODE_LIST.size();
+            display.setNumber(Element::Label7, nodes);
+            display.pump();
+            if (here ? !sortByReference(display, nets[i].NODE_LIST, scratch) : i == stop) {
+                if (!here)
+                    malformedMessage(display);
+                return StageResult::Err;
+            }
         }
     }
     return StageResult::Ok;

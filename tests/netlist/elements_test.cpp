@@ -138,13 +138,15 @@ namespace
 {
 
 // A board large enough for the orderings to share their work between threads, with nets of
-// mixed shapes and, when asked, one malformed element in net `bad`.
+// mixed shapes and, when asked, one malformed element in net `bad`; net 6001 is a ground net of
+// 70,000 elements, which is ordered as a share of its own.
 NetTable largeBoard(const QList<qsizetype> &bad = {})
 {
     QList<std::pair<QString, QString>> records;
     for (qsizetype n = 0; n < 16000; ++n) {
         QStringList elements;
-        for (qsizetype e = 0; e < n % 7; ++e)
+        const qsizetype size = n == 6001 ? 70000 : n % 7;
+        for (qsizetype e = 0; e < size; ++e)
             elements.append(u"%1%2-%3"_s.arg(QChar(char16_t(u'A' + (n * 3 + e) % 5)))
                                 .arg((n * 31 + e * 17) % 40)
                                 .arg((n + e * 5) % 12));
@@ -179,12 +181,15 @@ TEST(Elements, ALargeBoardIsOrderedAsEachNetAlone)
 
 TEST(Elements, ALargeBoardStopsAtItsFirstMalformedNet)
 {
-    // Malformed nets in each share of the board, in two shares at once, and in the first net.
+    // Malformed nets in each share of the board, in two shares at once, in the first net, and in,
+    // before and after the ground net.
     const struct {
         QList<qsizetype> bad;
         qsizetype first;
-    } cases[] = {{{700}, 700},          {{4321}, 4321},       {{9000}, 9000}, {{15999}, 15999},
-                 {{13000, 9500}, 9500}, {{3999, 4000}, 3999}, {{0}, 0}};
+    } cases[] = {{{700}, 700},     {{4321}, 4321},        {{9000}, 9000},
+                 {{15999}, 15999}, {{13000, 9500}, 9500}, {{3999, 4000}, 3999},
+                 {{0}, 0},         {{6001}, 6001},        {{6002, 6001}, 6001},
+                 {{6002}, 6002},   {{6000, 6001}, 6000}};
     for (const auto &c : cases) {
         NetTable nets = largeBoard(c.bad);
         TestHost host;
