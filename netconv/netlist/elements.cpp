@@ -166,14 +166,15 @@ void sortRun(qsizetype START, qsizetype LAST_P, NodeList &DIV, Scratch &scratch)
     exchangeOrder(DIV, START, scratch);
 }
 
-void sortPins(NodeList &DIV, Scratch &scratch)
+// Orders the pins of each run of equal references among elements [from, to), which start and
+// end runs.
+void sortPinsIn(NodeList &DIV, qsizetype from, qsizetype to, Scratch &scratch)
 {
-    const qsizetype L = DIV.size() - 1;
-    if (L <= 0)
+    if (to - from < 2)
         return;
-    qsizetype start = 0;
-    qsizetype last = 0;
-    for (qsizetype i = 0; i < L; ++i) {
+    qsizetype start = from;
+    qsizetype last = from;
+    for (qsizetype i = from; i < to - 1; ++i) {
         DIV.prefetchElement(i + 8);
         if (DIV[i].reference != DIV[i + 1].reference) {
             if (start != last)
@@ -184,6 +185,49 @@ void sortPins(NodeList &DIV, Scratch &scratch)
     }
     if (start != last)
         sortRun(start, last, DIV, scratch);
+}
+
+// Runs apart are ordered apart, so a ground net's runs are ordered in shares side by side, each
+// share starting where a run does.
+void sortPins(NodeList &DIV, Scratch &scratch)
+{
+    if (DIV.size() < PARALLEL_RUN) {
+        sortPinsIn(DIV, 0, DIV.size(), scratch);
+        return;
+    }
+    std::vector<qsizetype> starts = netShares(DIV.size());
+    for (size_t t = 1; t + 1 < starts.size(); ++t) {
+        qsizetype &at = starts[t];
+        at = std::max(at, starts[t - 1]);
+        while (at < DIV.size() && at > 0 && DIV[at].reference == DIV[at - 1].reference)
+            ++at;
+    }
+    forEachShare(starts, [&](size_t t) {
+        Scratch own;
+        sortPinsIn(DIV, starts[t], starts[t + 1], t == 0 ? scratch : own);
+    });
+}
+
+// The shares of a large board, as netShares gives them, with each ground net taken out as a
+// share of its own: its ordering has threads of its own, and it would hold up the rest of its
+// share. A small board stays one share.
+std::vector<qsizetype> groundNetsApart(const NET_REC *nets, const std::vector<qsizetype> &starts)
+{
+    if (starts.size() == 2)
+        return starts;
+    std::vector<qsizetype> split{0};
+    for (size_t t = 0; t + 1 < starts.size(); ++t) {
+        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+            if (nets[i].NODE_LIST.size() < PARALLEL_RUN)
+                continue;
+            if (split.back() != i)
+                split.push_back(i);
+            split.push_back(i + 1);
+        }
+        if (split.back() != starts[t + 1])
+            split.push_back(starts[t + 1]);
+    }
+    return split;
 }
 
 } // namespace
@@ -204,23 +248,8 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
     // then; nothing reads them).
     const qsizetype n = JOINED_NETS.size();
     NET_REC *const nets = JOINED_NETS.data();
-    std::vector<qsizetype> starts = netShares(n);
+    const std::vector<qsizetype> starts = groundNetsApart(nets, netShares(n));
     const bool here = starts.size() == 2;
-    if (!here) {
-        std::vector<qsizetype> split{0};
-        for (size_t t = 0; t + 1 < starts.size(); ++t) {
-            for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
-                if (nets[i].NODE_LIST.size() < PARALLEL_RUN)
-                    continue;
-                if (split.back() != i)
-                    split.push_back(i);
-                split.push_back(i + 1);
-            }
-            if (split.back() != starts[t + 1])
-                split.push_back(starts[t + 1]);
-        }
-        starts = std::move(split);
-    }
     const size_t shares = starts.size() - 1;
     std::vector<std::future<qsizetype>> stops;
     for (size_t t = 0; t < shares && !here; ++t) {
@@ -264,10 +293,11 @@ StageResult SORT_YOUSO(Display &display, NodeList &DIV)
 void YOUSO2(NetTable &JOINED_NETS)
 {
     NET_REC *const nets = JOINED_NETS.data();
-    inShares(JOINED_NETS.size(), [nets](qsizetype from, qsizetype to) {
+    const std::vector<qsizetype> starts = groundNetsApart(nets, netShares(JOINED_NETS.size()));
+    forEachShare(starts, [nets, &starts](size_t t) {
         Scratch scratch;
-        for (qsizetype i = from; i < to; ++i) {
-            prefetchAhead(nets, i, to);
+        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+            prefetchAhead(nets, i, starts[t + 1]);
             sortPins(nets[i].NODE_LIST, scratch);
         }
     });

@@ -145,11 +145,14 @@ NetTable largeBoard(const QList<qsizetype> &bad = {})
     QList<std::pair<QString, QString>> records;
     for (qsizetype n = 0; n < 16000; ++n) {
         QStringList elements;
-        const qsizetype size = n == 6001 ? 70000 : n % 7;
-        for (qsizetype e = 0; e < size; ++e)
+        for (qsizetype e = 0; e < n % 7; ++e)
             elements.append(u"%1%2-%3"_s.arg(QChar(char16_t(u'A' + (n * 3 + e) % 5)))
                                 .arg((n * 31 + e * 17) % 40)
                                 .arg((n + e * 5) % 12));
+        // Runs of one reference of some 1,900 pins each, which the shares of its pin ordering
+        // would cut but for their starts.
+        for (qsizetype e = 0; n == 6001 && e < 70000; ++e)
+            elements.append(u"U%1-%2"_s.arg(e % 37).arg(e % 11));
         if (bad.contains(n))
             elements.append(u"X9"_s);
         records.append({u"N%1"_s.arg(n), elements.join(u',')});
@@ -170,10 +173,19 @@ TEST(Elements, ALargeBoardIsOrderedAsEachNetAlone)
     QStringList counts;
     qsizetype nodes = 0;
     for (NET_REC &net : alone) {
-        nodes += net.NODE_LIST.size();
+        NodeList &list = net.NODE_LIST;
+        nodes += list.size();
         counts.append(u"Label7.text=%1"_s.arg(nodes));
-        ASSERT_EQ(SORT_YOUSO(display, net.NODE_LIST), StageResult::Ok);
-        SORT_PINBAN(net.NODE_LIST);
+        ASSERT_EQ(SORT_YOUSO(display, list), StageResult::Ok);
+        // The pins of each run of one reference in turn, the ground net's too, which the stage
+        // orders in shares.
+        for (qsizetype start = 0, i = 1; i <= list.size(); ++i) {
+            if (i == list.size() || list[i].reference != list[start].reference) {
+                if (i - 1 > start)
+                    SWAP5(start, i - 1, list);
+                start = i;
+            }
+        }
     }
     EXPECT_EQ(nets, alone);
     EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}), counts);
