@@ -143,6 +143,8 @@ public:
     const ShapeState &shape(Element element) const;
     const LineState &line(Element element) const;
     bool timerEnabled() const { return m_timerEnabled; }
+    // Whether a list line's text reaches anyone: a list that keeps it, or a host told of it.
+    bool readsListText() const { return m_keepsListLines || m_watchesChanges; }
 
     void setText(Element label, const QString &text);
     // The same as setText with decimalText(value), written into the label's own text: counts

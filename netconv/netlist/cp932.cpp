@@ -447,8 +447,15 @@ bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const
         return false;
     const qsizetype start = bytes.size();
     bytes.resize(start + 2 * text.size());
-    char *out = bytes.data() + start;
-    bool ok = true;
+    char *const end = encodeTo(text, bytes.data() + start);
+    bytes.truncate(end ? end - bytes.constData() : start);
+    return end != nullptr;
+}
+
+char *Cp932Codec::encodeTo(QStringView text, char *out) const
+{
+    if (!available())
+        return nullptr;
     // Held in locals: stores through `out` could otherwise alias the members.
     const bool ascii = m_asciiIsItself;
     const quint32 *const encoded = m_encoded.data();
@@ -468,12 +475,10 @@ bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const
         } else if (e != 0) {
             *out++ = char(e);
         } else {
-            ok = false;
-            break;
+            return nullptr;
         }
     }
-    bytes.truncate(out - bytes.constData());
-    return ok;
+    return out;
 }
 
 QByteArray Cp932Codec::encode(QStringView text, bool *ok) const

@@ -35,9 +35,12 @@ public:
     // wrote; `ok` is cleared when a byte does not decode.
     char16_t *decodeTo(QByteArrayView bytes, char16_t *out, bool *ok) const;
     QByteArray encode(QStringView text, bool *ok) const;
-    // Appends the bytes of `text` to `bytes`; false, with `bytes` holding some of them, when a
-    // character cannot be encoded.
+    // Appends the bytes of `text` to `bytes`; false, with `bytes` as it was, when a character
+    // cannot be encoded.
     bool encodeAppend(QStringView text, QByteArray &bytes) const;
+    // Encodes into `out`, which has room for two bytes a unit, and returns the end of what it
+    // wrote; null, after some of the bytes, when a character cannot be encoded.
+    char *encodeTo(QStringView text, char *out) const;
 
     // The same conversions done by the converter itself, run by run: slow, and what the tables
     // must equal.

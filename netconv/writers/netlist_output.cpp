@@ -14,14 +14,22 @@ namespace netconv
 
 void NetLines::add(QStringView line)
 {
-    m_text += line;
+    if (m_keepText)
+        m_text += line;
     m_lineEnds.push_back(m_text.size());
     if (m_unencodable)
         return;
-    if (cp932().encodeAppend(line, m_bytes))
-        m_bytes.append("\r\n", 2);
-    else
+    const qsizetype room = m_byteSize + 2 * line.size() + 2;
+    if (room > m_bytes.size())
+        m_bytes.resize(std::max(room, 2 * m_bytes.size()));
+    char *const end = cp932().encodeTo(line, m_bytes.data() + m_byteSize);
+    if (!end) {
         m_unencodable = true;
+        return;
+    }
+    end[0] = '\r';
+    end[1] = '\n';
+    m_byteSize = end + 2 - m_bytes.constData();
 }
 
 void NetLines::collect(const NetTable &nets, qsizetype from, qsizetype to,
@@ -41,7 +49,7 @@ void NetLines::clear()
     m_text.resize(0);
     m_lineEnds.clear();
     m_nets.clear();
-    m_bytes.resize(0);
+    m_byteSize = 0;
     m_unencodable = false;
 }
 
@@ -84,6 +92,7 @@ void NetlistOutput::show(const NetTable &nets, qsizetype first, const NetLines &
             if (line == net.lineEnd)
                 break;
             const qsizetype start = line == 0 ? 0 : lines.m_lineEnds[size_t(line - 1)];
+            // Empty when the display reads no line's text.
             const QStringView text =
                 QStringView(lines.m_text).sliced(start, lines.m_lineEnds[size_t(line)] - start);
             const bool lastOfNet = line + 1 == net.lineEnd;
@@ -94,7 +103,7 @@ void NetlistOutput::show(const NetTable &nets, qsizetype first, const NetLines &
                 m_display.pump();
         }
     }
-    m_file.writeEncoded(lines.m_bytes, lines.m_unencodable);
+    m_file.writeEncoded(lines.bytes(), lines.m_unencodable);
 }
 
 void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, LastLine last,
@@ -132,7 +141,8 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
             taken.push_back(b);
     }
     const qsizetype ahead = std::max<qsizetype>(1, std::min(split.ahead, blocks));
-    std::vector<NetLines> slots(static_cast<size_t>(ahead + earlyBlocks));
+    const bool keepText = m_display.readsListText();
+    std::vector<NetLines> slots(static_cast<size_t>(ahead + earlyBlocks), NetLines(keepText));
     const auto linesOf = [&](qsizetype block) -> NetLines & {
         const qsizetype early = earlySlot[size_t(block)];
         return slots[size_t(early >= 0 ? ahead + early : block % ahead)];
@@ -146,7 +156,7 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
         NetLines &lines = linesOf(block);
         show(nets, starts[size_t(block)], lines, last);
         if (earlySlot[size_t(block)] >= 0)
-            lines = NetLines();
+            lines = NetLines(keepText);
     };
 
     // The blocks are formatted by threads made once for the file, the others at most `ahead`

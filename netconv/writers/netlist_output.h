@@ -12,10 +12,13 @@ namespace netconv
 class Display;
 
 // The lines a format makes of nets, and their CP932 bytes, collected away from the display. Each
-// thread fills its own, on cache lines no other thread writes.
+// thread fills its own, on cache lines no other thread writes. The lines' texts are kept only
+// for a display that reads them; their bytes always.
 class alignas(64) NetLines
 {
 public:
+    explicit NetLines(bool keepText = true) : m_keepText(keepText) {}
+
     // Ends a line of the current net.
     void add(QStringView line);
     // The current net counts as written before its next line is shown.
@@ -35,10 +38,15 @@ private:
                  const std::function<void(const NET_REC &, NetLines &)> &format);
     void clear();
 
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.constData(), m_byteSize); }
+
+    bool m_keepText;
     QString m_text;
-    std::vector<qsizetype> m_lineEnds;
+    std::vector<qsizetype> m_lineEnds; // in m_text, when it is kept
     std::vector<Net> m_nets;
+    // The bytes are written in place, m_bytes grown ahead of them: a line is a few dozen bytes.
     QByteArray m_bytes;
+    qsizetype m_byteSize = 0;
     bool m_unencodable = false;
 };
 

@@ -20,6 +20,14 @@ public:
     void pump() override { pumpsAt.append(trace().size()); }
 };
 
+// A host like the command line's without a trace: it reads no change and keeps no line.
+class BlindHost : public PumpingHost
+{
+public:
+    bool keepsListLines() const override { return false; }
+    bool watchesChanges() const override { return false; }
+};
+
 // What one call of writeNets wrote and showed.
 struct Shown {
     StageResult result;
@@ -28,12 +36,16 @@ struct Shown {
     QStringList messages;
     QList<qsizetype> pumpsAt;
     QStringList list;
+    qsizetype listed;
 };
 
-Shown writeAll(const NetTable &nets, const FormatNet &format, LastLine last, const NetBlocks &split)
+Shown writeAll(const NetTable &nets, const FormatNet &format, LastLine last, const NetBlocks &split,
+               bool blind = false)
 {
     QTemporaryDir dir;
-    PumpingHost host;
+    BlindHost blindHost;
+    PumpingHost watchingHost;
+    PumpingHost &host = blind ? blindHost : watchingHost;
     Display display(host);
     const QString path = dir.filePath(u"out.NET"_s);
     NetlistOutput out(display, path);
@@ -46,8 +58,8 @@ Shown writeAll(const NetTable &nets, const FormatNet &format, LastLine last, con
     const auto unplaced = [&dir](QStringList texts) {
         return texts.replaceInStrings(dir.path(), u"DIR"_s);
     };
-    return {result,       readBytes(path),     unplaced(host.trace()), unplaced(host.messages()),
-            host.pumpsAt, display.list().lines};
+    return {result,       readBytes(path),      unplaced(host.trace()), unplaced(host.messages()),
+            host.pumpsAt, display.list().lines, display.list().count};
 }
 
 // Net k has k % 5 elements; its lines count it at different places, and some nets make no line.
@@ -134,5 +146,23 @@ TEST(NetlistOutput, UnencodableInAnyBlock)
         EXPECT_TRUE(whole.messages.first().contains(u"CP932"_s));
         for (const NetBlocks &split : SPLITS)
             expectSame(writeAll(nets, formatVaried, LastLine::Listed, split), whole);
+    }
+}
+
+// A display that reads no line's text gets none made, and the file is the same.
+TEST(NetlistOutput, NoLineTextForADisplayThatReadsNone)
+{
+    for (const qsizetype unencodableAt : {-1, 18}) {
+        const NetTable nets = variedNets(37, unencodableAt);
+        const Shown whole = writeAll(nets, formatVaried, LastLine::Listed, WHOLE);
+        for (const NetBlocks &split : {WHOLE, SPLITS[3], SPLITS[6]}) {
+            const Shown blind = writeAll(nets, formatVaried, LastLine::Listed, split, true);
+            EXPECT_EQ(blind.result, whole.result);
+            EXPECT_EQ(blind.bytes, whole.bytes);
+            EXPECT_EQ(blind.messages, whole.messages);
+            EXPECT_EQ(blind.listed, whole.listed);
+            EXPECT_TRUE(traceOnly(blind.trace, {u"List1"_s}).isEmpty());
+            EXPECT_FALSE(traceOnly(whole.trace, {u"List1"_s}).isEmpty());
+        }
     }
 }
