@@ -28,15 +28,6 @@ QString systemErrorText(int error);
 // 4 KB ones. Only for blocks written whole, as a huge page is held whole once touched.
 void adviseHugePages(void *data, qsizetype bytes);
 
-// Resizes an empty table (a QList or a std::vector) to n default values on memory advised for
-// huge pages before the values are written.
-template <typename Table> void resizeOnHugePages(Table &table, qsizetype n)
-{
-    table.reserve(n);
-    adviseHugePages(table.data(), n * qsizetype(sizeof(*table.data())));
-    table.resize(n);
-}
-
 // Gives the whole pages inside a block, whose contents will not be read again, back to the
 // system; they read as zeros if touched again.
 void releasePages(void *data, qsizetype bytes);

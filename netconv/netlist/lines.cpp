@@ -2,6 +2,7 @@
 
 #include "netconv/files/files.h"
 #include "netconv/netlist/reading.h"
+#include "netconv/netlist/shares.h"
 
 #include <algorithm>
 #include <utility>

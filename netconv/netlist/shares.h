@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netconv/files/files.h"
+
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -74,6 +76,25 @@ template <typename Work> void inShares(qsizetype n, const Work &work)
 {
     const std::vector<qsizetype> starts = netShares(n);
     forEachShare(starts, [&](size_t t) { work(starts[t], starts[t + 1]); });
+}
+
+// Resizes an empty table (a QList or a std::vector) to n default values on memory advised for
+// huge pages. A large table's pages are first touched in shares side by side, so that the
+// system's work for fresh memory is shared too; the values are then written over them.
+template <typename Table> void resizeOnHugePages(Table &table, qsizetype n)
+{
+    table.reserve(n);
+    char *const data = reinterpret_cast<char *>(table.data());
+    const qsizetype bytes = n * qsizetype(sizeof(*table.data()));
+    adviseHugePages(data, bytes);
+    // Shares of whole 512-byte pieces, a byte of every 4 KB page written: tables of 2 MB or more.
+    constexpr qsizetype PIECE = 512;
+    constexpr qsizetype PAGE = 4096;
+    inShares(bytes / PIECE, [data](qsizetype from, qsizetype to) {
+        for (qsizetype at = (from * PIECE + PAGE - 1) / PAGE * PAGE; at < to * PIECE; at += PAGE)
+            data[at] = 0;
+    });
+    table.resize(n);
 }
 
 } // namespace netconv
