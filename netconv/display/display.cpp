@@ -38,12 +38,25 @@ static_assert(eachElementHasOneKind());
 static_assert(LABEL_ELEMENTS.size() + SHAPE_ELEMENTS.size() + LINE_ELEMENTS.size() + 3 ==
               ELEMENT_COUNT);
 
+// Each element's row in the state table of a kind, -1 for the elements of other kinds: counts
+// are shown at every net, and a lookup is cheaper than a search.
+template <std::size_t N>
+constexpr std::array<int, ELEMENT_COUNT> rowsOf(const std::array<Element, N> &kind)
+{
+    std::array<int, ELEMENT_COUNT> rows{};
+    for (int i = 0; i < ELEMENT_COUNT; ++i)
+        rows[std::size_t(i)] = positionIn(kind, Element(i));
+    return rows;
+}
+constexpr std::array LABEL_ROWS = rowsOf(LABEL_ELEMENTS);
+constexpr std::array SHAPE_ROWS = rowsOf(SHAPE_ELEMENTS);
+constexpr std::array LINE_ROWS = rowsOf(LINE_ELEMENTS);
+
 // The row of `e` in the state table of its kind; misuse stops the program in every build rather
 // than reach past the table.
-template <std::size_t N>
-std::size_t rowOf(const std::array<Element, N> &kind, Element e, const char *kindName)
+std::size_t rowOf(const std::array<int, ELEMENT_COUNT> &rows, Element e, const char *kindName)
 {
-    const int i = positionIn(kind, e);
+    const int i = unsigned(e) < unsigned(ELEMENT_COUNT) ? rows[std::size_t(e)] : -1;
     if (i < 0)
         qFatal("Display: %s is not a %s", qPrintable(elementName(e)), kindName);
     return std::size_t(i);
@@ -51,17 +64,17 @@ std::size_t rowOf(const std::array<Element, N> &kind, Element e, const char *kin
 
 std::size_t labelRow(Element e)
 {
-    return rowOf(LABEL_ELEMENTS, e, "label");
+    return rowOf(LABEL_ROWS, e, "label");
 }
 
 std::size_t shapeRow(Element e)
 {
-    return rowOf(SHAPE_ELEMENTS, e, "shape");
+    return rowOf(SHAPE_ROWS, e, "shape");
 }
 
 std::size_t lineRow(Element e)
 {
-    return rowOf(LINE_ELEMENTS, e, "line");
+    return rowOf(LINE_ROWS, e, "line");
 }
 
 QString boolText(bool b)
@@ -174,9 +187,11 @@ void Display::setNumber(Element label, qint64 value)
     char16_t digits[20];
     char16_t *const end = digits + std::size(digits);
     const char16_t *const p = writeDecimal(value, end);
-    // Resizing keeps the text's memory unless somebody else still holds the text.
+    // The text is written over where it is its own and of the same length, as a count's text
+    // mostly is; resizing keeps its memory unless somebody else still holds it.
     QString &text = mutableLabel(label).text;
-    text.resize(end - p);
+    if (text.size() != end - p || !text.isDetached())
+        text.resize(end - p);
     std::copy(p, static_cast<const char16_t *>(end), reinterpret_cast<char16_t *>(text.data()));
     notify(label, Property::Text, text);
 }
