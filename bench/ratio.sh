@@ -41,13 +41,15 @@ netconv=$(realpath "$netconv")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Seconds and kilobytes of one command, from GNU time.
+# Seconds (to the millisecond, from the shell's clock: GNU time gives hundredths, a seventh of
+# the round trip of the smaller board) and kilobytes (from GNU time) of one command.
 measure() {
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || {
+    local TIMEFORMAT=%3R
+    { time /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>&1; } 2>"$work/wall" || {
         echo "failed: $*" >&2
         exit 1
     }
-    cat "$work/time"
+    echo "$(cat "$work/wall") $(cat "$work/time")"
 }
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
@@ -67,6 +69,6 @@ for nets in "${sizes[@]}"; do
     round=$(cut -d' ' -f1 "$work/iconv" | median)
     peak=$(cut -d' ' -f2 "$work/netconv" | median)
     awk -v n="$nets" -v b="$bytes" -v c="$conv" -v r="$round" -v p="$peak" 'BEGIN {
-        printf "%-10s %10.1f %12.2f %10.3f %7.1fx %12.0f %7.1fx\n",
+        printf "%-10s %10.1f %12.3f %10.3f %7.1fx %12.0f %7.1fx\n",
             n, b / 1e6, c, r, c / r, p / 1024, p * 1024 / b }'
 done

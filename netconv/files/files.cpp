@@ -9,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #else
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace netconv
@@ -81,6 +85,59 @@ bool sameFile(const QString &a, const QString &b)
 
 #else
 
+namespace
+{
+
+// Reads the first `size` bytes of a large file in parts side by side, each on a thread of its
+// own where one can be had, so that the system's copying and its work for the fresh memory are
+// shared. Returns how many bytes from the start were read; the caller reads on from there, to
+// the file's end, as a file may have changed since its size was taken.
+qsizetype readInParts(int fd, char *data, qsizetype size)
+{
+    constexpr qsizetype PARTS = 8;
+    constexpr qsizetype LARGE = qsizetype(8) << 20;
+    if (size < LARGE)
+        return 0;
+    std::array<qsizetype, PARTS> got{};
+    const auto readPart = [&](qsizetype k) {
+        const qsizetype from = size * k / PARTS;
+        const qsizetype to = size * (k + 1) / PARTS;
+        qsizetype at = from;
+        while (at < to) {
+            const ssize_t n = ::pread(fd, data + at, size_t(to - at), off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        got[size_t(k)] = at - from;
+    };
+    std::vector<std::thread> threads;
+    for (qsizetype k = 1; k < PARTS; ++k) {
+        try {
+            threads.emplace_back(readPart, k);
+        } catch (const std::system_error &) {
+            readPart(k);
+        }
+    }
+    readPart(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    // Up to the first part that came short: a read error, or a file that shrank.
+    qsizetype read = 0;
+    for (qsizetype k = 0; k < PARTS; ++k) {
+        read += got[size_t(k)];
+        if (got[size_t(k)] != size * (k + 1) / PARTS - size * k / PARTS)
+            break;
+    }
+    if (::lseek(fd, off_t(read), SEEK_SET) < 0)
+        return 0;
+    return read;
+}
+
+} // namespace
+
 FileContent readWholeFile(const QString &path)
 {
     FileContent content;
@@ -95,7 +152,7 @@ FileContent readWholeFile(const QString &path)
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     content.bytes.resize(sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16);
     adviseHugePages(content.bytes.data(), content.bytes.size());
-    qsizetype filled = 0;
+    qsizetype filled = sized ? readInParts(fd, content.bytes.data(), qsizetype(st.st_size)) : 0;
     for (;;) {
         if (filled == content.bytes.size())
             content.bytes.resize(filled * 2);

@@ -34,6 +34,24 @@ TEST(ReadWholeFile, TellsOpenFromReadFailures)
     EXPECT_EQ(directory.error, systemErrorText(EISDIR));
 }
 
+// A large file is read in parts side by side; every byte lands where it stands in the file,
+// at every size around the parts' edges.
+TEST(ReadWholeFile, ALargeFileReadInParts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.net"_s);
+    QByteArray bytes(qsizetype(9) << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 4093);
+    for (const qsizetype size : {bytes.size(), bytes.size() - 1, (qsizetype(8) << 20) + 7}) {
+        writeBytes(path, bytes.first(size));
+        const FileContent content = readWholeFile(path);
+        EXPECT_TRUE(content.opened);
+        EXPECT_EQ(content.error, QString());
+        EXPECT_TRUE(content.bytes == bytes.first(size)) << size;
+    }
+}
+
 TEST(SameFile, SameNameInTheSameDirectoryExistingOrNot)
 {
     QTemporaryDir dir;
