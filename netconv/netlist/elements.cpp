@@ -19,13 +19,10 @@ namespace
 // exchangeSortOrder, which needs its keys as texts of their own.
 constexpr qsizetype SHORT_RUN = 24;
 
-// Runs this long (a ground net's elements) have their keys written in shares side by side.
-constexpr qsizetype PARALLEL_RUN = 1 << 16;
-
 // Shares of a run of `count` entries: one for all but the longest runs.
 std::vector<qsizetype> runShares(qsizetype count)
 {
-    return count < PARALLEL_RUN ? std::vector<qsizetype>{0, count} : netShares(count);
+    return count < PARALLEL_ENTRIES ? std::vector<qsizetype>{0, count} : netShares(count);
 }
 
 // The sort keys of a run of elements, side by side in one buffer that is reused from run to run.
@@ -53,7 +50,7 @@ public:
                 m_spans[size_t(k)] = {keyStart, end - base - keyStart};
             }
         };
-        if (count < PARALLEL_RUN) {
+        if (count < PARALLEL_ENTRIES) {
             m_text.resize(measure(0, count));
             writeKeys(0, count, m_text.data(), 0);
             return;
@@ -191,7 +188,7 @@ void sortPinsIn(NodeList &DIV, qsizetype from, qsizetype to, Scratch &scratch)
 // share starting where a run does.
 void sortPins(NodeList &DIV, Scratch &scratch)
 {
-    if (DIV.size() < PARALLEL_RUN) {
+    if (DIV.size() < PARALLEL_ENTRIES) {
         sortPinsIn(DIV, 0, DIV.size(), scratch);
         return;
     }
@@ -218,7 +215,7 @@ std::vector<qsizetype> groundNetsApart(const NET_REC *nets, const std::vector<qs
     std::vector<qsizetype> split{0};
     for (size_t t = 0; t + 1 < starts.size(); ++t) {
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
-            if (nets[i].NODE_LIST.size() < PARALLEL_RUN)
+            if (nets[i].NODE_LIST.size() < PARALLEL_ENTRIES)
                 continue;
             if (split.back() != i)
                 split.push_back(i);

@@ -128,8 +128,7 @@ private:
     std::vector<char> &m_newRank;
 };
 
-// Key sets this large are sorted in KEY_BUCKETS buckets on as many threads.
-constexpr size_t PARALLEL_KEYS = 1 << 16;
+// Key sets of PARALLEL_ENTRIES or more are sorted in KEY_BUCKETS buckets on as many threads.
 constexpr size_t KEY_BUCKETS = 8;
 
 // The first eight code units of a key, as ChunkSort orders them.
@@ -274,9 +273,6 @@ private:
     size_t m_start = 0;
 };
 
-// Key sets this large have their groups ordered in blocks of ranks on several threads.
-constexpr size_t PARALLEL_GROUPS = 1 << 16;
-
 // Writes the order of the groups of ranks [fromRank, toRank) into order, each group at its
 // start. An entry's place in its group's ring depends on the entries of smaller keys that stand
 // before it in the file: those of ranks below the block are counted in one sweep of the file,
@@ -338,7 +334,7 @@ KeyRanks keyRanks(const QList<QString> &keys)
     std::vector<ChunkedKey> byKey;
     resizeOnHugePages(byKey, qsizetype(n));
     std::vector<char> newRank(n, false);
-    if (n < PARALLEL_KEYS) {
+    if (qsizetype(n) < PARALLEL_ENTRIES) {
         for (size_t k = 0; k < n; ++k)
             byKey[k].index = qsizetype(k);
         ChunkSort(keys, byKey, newRank).sort(0, n, 0);
@@ -407,7 +403,7 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
         std::vector<qsizetype> before(n);
         // Blocks of whole groups, of about as many entries each.
         if (rankBlocks == 0)
-            rankBlocks = n < PARALLEL_GROUPS ? 1 : qsizetype(KEY_BUCKETS);
+            rankBlocks = qsizetype(n) < PARALLEL_ENTRIES ? 1 : qsizetype(KEY_BUCKETS);
         std::vector<qsizetype> blockRank;
         for (qsizetype b = 0; b <= rankBlocks; ++b) {
             const qsizetype entries = qsizetype(n) * b / rankBlocks;

@@ -18,6 +18,9 @@ namespace netconv
 // every run splits a table the same way.
 constexpr qsizetype PARALLEL_NETS = 4096;
 constexpr qsizetype NET_THREADS = 8;
+// Lists of this many entries (a ground net's elements, a board's sort keys) are worked on in
+// shares too, where a table of nets holds them as one item.
+constexpr qsizetype PARALLEL_ENTRIES = 1 << 16;
 
 // Where each share of n nets starts, and n; the calling thread takes the first share.
 inline std::vector<qsizetype> netShares(qsizetype n)
