@@ -172,7 +172,9 @@ void sortPinsIn(NodeList &DIV, qsizetype from, qsizetype to, Scratch &scratch)
     qsizetype start = from;
     qsizetype last = from;
     for (qsizetype i = from; i < to - 1; ++i) {
-        DIV.prefetchElement(i + 8);
+        // Not past the range: another thread may be ordering the elements after it.
+        if (i + 8 < to)
+            DIV.prefetchElement(i + 8);
         if (DIV[i].reference != DIV[i + 1].reference) {
             if (start != last)
                 sortRun(start, last, DIV, scratch);

@@ -159,12 +159,12 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
             lines = NetLines(keepText);
     };
 
-    // The blocks are formatted by threads made once for the file, the others at most `ahead`
-    // of them before the one the display shows, so that a block of large nets is formatted
-    // while the display shows the blocks before it; the display, the counts and the file see
-    // the nets in order. All that the threads share is kept under one lock; each change wakes
-    // only a thread that it lets go on, as waking them all at every block costs more than
-    // formatting it.
+    // The blocks are formatted by threads made once for the file: the early blocks first, then
+    // the others, each at most `ahead` blocks before the one the display shows, so that a block
+    // of large nets is formatted while the display shows the blocks before it; the display, the
+    // counts and the file see the nets in order. All that the threads share is kept under one lock;
+    // each change wakes only a thread that it lets go on, as waking them all at every block costs
+    // more than formatting it.
     std::mutex mutex;
     std::condition_variable workFreed; // the formatting threads wait here
     std::condition_variable blockDone; // the calling thread waits here
