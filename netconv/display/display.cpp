@@ -131,6 +131,18 @@ char16_t *writeDecimal(qint64 value, char16_t *end)
     return p;
 }
 
+// Writes the decimal text of `value` into `text`, over it where it is its own and of the same
+// length, as a count's text mostly is; resizing keeps its memory unless somebody else holds it.
+void writeNumber(QString &text, qint64 value)
+{
+    char16_t digits[20];
+    char16_t *const end = digits + std::size(digits);
+    const char16_t *const p = writeDecimal(value, end);
+    if (text.size() != end - p || !text.isDetached())
+        text.resize(end - p);
+    std::copy(p, static_cast<const char16_t *>(end), reinterpret_cast<char16_t *>(text.data()));
+}
+
 } // namespace
 
 QString decimalText(qint64 value)
@@ -152,12 +164,18 @@ Display::Display(Host &host)
 
 const LabelState &Display::label(Element element) const
 {
-    return m_labels[labelRow(element)];
+    return mutableLabel(element);
 }
 
-LabelState &Display::mutableLabel(Element element)
+LabelState &Display::mutableLabel(Element element) const
 {
-    return m_labels[labelRow(element)];
+    const std::size_t row = labelRow(element);
+    LabelState &label = m_labels[row];
+    if (m_numberUnwritten[row]) {
+        m_numberUnwritten[row] = false;
+        writeNumber(label.text, m_unwrittenNumber[row]);
+    }
+    return label;
 }
 
 const ShapeState &Display::shape(Element element) const
@@ -184,15 +202,14 @@ void Display::setText(Element label, const QString &text)
 
 void Display::setNumber(Element label, qint64 value)
 {
-    char16_t digits[20];
-    char16_t *const end = digits + std::size(digits);
-    const char16_t *const p = writeDecimal(value, end);
-    // The text is written over where it is its own and of the same length, as a count's text
-    // mostly is; resizing keeps its memory unless somebody else still holds it.
+    if (!m_watchesChanges) {
+        const std::size_t row = labelRow(label);
+        m_unwrittenNumber[row] = value;
+        m_numberUnwritten[row] = true;
+        return;
+    }
     QString &text = mutableLabel(label).text;
-    if (text.size() != end - p || !text.isDetached())
-        text.resize(end - p);
-    std::copy(p, static_cast<const char16_t *>(end), reinterpret_cast<char16_t *>(text.data()));
+    writeNumber(text, value);
     notify(label, Property::Text, text);
 }
 

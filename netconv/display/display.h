@@ -187,14 +187,19 @@ public:
 
 private:
     void notify(Element element, Property property, const QString &value);
-    LabelState &mutableLabel(Element element);
+    // The label's state, its count written into its text first.
+    LabelState &mutableLabel(Element element) const;
     void passBlock(Element connector, Element shape);
     void showMark(Element first, Element second, Element slash, bool ok);
 
     Host &m_host;
     bool m_keepsListLines;
     bool m_watchesChanges;
-    std::array<LabelState, LABEL_ELEMENTS.size()> m_labels;
+    // A count shown to nobody is kept as a number and written into its label's text only when
+    // the label is read: the counts change at every net and line.
+    mutable std::array<LabelState, LABEL_ELEMENTS.size()> m_labels;
+    mutable std::array<qint64, LABEL_ELEMENTS.size()> m_unwrittenNumber{};
+    mutable std::array<bool, LABEL_ELEMENTS.size()> m_numberUnwritten{};
     ListState m_list;
     // The text of the line being added, reused while no list keeps it.
     QString m_lineText;

@@ -166,6 +166,12 @@ TEST(Display, AHostThatWatchesNothingIsToldNothing)
         display->setTextColor(Element::Label21, Color::Red);
         display->setText(Element::Label21, u"note"_s);
         display->LABEL8_WRITE(1234);
+        // A count, then a text over it, then a count over a coloured label.
+        display->setNumber(Element::Label9, 77);
+        display->setText(Element::Label9, u"x"_s);
+        display->setNumber(Element::Label7, 5);
+        display->setTextColor(Element::Label7, Color::Red);
+        display->setNumber(Element::Label7, 123456);
         display->PB_DISP(5, 10);
         display->setTextColor(Element::List1, Color::Blue);
     }
@@ -185,6 +191,9 @@ TEST(Display, AHostThatWatchesNothingIsToldNothing)
     }
     EXPECT_EQ(unseen.progress(), 92);
     EXPECT_EQ(unseen.label(Element::Label8).text, u"1234");
+    EXPECT_EQ(unseen.label(Element::Label9).text, u"x");
+    EXPECT_EQ(unseen.label(Element::Label7).text, u"123456");
+    EXPECT_EQ(unseen.label(Element::Label7).color, Color::Red);
     EXPECT_EQ(unseen.list().color, Color::Blue);
 }
 
