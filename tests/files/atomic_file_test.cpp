@@ -75,6 +75,30 @@ TEST(AtomicFile, AnUncommittedFileLeavesNothing)
     EXPECT_EQ(f.entries(), QStringList{u"board-PADS.NET"_s});
 }
 
+// A large file has its storing started while it is written: committed, it holds every byte;
+// abandoned, it leaves the earlier file and nothing beside it.
+TEST(AtomicFile, ALargeFileCommittedOrAbandoned)
+{
+    QByteArray block(qsizetype(3) << 19, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = char('a' + i % 23);
+    for (const bool commit : {true, false}) {
+        Fixture f;
+        writeBytes(f.path, GOOD);
+        {
+            AtomicFile file(f.path);
+            ASSERT_TRUE(file.open());
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(file.write(block));
+            if (commit) {
+                ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+            }
+        }
+        EXPECT_TRUE(readBytes(f.path) == (commit ? block.repeated(3) : GOOD)) << commit;
+        EXPECT_EQ(f.entries(), QStringList{u"board-PADS.NET"_s});
+    }
+}
+
 // Whatever is at the path and is not a regular file stays as it is, and nothing is written
 // anywhere, the file a link points to included.
 TEST(AtomicFile, RefusesWhatIsNotARegularFile)
