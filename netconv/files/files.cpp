@@ -56,7 +56,7 @@ void releasePages([[maybe_unused]] void *data, [[maybe_unused]] qsizetype bytes)
 
 #ifdef Q_OS_WIN
 
-FileContent readWholeFile(const QString &path)
+FileContent readWholeFile(const QString &path, const InParts &)
 {
     FileContent content;
     QFile file(path);
@@ -88,18 +88,17 @@ bool sameFile(const QString &a, const QString &b)
 namespace
 {
 
-// Reads the first `size` bytes of a large file in parts side by side, each on a thread of its
-// own where one can be had, so that the system's copying and its work for the fresh memory are
-// shared. Returns how many bytes from the start were read; the caller reads on from there, to
-// the file's end, as a file may have changed since its size was taken.
-qsizetype readInParts(int fd, char *data, qsizetype size)
+// Reads the first `size` bytes of a large file in parts through `inParts`. Returns how many
+// bytes from the start were read; the caller reads on from there, to the file's end, as a file may
+// have changed since its size was taken.
+qsizetype readInParts(int fd, char *data, qsizetype size, const InParts &inParts)
 {
     constexpr qsizetype PARTS = 8;
     constexpr qsizetype LARGE = qsizetype(8) << 20;
-    if (size < LARGE)
+    if (!inParts || size < LARGE)
         return 0;
     std::array<qsizetype, PARTS> got{};
-    const auto readPart = [&](qsizetype k) {
+    inParts(PARTS, [&](qsizetype k) {
         const qsizetype from = size * k / PARTS;
         const qsizetype to = size * (k + 1) / PARTS;
         qsizetype at = from;
@@ -112,18 +111,7 @@ qsizetype readInParts(int fd, char *data, qsizetype size)
             at += n;
         }
         got[size_t(k)] = at - from;
-    };
-    std::vector<std::thread> threads;
-    for (qsizetype k = 1; k < PARTS; ++k) {
-        try {
-            threads.emplace_back(readPart, k);
-        } catch (const std::system_error &) {
-            readPart(k);
-        }
-    }
-    readPart(0);
-    for (std::thread &thread : threads)
-        thread.join();
+    });
     // Up to the first part that came short: a read error, or a file that shrank.
     qsizetype read = 0;
     for (qsizetype k = 0; k < PARTS; ++k) {
@@ -138,7 +126,7 @@ qsizetype readInParts(int fd, char *data, qsizetype size)
 
 } // namespace
 
-FileContent readWholeFile(const QString &path)
+FileContent readWholeFile(const QString &path, const InParts &inParts)
 {
     FileContent content;
     const int fd = ::open(localBytesFromPath(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -152,7 +140,8 @@ FileContent readWholeFile(const QString &path)
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     content.bytes.resize(sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16);
     adviseHugePages(content.bytes.data(), content.bytes.size());
-    qsizetype filled = sized ? readInParts(fd, content.bytes.data(), qsizetype(st.st_size)) : 0;
+    qsizetype filled =
+        sized ? readInParts(fd, content.bytes.data(), qsizetype(st.st_size), inParts) : 0;
     for (;;) {
         if (filled == content.bytes.size())
             content.bytes.resize(filled * 2);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace netconv
 {
@@ -13,7 +14,11 @@ struct FileContent {
     bool opened = false;
     QString error;
 };
-FileContent readWholeFile(const QString &path);
+// Runs part(k) for every k below `parts`, in any order, side by side or one after the other.
+using InParts = std::function<void(qsizetype parts, const std::function<void(qsizetype)> &part)>;
+// A large regular file is read in parts through `inParts` when one is given, so that the system's
+// copying and its work for the fresh memory can be shared by threads.
+FileContent readWholeFile(const QString &path, const InParts &inParts = {});
 
 // Whether two paths name the same file, whether or not it exists: the same name in the same
 // directory once links and "." and ".." in the directories are resolved, or two names of one

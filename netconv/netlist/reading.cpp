@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace netconv
@@ -100,7 +101,12 @@ StageResult READIN(Display &display, const QString &SE, LineTable &wk, const Sou
     display.setText(Element::Label1, shownPath + QStringLiteral(" 読み込み中"));
     display.pump();
 
-    const FileContent file = content ? *content : readWholeFile(SE);
+    const InParts sideBySide = [](qsizetype parts, const std::function<void(qsizetype)> &part) {
+        std::vector<qsizetype> starts(static_cast<size_t>(parts) + 1);
+        std::iota(starts.begin(), starts.end(), 0);
+        forEachShare(starts, [&](size_t k) { part(qsizetype(k)); });
+    };
+    const FileContent file = content ? *content : readWholeFile(SE, sideBySide);
     if (!file.opened) {
         display.message(
             QStringLiteral("元ネットファイルを開けません: %1\r\n%2").arg(shownPath, file.error));

@@ -34,8 +34,8 @@ TEST(ReadWholeFile, TellsOpenFromReadFailures)
     EXPECT_EQ(directory.error, systemErrorText(EISDIR));
 }
 
-// A large file is read in parts side by side; every byte lands where it stands in the file,
-// at every size around the parts' edges.
+// A large file is read in parts, here last part first; every byte lands where it stands in the
+// file, at every size around the parts' edges.
 TEST(ReadWholeFile, ALargeFileReadInParts)
 {
     QTemporaryDir dir;
@@ -45,10 +45,16 @@ TEST(ReadWholeFile, ALargeFileReadInParts)
         bytes[i] = char(i * 7 + i / 4093);
     for (const qsizetype size : {bytes.size(), bytes.size() - 1, (qsizetype(8) << 20) + 7}) {
         writeBytes(path, bytes.first(size));
-        const FileContent content = readWholeFile(path);
+        qsizetype partsRead = 0;
+        const FileContent content =
+            readWholeFile(path, [&](qsizetype parts, const std::function<void(qsizetype)> &part) {
+                for (qsizetype k = parts; k-- > 0; ++partsRead)
+                    part(k);
+            });
         EXPECT_TRUE(content.opened);
         EXPECT_EQ(content.error, QString());
         EXPECT_TRUE(content.bytes == bytes.first(size)) << size;
+        EXPECT_GT(partsRead, 1);
     }
 }
 
