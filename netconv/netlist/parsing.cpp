@@ -227,13 +227,13 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
     };
     const std::vector<qsizetype> starts = netShares(heads);
     std::vector<Share> shares(starts.size() - 1);
-    for (qsizetype i = 0, record = 0; i < wk.size(); ++i) {
+    // Each share's first record, found in one pass over the lines.
+    size_t next = 0;
+    for (qsizetype i = 0, record = 0; i < wk.size() && next < shares.size(); ++i) {
         if ((kinds[size_t(i)] & ~CLEANED) != Head)
             continue;
-        for (size_t t = 0; t < shares.size(); ++t) {
-            if (starts[t] == record)
-                shares[t].firstLine = i;
-        }
+        while (next < shares.size() && starts[next] == record)
+            shares[next++].firstLine = i;
         ++record;
     }
     // Where each record's elements stand in the lines' text, which the element lists then share.
