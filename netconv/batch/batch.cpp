@@ -71,6 +71,18 @@ void printMessage(QStringView text)
     writeStream(stderr, QByteArray(1, '\n'));
 }
 
+// A reply at the terminal: yes or no as people type them, in any case and in full-width letters
+// (an input method left on); Enter alone takes Yes, the window's default button.
+std::optional<Answer> answerFromReply(const QString &reply)
+{
+    const QString r = reply.normalized(QString::NormalizationForm_KC).trimmed().toCaseFolded();
+    if (r.isEmpty() || r == u"y" || r == u"yes" || r == u"はい")
+        return Answer::Yes;
+    if (r == u"n" || r == u"no" || r == u"いいえ")
+        return Answer::No;
+    return std::nullopt;
+}
+
 // Everything a call was asked to do, once the command line is understood.
 struct BatchCall {
     const TargetFormat *format = nullptr;
@@ -322,15 +334,12 @@ protected:
         if (!isTerminal(stdin))
             return Answer::Unanswered;
         for (;;) {
-            writeStream(stderr, "[y/n] ");
+            writeStream(stderr, "[Y/n] ");
             std::string reply;
             if (!std::getline(std::cin, reply))
                 return Answer::Unanswered;
-            const QString r = QString::fromStdString(reply).trimmed().toLower();
-            if (r == u"y" || r == u"yes")
-                return Answer::Yes;
-            if (r == u"n" || r == u"no")
-                return Answer::No;
+            if (const std::optional<Answer> answer = answerFromReply(QString::fromStdString(reply)))
+                return *answer;
         }
     }
 

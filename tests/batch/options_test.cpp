@@ -331,3 +331,36 @@ TEST(BatchOptions, ProgressAtATerminal)
     const BatchResult plain = runNetconv({u"-j"_s, u"yes"_s, u"m.net"_s}, dir.path());
     EXPECT_FALSE(plain.err.contains(u"\x1b"_s));
 }
+
+// The terminal's question takes yes and no as people type them; Enter alone takes Yes, as the
+// window's default button does, and anything else asks again.
+TEST(BatchOptions, TerminalQuestionTakesTheAnswersPeopleType)
+{
+    if (QStandardPaths::findExecutable(u"script"_s).isEmpty())
+        GTEST_SKIP() << "util-linux's script, which gives the run a terminal, is not installed";
+    const struct {
+        QByteArray typed;
+        bool joined;
+        int asked;
+    } cases[] = {
+        {"y\n", true, 1},      {"YES\n", true, 1},     {"はい\n", true, 1},
+        {"ｙｅｓ\n", true, 1}, {"\n", true, 1},        {"n\n", false, 1},
+        {"No\n", false, 1},    {"いいえ\n", false, 1}, {"maybe\nn\n", false, 2},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        writeBytes(dir.filePath(u"m.net"_s), "GND&1;U1-1\r\nGND&2;U2-1\r\n");
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(u"script"_s,
+                      {u"-qfec"_s, QStringLiteral(NETCONV_BATCH_EXE " m.net"), u"/dev/null"_s});
+        ASSERT_TRUE(process.waitForStarted());
+        process.write(c.typed);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << c.typed.toStdString();
+        const QString screen = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(screen.count(u"[Y/n] "_s), c.asked) << c.typed.toStdString();
+        const QByteArray output = readBytes(dir.filePath(u"m-Hlv.NET"_s));
+        EXPECT_EQ(!output.contains("GND&"), c.joined) << c.typed.toStdString() << output.data();
+    }
+}
