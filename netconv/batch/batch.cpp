@@ -7,6 +7,7 @@
 #include "netconv/run/converter.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +32,11 @@ namespace netconv
 
 namespace
 {
+
+// The command line's own words, in the user's language where main() found a catalogue for it.
+struct Batch {
+    Q_DECLARE_TR_FUNCTIONS(Batch)
+};
 
 bool isTerminal(FILE *stream)
 {
@@ -105,7 +111,7 @@ struct ParsedCall {
 ParsedCall usageError(const QString &text)
 {
     printError(u"netconv: "_s + text);
-    printError(u"Try 'netconv --help' for more information."_s);
+    printError(Batch::tr("Try 'netconv --help' for more information."));
     return {std::nullopt, BatchUsage};
 }
 
@@ -131,66 +137,72 @@ QString formatList()
 ParsedCall parseArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Converts netlist files to the netlist format of a PCB layout system. Each output\n"
+    parser.setApplicationDescription(Batch::tr(
+        "Converts netlist files to the netlist format of a PCB layout system. Each output\n"
         "goes beside its source, and the problem log ext_veldrix_log.txt into the same\n"
-        "folder when labels or pins repeat."_s);
+        "folder when labels or pins repeat."));
     const QCommandLineOption formatOption(
         {u"f"_s, u"format"_s},
-        u"Target format: %1, or CR, DK, HLV and the program names (any case). Default: "
-        "chosen by the program's name."_s.arg(formatNames()),
+        Batch::tr("Target format: %1, or CR, DK, HLV and the program names (any case). Default: "
+                  "chosen by the program's name.")
+            .arg(formatNames()),
         u"NAME"_s);
     const QCommandLineOption joinOption(
         {u"j"_s, u"join-marks"_s},
-        u"Answer to the question whether nets with unconnected-net marks (&) are joined: yes "
-        "or no."_s,
+        Batch::tr(
+            "Answer to the question whether nets with unconnected-net marks (&) are joined: yes "
+            "or no."),
         u"yes|no"_s);
     const QCommandLineOption outputOption(
         {u"o"_s, u"output"_s},
-        u"With one FILE: write the netlist to OUTPUT (\"-\": standard output); its problem "
-        "log goes beside it."_s,
+        Batch::tr(
+            "With one FILE: write the netlist to OUTPUT (\"-\": standard output); its problem "
+            "log goes beside it."),
         u"OUTPUT"_s);
     const QCommandLineOption dirOption(
         {u"d"_s, u"output-dir"_s},
-        u"Write the outputs and problem logs into DIR instead of beside the sources."_s, u"DIR"_s);
+        Batch::tr("Write the outputs and problem logs into DIR instead of beside the sources."),
+        u"DIR"_s);
     QStringList kindNames;
     for (const SourceKindName &kind : sourceKinds())
         kindNames.append(kind.name);
     const QCommandLineOption fromOption(
         u"from"_s,
-        u"What the sources are: %1 (default: auto, recognised from the content)."_s.arg(
-            kindNames.join(u", "_s)),
+        Batch::tr("What the sources are: %1 (default: auto, recognised from the content).")
+            .arg(kindNames.join(u", "_s)),
         u"KIND"_s);
     QStringList encodingNames;
     for (EncodingChoice choice : encodingChoices())
         encodingNames.append(encodingChoiceName(choice));
     const QCommandLineOption encodingOption(
         u"encoding"_s,
-        u"Text encoding of the sources: %1 (default: auto). Outputs are CP932."_s.arg(
-            encodingNames.join(u", "_s)),
+        Batch::tr("Text encoding of the sources: %1 (default: auto). Outputs are CP932.")
+            .arg(encodingNames.join(u", "_s)),
         u"NAME"_s);
     const QCommandLineOption quietOption(
         {u"q"_s, u"quiet"_s},
-        u"Print no warnings and no progress; a failure's message is still printed."_s);
-    const QCommandLineOption jsonOption(u"json"_s, u"Print one JSON object per FILE."_s);
+        Batch::tr("Print no warnings and no progress; a failure's message is still printed."));
+    const QCommandLineOption jsonOption(u"json"_s, Batch::tr("Print one JSON object per FILE."));
     const QCommandLineOption traceOption(
-        u"trace"_s, u"Write what the window would have shown to TRACE (\"-\": standard output)."_s,
+        u"trace"_s,
+        Batch::tr("Write what the window would have shown to TRACE (\"-\": standard output)."),
         u"TRACE"_s);
     const QCommandLineOption listOption(
-        u"list-formats"_s, u"List the formats: display name, program name, output suffix."_s);
-    const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Show this help."_s);
+        u"list-formats"_s,
+        Batch::tr("List the formats: display name, program name, output suffix."));
+    const QCommandLineOption helpOption({u"h"_s, u"help"_s}, Batch::tr("Show this help."));
     parser.addOptions({formatOption, joinOption, outputOption, dirOption, fromOption,
                        encodingOption, quietOption, jsonOption, traceOption, listOption,
                        helpOption});
     parser.addVersionOption();
-    parser.addPositionalArgument(u"FILE"_s, u"Source netlist files."_s, u"FILE..."_s);
+    parser.addPositionalArgument(u"FILE"_s, Batch::tr("Source netlist files."), u"FILE..."_s);
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
         // The usage line names the program as users call it, not the path it was started by.
         QString help = parser.helpText();
-        help.replace(0, help.indexOf(u'\n'), u"Usage: netconv [options] FILE..."_s);
+        help.replace(0, help.indexOf(u'\n'), Batch::tr("Usage: netconv [options] FILE..."));
         return {std::nullopt, writeStream(stdout, help.toUtf8()) ? BatchOk : BatchFailed};
     }
     if (parser.isSet(u"version"_s))
@@ -203,8 +215,8 @@ ParsedCall parseArguments(const QStringList &arguments)
     if (parser.isSet(formatOption)) {
         call.format = formatByName(parser.value(formatOption));
         if (!call.format)
-            return usageError(u"unknown format '%1' (one of: %2)"_s.arg(parser.value(formatOption),
-                                                                        formatNames()));
+            return usageError(Batch::tr("unknown format '%1' (one of: %2)")
+                                  .arg(parser.value(formatOption), formatNames()));
     }
     if (parser.isSet(joinOption)) {
         const QString value = parser.value(joinOption).toLower();
@@ -214,50 +226,51 @@ ParsedCall parseArguments(const QStringList &arguments)
             call.joinMarks = Answer::No;
         else
             return usageError(
-                u"--join-marks takes yes or no, not '%1'"_s.arg(parser.value(joinOption)));
+                Batch::tr("--join-marks takes yes or no, not '%1'").arg(parser.value(joinOption)));
     }
     if (parser.isSet(fromOption)) {
         const std::optional<SourceKind> kind = sourceKindFromName(parser.value(fromOption));
         if (!kind)
-            return usageError(u"--from takes one of %1, not '%2'"_s.arg(kindNames.join(u", "_s),
-                                                                        parser.value(fromOption)));
+            return usageError(Batch::tr("--from takes one of %1, not '%2'")
+                                  .arg(kindNames.join(u", "_s), parser.value(fromOption)));
         call.reading.from = *kind;
     }
     if (parser.isSet(encodingOption)) {
         const std::optional<EncodingChoice> choice =
             encodingChoiceFromName(parser.value(encodingOption));
         if (!choice)
-            return usageError(u"--encoding takes one of %1, not '%2'"_s.arg(
-                encodingNames.join(u", "_s), parser.value(encodingOption)));
+            return usageError(Batch::tr("--encoding takes one of %1, not '%2'")
+                                  .arg(encodingNames.join(u", "_s), parser.value(encodingOption)));
         call.reading.encoding = *choice;
     }
     call.files = parser.positionalArguments();
     if (call.files.isEmpty())
-        return usageError(u"no FILE given"_s);
+        return usageError(Batch::tr("no FILE given"));
     call.json = parser.isSet(jsonOption);
     call.quiet = parser.isSet(quietOption);
     call.trace = parser.value(traceOption);
     if (parser.isSet(traceOption) && call.trace.isEmpty())
-        return usageError(u"--trace needs a file name"_s);
+        return usageError(Batch::tr("--trace needs a file name"));
     if (call.trace == u"-" && call.json)
-        return usageError(u"--trace - and --json both write to standard output"_s);
+        return usageError(Batch::tr("--trace - and --json both write to standard output"));
 
     call.placement.outputFile = parser.value(outputOption);
     if (parser.isSet(outputOption)) {
         if (call.placement.outputFile.isEmpty())
-            return usageError(u"--output needs a file name"_s);
+            return usageError(Batch::tr("--output needs a file name"));
         if (call.files.size() != 1)
-            return usageError(u"--output takes one FILE, not %1"_s.arg(call.files.size()));
+            return usageError(Batch::tr("--output takes one FILE, not %1").arg(call.files.size()));
         if (call.placement.outputFile == u"-" && (call.json || call.trace == u"-"))
-            return usageError(u"--output - cannot share standard output with %1"_s.arg(
-                call.json ? u"--json"_s : u"--trace -"_s));
+            return usageError(Batch::tr("--output - cannot share standard output with %1")
+                                  .arg(call.json ? u"--json"_s : u"--trace -"_s));
     }
     if (call.files.contains(u"-"_s) && !parser.isSet(outputOption))
-        return usageError(u"reading standard input (-) needs --output FILE or --output -"_s);
+        return usageError(
+            Batch::tr("reading standard input (-) needs --output FILE or --output -"));
     call.placement.outputDirectory = parser.value(dirOption);
     if (parser.isSet(dirOption) && !QFileInfo(call.placement.outputDirectory).isDir())
         return usageError(
-            u"--output-dir %1 is not a directory"_s.arg(call.placement.outputDirectory));
+            Batch::tr("--output-dir %1 is not a directory").arg(call.placement.outputDirectory));
     return {std::move(call), BatchOk};
 }
 
@@ -379,15 +392,14 @@ std::optional<QString> traceClash(const QString &trace, const BatchCall &call,
                                   const Converter &converter)
 {
     for (const QString &file : call.files) {
-        const std::pair<QString, const char16_t *> paths[] = {
-            {file, u"a source"},
-            {converter.outputPathFor(file), u"the output of"},
-            {converter.logPathFor(file), u"the problem log of"},
+        const std::pair<QString, QString> paths[] = {
+            {file, Batch::tr("--trace %1 is a source %2")},
+            {converter.outputPathFor(file), Batch::tr("--trace %1 is the output of %2")},
+            {converter.logPathFor(file), Batch::tr("--trace %1 is the problem log of %2")},
         };
-        for (const auto &[path, what] : paths) {
+        for (const auto &[path, clash] : paths) {
             if (sameFile(path, trace))
-                return u"--trace %1 is %2 %3"_s.arg(readablePath(trace), QString::fromUtf16(what),
-                                                    readablePath(file));
+                return clash.arg(readablePath(trace), readablePath(file));
         }
     }
     return std::nullopt;
@@ -449,8 +461,8 @@ int runCall(const BatchCall &call)
     if (placement.outputFile == u"-") {
         toStdout.emplace();
         if (!toStdout->folder.isValid()) {
-            printError(u"netconv: cannot make a temporary folder: %1"_s.arg(
-                toStdout->folder.errorString()));
+            printError(Batch::tr("netconv: cannot make a temporary folder: %1")
+                           .arg(toStdout->folder.errorString()));
             return BatchFailed;
         }
         toStdout->path = toStdout->folder.filePath(u"netlist"_s);
@@ -468,20 +480,20 @@ int runCall(const BatchCall &call)
         const QFileInfo target(call.trace);
         if (target.isSymLink() || (target.exists() && !target.isFile()))
             return usageError(
-                       u"--trace %1 is not a regular file (use --trace - for a stream)"_s.arg(
-                           call.trace))
+                       Batch::tr("--trace %1 is not a regular file (use --trace - for a stream)")
+                           .arg(call.trace))
                 .status;
         traceFile.emplace(call.trace);
         if (!traceFile->open())
-            return usageError(u"cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
-                                                                     traceFile->errorString()))
+            return usageError(Batch::tr("cannot write the trace %1: %2")
+                                  .arg(readablePath(call.trace), traceFile->errorString()))
                 .status;
     }
 
     if (call.files.contains(u"-"_s)) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly)) {
-            printError(u"netconv: cannot read standard input: %1"_s.arg(in.errorString()));
+            printError(Batch::tr("netconv: cannot read standard input: %1").arg(in.errorString()));
             return BatchFailed;
         }
         converter.setStandardInput(in.readAll());
@@ -496,19 +508,19 @@ int runCall(const BatchCall &call)
         if (toStdout && outcome.ok) {
             if (!outcome.logPath.isEmpty() && call.placement.outputDirectory.isEmpty())
                 return usageError(
-                           u"with --output - the problem log of %1 needs --output-dir DIR"_s.arg(
-                               file))
+                           Batch::tr("with --output - the problem log of %1 needs --output-dir DIR")
+                               .arg(file))
                     .status;
             const FileContent netlist = readWholeFile(toStdout->path);
             if (!netlist.error.isEmpty() || !writeStream(stdout, netlist.bytes)) {
-                printError(u"netconv: cannot write the netlist to standard output"_s);
+                printError(Batch::tr("netconv: cannot write the netlist to standard output"));
                 return BatchFailed;
             }
             outcome.outputPath = u"-"_s;
         }
         allOk = allOk && outcome.ok;
         if (call.json && !writeStream(stdout, jsonReport(file, outcome, host.messages()))) {
-            printError(u"netconv: cannot write to standard output"_s);
+            printError(Batch::tr("netconv: cannot write to standard output"));
             return BatchFailed;
         }
     }
@@ -517,12 +529,12 @@ int runCall(const BatchCall &call)
         const QByteArray bytes = host.trace().join(u'\n').toUtf8() + '\n';
         if (!traceFile) {
             if (!writeStream(stdout, bytes)) {
-                printError(u"netconv: cannot write the trace to standard output"_s);
+                printError(Batch::tr("netconv: cannot write the trace to standard output"));
                 return BatchFailed;
             }
         } else if (!traceFile->write(bytes) || !traceFile->commit()) {
-            printError(u"netconv: cannot write the trace %1: %2"_s.arg(readablePath(call.trace),
-                                                                       traceFile->errorString()));
+            printError(Batch::tr("netconv: cannot write the trace %1: %2")
+                           .arg(readablePath(call.trace), traceFile->errorString()));
             return BatchFailed;
         }
     }

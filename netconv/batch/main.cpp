@@ -1,6 +1,7 @@
 #include "netconv/batch/batch.h"
 #include "netconv/files/local_path.h"
 #include "netconv/run/converter.h"
+#include "netconv/run/translations.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("netconv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NETCONV_VERSION));
+    // Help, usage errors and the reasons Qt gives for a file in Japanese under a Japanese
+    // locale; elsewhere in English. The conversion's own messages are Japanese in every locale.
+    if (netconv::userReadsJapanese())
+        netconv::installJapanese(app);
 #ifdef Q_OS_WIN
     const QStringList arguments = QCoreApplication::arguments();
 #else

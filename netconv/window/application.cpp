@@ -1,11 +1,9 @@
 #include "netconv/window/application.h"
 
 #include "netconv/run/formats.h"
+#include "netconv/run/translations.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 // The icons are linked from a static library, whose resources are registered only on demand.
 static void initIcons()
@@ -27,18 +25,7 @@ void prepareApplication(QApplication &app, const QString &programName)
     QApplication::setApplicationName(launcher);
     QGuiApplication::setDesktopFileName(u"netconv-"_s + launcher);
     QApplication::setWindowIcon(programIcon());
-    installQtJapanese(app);
-}
-
-bool installQtJapanese(QCoreApplication &app)
-{
-    auto *translator = new QTranslator(&app);
-    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), u"qtbase"_s, u"_"_s,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    installJapanese(app);
 }
 
 QIcon programIcon()

@@ -4,7 +4,6 @@
 #include <QString>
 
 class QApplication;
-class QCoreApplication;
 
 namespace netconv
 {
@@ -14,10 +13,6 @@ namespace netconv
 // netconv-NAME), and Qt's own Japanese texts (whose standard buttons then read はい, いいえ, OK
 // like the rest of the window) when they are installed.
 void prepareApplication(QApplication &app, const QString &programName);
-
-// Loads Qt's Japanese translations from Qt's translations directory into `app`; false, and the
-// texts stay Qt's English ones, when they are not installed.
-bool installQtJapanese(QCoreApplication &app);
 
 // The program's icon, drawn at the sizes the desktop asks for most.
 QIcon programIcon();

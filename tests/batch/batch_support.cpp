@@ -10,7 +10,18 @@ namespace netconv::test
 BatchResult runNetconv(const QStringList &arguments, const QString &workingDir,
                        const QString &program)
 {
+    return runNetconvIn(QStringLiteral("C.UTF-8"), arguments, workingDir, program);
+}
+
+BatchResult runNetconvIn(const QString &locale, const QStringList &arguments,
+                         const QString &workingDir, const QString &program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), locale);
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDir);
     process.start(program, arguments);
     process.closeWriteChannel(); // standard input is not a terminal

@@ -364,3 +364,37 @@ TEST(BatchOptions, TerminalQuestionTakesTheAnswersPeopleType)
         EXPECT_EQ(!output.contains("GND&"), c.joined) << c.typed.toStdString() << output.data();
     }
 }
+
+// Under a Japanese locale the command line's own words and the reasons Qt gives are Japanese;
+// elsewhere English. The conversion's messages are Japanese in both.
+TEST(BatchOptions, SpeaksTheLanguageOfTheLocale)
+{
+    QTemporaryDir dir;
+    const struct {
+        QString locale;
+        QString usage, unknownOption, missingReason;
+    } cases[] = {
+        {u"C.UTF-8"_s, u"Usage: netconv [options] FILE..."_s,
+         u"netconv: Unknown option 'bogus'.\nTry 'netconv --help' for more information.\n"_s,
+         u"No such file or directory"_s},
+        {u"ja_JP.UTF-8"_s, u"使い方: netconv [オプション] FILE..."_s,
+         u"netconv: 'bogus' は未知のオプションです。\n詳しくは 'netconv --help' をご覧ください。\n"_s,
+         u"そのようなファイルやディレクトリはありません"_s},
+    };
+    for (const auto &c : cases) {
+        const BatchResult help = runNetconvIn(c.locale, {u"--help"_s}, dir.path());
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.startsWith(c.usage + u'\n')) << help.out.toStdString();
+        const BatchResult usage = runNetconvIn(c.locale, {u"--bogus"_s, u"a.net"_s}, dir.path());
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_EQ(usage.err, c.unknownOption);
+        const BatchResult missing = runNetconvIn(c.locale, {u"missing.net"_s}, dir.path());
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.err, u"元ネットファイルを開けません: missing.net\n"_s + c.missingReason +
+                                   u"\nERRがありましたので終了します\n"_s);
+    }
+    // The catalogue leaves no text of the command line untranslated.
+    const BatchResult ja = runNetconvIn(u"ja_JP.UTF-8"_s, {u"--help"_s}, dir.path());
+    for (const QString &english : {u"Target format"_s, u"Show this help"_s, u"Options:"_s})
+        EXPECT_FALSE(ja.out.contains(english)) << english.toStdString();
+}

@@ -1,4 +1,5 @@
 #include "gui_support.h"
+#include "netconv/run/translations.h"
 #include "netconv/window/application.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,7 @@ TEST(Application, QtsOwnTextsAreJapanese)
     const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ja.qm"_s;
     if (!QFileInfo::exists(qm))
         GTEST_SKIP() << qm.toStdString() << " is not installed (qt6-translations-l10n)";
-    ASSERT_TRUE(installQtJapanese(*qApp));
+    ASSERT_TRUE(installJapanese(*qApp));
     QMessageBox question(QMessageBox::NoIcon, u"t"_s, u"q"_s, QMessageBox::Yes | QMessageBox::No);
     // With their keys as a Japanese desktop shows them: はい(Y), いいえ(N).
     EXPECT_EQ(question.button(QMessageBox::Yes)->text(), u"はい(&Y)"_s);

@@ -1,0 +1,167 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>Batch</name>
+    <message>
+        <source>Try &apos;netconv --help&apos; for more information.</source>
+        <translation>詳しくは &apos;netconv --help&apos; をご覧ください。</translation>
+    </message>
+    <message>
+        <source>Converts netlist files to the netlist format of a PCB layout system. Each output
+goes beside its source, and the problem log ext_veldrix_log.txt into the same
+folder when labels or pins repeat.</source>
+        <translation>ネットリストファイルを基板レイアウトシステムのネットリスト形式に変換します。
+出力は元ファイルと同じフォルダーに、ラベルやピンの重複があるときは問題ログ
+ext_veldrix_log.txt も同じフォルダーに書き込みます。</translation>
+    </message>
+    <message>
+        <source>Target format: %1, or CR, DK, HLV and the program names (any case). Default: chosen by the program&apos;s name.</source>
+        <translation>出力形式: %1、または CR、DK、HLV とプログラム名（大文字小文字は問いません）。既定: プログラム名で決まります。</translation>
+    </message>
+    <message>
+        <source>Answer to the question whether nets with unconnected-net marks (&amp;) are joined: yes or no.</source>
+        <translation>未結線マーク（&amp;）のあるネットを結合するかの問いへの答え: yes または no。</translation>
+    </message>
+    <message>
+        <source>With one FILE: write the netlist to OUTPUT (&quot;-&quot;: standard output); its problem log goes beside it.</source>
+        <translation>FILE が一つのとき: ネットリストを OUTPUT に書き込みます（&quot;-&quot;: 標準出力）。問題ログはその隣に書き込みます。</translation>
+    </message>
+    <message>
+        <source>Write the outputs and problem logs into DIR instead of beside the sources.</source>
+        <translation>出力と問題ログを元ファイルの隣ではなく DIR に書き込みます。</translation>
+    </message>
+    <message>
+        <source>What the sources are: %1 (default: auto, recognised from the content).</source>
+        <translation>元ファイルの種類: %1（既定: auto、内容から判定します）。</translation>
+    </message>
+    <message>
+        <source>Text encoding of the sources: %1 (default: auto). Outputs are CP932.</source>
+        <translation>元ファイルの文字コード: %1（既定: auto）。出力は CP932 です。</translation>
+    </message>
+    <message>
+        <source>Print no warnings and no progress; a failure&apos;s message is still printed.</source>
+        <translation>警告と進行状況を表示しません。失敗のメッセージは表示します。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object per FILE.</source>
+        <translation>FILE ごとに JSON オブジェクトを一つ出力します。</translation>
+    </message>
+    <message>
+        <source>Write what the window would have shown to TRACE (&quot;-&quot;: standard output).</source>
+        <translation>ウィンドウが表示したはずの内容を TRACE に書き込みます（&quot;-&quot;: 標準出力）。</translation>
+    </message>
+    <message>
+        <source>List the formats: display name, program name, output suffix.</source>
+        <translation>出力形式の一覧を表示します: 表示名、プログラム名、出力ファイルの接尾辞。</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>このヘルプを表示します。</translation>
+    </message>
+    <message>
+        <source>Source netlist files.</source>
+        <translation>変換する元ネットファイル。</translation>
+    </message>
+    <message>
+        <source>Usage: netconv [options] FILE...</source>
+        <translation>使い方: netconv [オプション] FILE...</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos; (one of: %2)</source>
+        <translation>不明な出力形式 &apos;%1&apos; です（次のいずれか: %2）</translation>
+    </message>
+    <message>
+        <source>--join-marks takes yes or no, not &apos;%1&apos;</source>
+        <translation>--join-marks には yes か no を指定します（&apos;%1&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>--from takes one of %1, not &apos;%2&apos;</source>
+        <translation>--from には %1 のいずれかを指定します（&apos;%2&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>--encoding takes one of %1, not &apos;%2&apos;</source>
+        <translation>--encoding には %1 のいずれかを指定します（&apos;%2&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>no FILE given</source>
+        <translation>FILE が指定されていません</translation>
+    </message>
+    <message>
+        <source>--trace needs a file name</source>
+        <translation>--trace にはファイル名が必要です</translation>
+    </message>
+    <message>
+        <source>--trace - and --json both write to standard output</source>
+        <translation>--trace - と --json はどちらも標準出力に書き込みます</translation>
+    </message>
+    <message>
+        <source>--output needs a file name</source>
+        <translation>--output にはファイル名が必要です</translation>
+    </message>
+    <message>
+        <source>--output takes one FILE, not %1</source>
+        <translation>--output は FILE が一つのときだけ使えます（%1 個ではなく）</translation>
+    </message>
+    <message>
+        <source>--output - cannot share standard output with %1</source>
+        <translation>--output - は標準出力を %1 と共有できません</translation>
+    </message>
+    <message>
+        <source>reading standard input (-) needs --output FILE or --output -</source>
+        <translation>標準入力（-）を読むには --output FILE か --output - が必要です</translation>
+    </message>
+    <message>
+        <source>--output-dir %1 is not a directory</source>
+        <translation>--output-dir %1 はディレクトリではありません</translation>
+    </message>
+    <message>
+        <source>--trace %1 is a source %2</source>
+        <translation>--trace %1 は元ファイル %2 です</translation>
+    </message>
+    <message>
+        <source>--trace %1 is the output of %2</source>
+        <translation>--trace %1 は %2 の出力ファイルです</translation>
+    </message>
+    <message>
+        <source>--trace %1 is the problem log of %2</source>
+        <translation>--trace %1 は %2 の問題ログです</translation>
+    </message>
+    <message>
+        <source>netconv: cannot make a temporary folder: %1</source>
+        <translation>netconv: 一時フォルダーを作れません: %1</translation>
+    </message>
+    <message>
+        <source>--trace %1 is not a regular file (use --trace - for a stream)</source>
+        <translation>--trace %1 は通常のファイルではありません（ストリームには --trace - を使います）</translation>
+    </message>
+    <message>
+        <source>cannot write the trace %1: %2</source>
+        <translation>トレース %1 を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>netconv: cannot read standard input: %1</source>
+        <translation>netconv: 標準入力を読めません: %1</translation>
+    </message>
+    <message>
+        <source>with --output - the problem log of %1 needs --output-dir DIR</source>
+        <translation>--output - のとき、%1 の問題ログには --output-dir DIR が必要です</translation>
+    </message>
+    <message>
+        <source>netconv: cannot write the netlist to standard output</source>
+        <translation>netconv: ネットリストを標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <source>netconv: cannot write to standard output</source>
+        <translation>netconv: 標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <source>netconv: cannot write the trace to standard output</source>
+        <translation>netconv: トレースを標準出力に書き込めません</translation>
+    </message>
+    <message>
+        <source>netconv: cannot write the trace %1: %2</source>
+        <translation>netconv: トレース %1 を書き込めません: %2</translation>
+    </message>
+</context>
+</TS>
