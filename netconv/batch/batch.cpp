@@ -276,14 +276,15 @@ ParsedCall parseArguments(const QStringList &arguments)
 
 // The batch host: message-box texts go to standard error (CR LF as LF), the join question is
 // answered by --join-marks, by the user at a terminal, or not at all. While standard error is a
-// terminal, a run that takes longer than a second shows its stage and progress there.
+// terminal, a run that takes longer than a second shows its stage and progress there. In a call
+// with several sources, each run's messages are headed by its source's name.
 class BatchHost : public RecordingHost
 {
 public:
     // The JSON line reports every message; otherwise only the last two are read, by --quiet.
-    BatchHost(bool keepTrace, bool json, std::optional<Answer> joinMarks, bool quiet)
+    BatchHost(bool keepTrace, bool json, std::optional<Answer> joinMarks, bool quiet, bool headed)
         : RecordingHost(keepTrace, json ? -1 : 2), m_keepTrace(keepTrace), m_joinMarks(joinMarks),
-          m_quiet(quiet), m_showProgress(!quiet && isTerminal(stderr))
+          m_quiet(quiet), m_showProgress(!quiet && isTerminal(stderr)), m_headed(headed)
     {
     }
 
@@ -291,6 +292,7 @@ public:
     {
         clearMessages();
         m_source = source;
+        m_headerDue = m_headed;
         m_stage.clear();
         m_percent = 0;
         m_clock.start();
@@ -303,7 +305,7 @@ public:
         eraseProgress();
         if (m_quiet && !ok) {
             for (const QString &text : messages().mid(qMax<qsizetype>(messages().size() - 2, 0)))
-                printMessage(text);
+                print(text);
         }
     }
 
@@ -337,7 +339,7 @@ protected:
     {
         eraseProgress();
         if (!m_quiet || (text == m_questionText && !m_joinMarks))
-            printMessage(text);
+            print(text);
     }
 
     Answer answer(const QString &) override
@@ -357,6 +359,19 @@ protected:
     }
 
 private:
+    // Like tail with several files: "==> a.net <==" before a run's first message, with a blank
+    // line between the runs' groups.
+    void print(const QString &text)
+    {
+        if (m_headerDue) {
+            writeStream(stderr, ((m_headersShown++ ? u"\n==> "_s : u"==> "_s) +
+                                 readablePath(m_source) + u" <==\n"_s)
+                                    .toUtf8());
+            m_headerDue = false;
+        }
+        printMessage(text);
+    }
+
     void drawProgress()
     {
         const qint64 now = m_clock.elapsed();
@@ -379,6 +394,9 @@ private:
     std::optional<Answer> m_joinMarks;
     bool m_quiet;
     bool m_showProgress;
+    bool m_headed;
+    bool m_headerDue = false;
+    int m_headersShown = 0;
     QString m_questionText;
     QString m_source;
     QString m_stage;
@@ -454,7 +472,8 @@ struct StandardOutputNetlist {
 
 int runCall(const BatchCall &call)
 {
-    BatchHost host(!call.trace.isEmpty(), call.json, call.joinMarks, call.quiet);
+    BatchHost host(!call.trace.isEmpty(), call.json, call.joinMarks, call.quiet,
+                   call.files.size() > 1);
     Converter converter(host, *call.format);
     std::optional<StandardOutputNetlist> toStdout;
     OutputPlacement placement = call.placement;

@@ -213,6 +213,28 @@ TEST(BatchOptions, QuietKeepsOnlyFailures)
                        "ERRがありましたので終了します\n"_s);
 }
 
+// In a call with several sources each run's messages are headed by its source, and a run that
+// says nothing gets no heading; a call with one source prints no heading (the tests above).
+TEST(BatchOptions, SeveralSourcesHeadTheirMessages)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"warn.net"_s), REPEATED_PIN);
+    writeBytes(dir.filePath(u"clean.net"_s), "A;U1-1\r\n");
+    writeBytes(dir.filePath(u"bad.net"_s), "GND;U1\r\n");
+    const QString badMessages = u"NETの要素書式にエラーがあります修正して再度出力ください\n"
+                                "ERRがありましたので終了します\n"_s;
+    const QStringList sources = {u"warn.net"_s, u"clean.net"_s, u"bad.net"_s};
+    const BatchResult all = runNetconv(sources, dir.path());
+    EXPECT_EQ(all.status, 1);
+    EXPECT_TRUE(all.err.startsWith(u"==> warn.net <==\n要素の重複がありました確認ください"_s))
+        << all.err.toStdString();
+    EXPECT_TRUE(all.err.endsWith(u"\n\n==> bad.net <==\n"_s + badMessages))
+        << all.err.toStdString();
+    EXPECT_FALSE(all.err.contains(u"clean.net"_s));
+    const BatchResult quiet = runNetconv(QStringList{u"-q"_s} + sources, dir.path());
+    EXPECT_EQ(quiet.err, u"==> bad.net <==\n"_s + badMessages);
+}
+
 TEST(BatchOptions, HelpAndFormatList)
 {
     QTemporaryDir dir;
