@@ -1,31 +1,56 @@
 #include "netconv/sources/kinds.h"
 
+#include "netconv/sources/readers.h"
+
 namespace netconv
 {
 
 const QList<SourceKindName> &sourceKinds()
 {
     static const QList<SourceKindName> table = {
-        {SourceKind::Auto, QStringLiteral("auto")},
-        {SourceKind::Source, QStringLiteral("source")},
-        {SourceKind::KiCad, QStringLiteral("kicad")},
-        {SourceKind::HalvoCAD, QStringLiteral("halvocad")},
-        {SourceKind::DkMagic, QStringLiteral("dk-magic")},
-        {SourceKind::CR5000, QStringLiteral("cr5000")},
-        {SourceKind::Allegro, QStringLiteral("allegro")},
-        {SourceKind::Telesis, QStringLiteral("telesis")},
-        {SourceKind::Pads, QStringLiteral("pads")},
-        {SourceKind::Protel, QStringLiteral("protel")},
+        {SourceKind::Auto, QStringLiteral("auto"), QStringLiteral("元ネット"), nullptr},
+        {SourceKind::Source, QStringLiteral("source"), QStringLiteral("元ネット"), nullptr},
+        {SourceKind::KiCad, QStringLiteral("kicad"), QStringLiteral("KiCad"), readKiCad},
+        {SourceKind::HalvoCAD, QStringLiteral("halvocad"), QStringLiteral("HalvoCAD"), nullptr},
+        {SourceKind::DkMagic, QStringLiteral("dk-magic"), QStringLiteral("DK-Magic"), nullptr},
+        {SourceKind::CR5000, QStringLiteral("cr5000"), QStringLiteral("CR5000/3000"), readCr5000},
+        {SourceKind::Allegro, QStringLiteral("allegro"), QStringLiteral("Allegro"), readTelesis},
+        {SourceKind::Telesis, QStringLiteral("telesis"), QStringLiteral("Telesis"), readTelesis},
+        {SourceKind::Pads, QStringLiteral("pads"), QStringLiteral("PADS"), readPads},
+        {SourceKind::Protel, QStringLiteral("protel"), QStringLiteral("Protel"), readProtel},
     };
     return table;
 }
 
-QString sourceKindName(SourceKind kind)
+namespace
+{
+
+const SourceKindName *rowOf(SourceKind kind)
 {
     for (const SourceKindName &row : sourceKinds())
         if (row.kind == kind)
-            return row.name;
-    return QString();
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+QString sourceKindName(SourceKind kind)
+{
+    const SourceKindName *row = rowOf(kind);
+    return row ? row->name : QString();
+}
+
+QString sourceKindTitle(SourceKind kind)
+{
+    const SourceKindName *row = rowOf(kind);
+    return row ? row->title : QString();
+}
+
+SourceReader readerFor(SourceKind kind)
+{
+    const SourceKindName *row = rowOf(kind);
+    return row ? row->reader : nullptr;
 }
 
 std::optional<SourceKind> sourceKindFromName(QStringView name)
@@ -38,8 +63,7 @@ std::optional<SourceKind> sourceKindFromName(QStringView name)
 
 bool readsAsSourceShape(SourceKind kind)
 {
-    return kind == SourceKind::Source || kind == SourceKind::HalvoCAD ||
-           kind == SourceKind::DkMagic;
+    return kind != SourceKind::Auto && readerFor(kind) == nullptr;
 }
 
 const QList<EncodingChoice> &encodingChoices()

@@ -36,11 +36,5 @@ ReadNets readCr5000(const QStringList &lines);
 ReadNets readTelesis(const QStringList &lines); // Allegro reads the same netlist
 ReadNets readPads(const QStringList &lines);
 ReadNets readProtel(const QStringList &lines);
-// The reader of this kind; nullptr for the kinds that the source shape's stages read.
-using SourceReader = ReadNets (*)(const QStringList &lines);
-SourceReader readerFor(SourceKind kind);
-
-// The display name of a kind in messages ("KiCad", "PADS" ...).
-QString sourceKindTitle(SourceKind kind);
 
 } // namespace netconv

@@ -3,6 +3,7 @@
 #include "netconv/run/converter.h"
 #include "netconv/sources/encoding.h"
 #include "netconv/sources/readers.h"
+#include "support/connectivity.h"
 #include "support/test_host.h"
 
 #include <QDir>
@@ -24,42 +25,6 @@ const QString FAILURE_END = QStringLiteral("ERRがありましたので終了し
 QString kicadFixture(const QString &name)
 {
     return QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/") + name;
-}
-
-// The nets that an output file holds, read the way the run reads a CP932 file.
-NetTable readBack(const QByteArray &bytes)
-{
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
-    EXPECT_TRUE(decoded.text.has_value());
-    if (!decoded.text)
-        return {};
-    const SourceKind kind = recogniseSource(decoded.text->lines);
-    if (const SourceReader reader = readerFor(kind)) {
-        const ReadNets read = reader(decoded.text->lines.toStringList());
-        EXPECT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
-        return read.nets;
-    }
-    TestHost host;
-    Display display(host);
-    LineTable wk = decoded.text->lines;
-    wk.removeEmpty();
-    NetTable nets;
-    QString log;
-    EXPECT_EQ(INPUT_N(display, wk, nets, log), StageResult::Ok);
-    return nets;
-}
-
-// Connectivity without names: each net's set of "REF|PIN".
-QSet<QSet<QString>> pinSets(const NetTable &nets)
-{
-    QSet<QSet<QString>> sets;
-    for (const NET_REC &net : nets) {
-        QSet<QString> pins;
-        for (const ElementView e : net.NODE_LIST)
-            pins.insert(e.reference.toString() + u'|' + e.pin.toString());
-        sets.insert(pins);
-    }
-    return sets;
 }
 
 struct Run {

@@ -69,6 +69,17 @@ TEST(RecogniseSource, FromTheFirstNonBlankLine)
         {"$NETS[U1-1]", SourceKind::Source},
         {"$CCF{", SourceKind::CR5000},
         {"*PADS-PCB* extra", SourceKind::Pads},
+        {"!PADS-POWERPCB-V3.0-MILS!\r\n\r\n*PART*", SourceKind::Pads},
+        {"!PADS-POWERPCB-V9.5-BASIC!", SourceKind::Pads},
+        {"!PADS!;U1-1", SourceKind::Source},
+        {"!PADS", SourceKind::Source},
+        // A comment line heads Telesis and Allegro files; it makes no other kind.
+        {"(Allegro netlister by M. Ettus)\n$PACKAGES\n! DIP14! 7400; U1", SourceKind::Telesis},
+        {"\n(a comment)\n\n$NETS", SourceKind::Telesis},
+        {"(a comment)\n*PADS*", SourceKind::Source},
+        {"(a comment)\n(\nGND", SourceKind::Source},
+        {"(U1-1,U2-1)", SourceKind::Source},
+        {"(x);U1-1", SourceKind::Source},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sourceKindName(recogniseSource(lines(c.text))), sourceKindName(c.kind)) << c.text;

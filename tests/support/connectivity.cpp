@@ -1,0 +1,180 @@
+#include "support/connectivity.h"
+
+#include "netconv/display/display.h"
+#include "netconv/netlist/parsing.h"
+#include "netconv/sources/encoding.h"
+#include "netconv/sources/readers.h"
+#include "support/test_host.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <cctype>
+#include <gtest/gtest.h>
+
+namespace netconv::test
+{
+
+PinSets pinSets(const NetTable &nets)
+{
+    PinSets sets;
+    for (const NET_REC &net : nets) {
+        if (net.NODE_LIST.isEmpty())
+            continue;
+        QSet<QString> pins;
+        for (const ElementView e : net.NODE_LIST)
+            pins.insert(e.reference.toString() + u'|' + e.pin.toString());
+        sets.insert(pins);
+    }
+    return sets;
+}
+
+NetTable readBack(const QByteArray &bytes)
+{
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
+    EXPECT_TRUE(decoded.text.has_value());
+    if (!decoded.text)
+        return {};
+    const SourceKind kind = recogniseSource(decoded.text->lines);
+    if (const SourceReader reader = readerFor(kind)) {
+        const ReadNets read = reader(decoded.text->lines.toStringList());
+        EXPECT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
+        return read.nets;
+    }
+    TestHost host;
+    Display display(host);
+    LineTable wk = decoded.text->lines;
+    wk.removeEmpty();
+    NetTable nets;
+    QString log;
+    EXPECT_EQ(INPUT_N(display, wk, nets, log), StageResult::Ok);
+    return nets;
+}
+
+namespace
+{
+
+// The blank-separated words of a tEDAx line, "\ " "\\" "\t" "\n" undone.
+QStringList tedaxWords(const QString &line)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        QChar c = line[i];
+        if (c == u' ' || c == u'\t') {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        if (c == u'\\' && i + 1 < line.size()) {
+            c = line[++i];
+            if (c == u't')
+                c = u'\t';
+            else if (c == u'n')
+                c = u'\n';
+        }
+        word += c;
+        inWord = true;
+    }
+    if (inWord)
+        words.append(word);
+    return words;
+}
+
+} // namespace
+
+NetTable tedaxConnections(const QByteArray &bytes)
+{
+    NetTable nets;
+    QHash<QString, qsizetype> at;
+    for (const QString &line : QString::fromUtf8(bytes).split(u'\n')) {
+        const QStringList words = tedaxWords(line.trimmed());
+        if (words.size() != 4 || words[0] != u"conn")
+            continue;
+        auto it = at.constFind(words[1]);
+        if (it == at.cend()) {
+            it = at.insert(words[1], nets.size());
+            nets.append(NET_REC{words[1], {}});
+        }
+        nets[*it].NODE_LIST.append(NetElement{words[2], words[3]});
+    }
+    return nets;
+}
+
+QString RealFile::name() const
+{
+    return QFileInfo(path).fileName();
+}
+
+QList<RealFile> realFiles()
+{
+    QList<RealFile> files;
+    const QDir root(QStringLiteral(NETCONV_TEST_DATA "/sources/realfiles"));
+    for (const QString &kind : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(root.filePath(kind));
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+            if (!name.endsWith(u".expected"))
+                files.append(RealFile{folder.filePath(name), kind});
+    }
+    return files;
+}
+
+std::string realFileTestName(const RealFile &file)
+{
+    std::string name = (file.kind + u'_' + file.name()).toStdString();
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+LoggedRenames loggedRenames(const QString &logPath)
+{
+    LoggedRenames renames;
+    const QByteArray bytes = readBytes(logPath);
+    if (bytes.isEmpty())
+        return renames;
+    const QStringList lines = fromCp932(bytes).split(QStringLiteral("\r\n"));
+    const qsizetype start = lines.indexOf(QStringLiteral("変更した名前"));
+    if (start < 0)
+        return renames;
+    const QString part = QStringLiteral("部品 「");
+    const QString pinsOf = QStringLiteral("ピン（");
+    for (qsizetype i = start + 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QString &line = lines[i];
+        const qsizetype arrow = line.lastIndexOf(QStringLiteral("」→「"));
+        const qsizetype open = line.indexOf(u'「');
+        EXPECT_TRUE(arrow > open && open >= 0 && line.endsWith(u'」')) << line.toStdString();
+        if (!(arrow > open && open >= 0))
+            continue;
+        const QString oldText = line.mid(open + 1, arrow - open - 1);
+        const QString newText = line.mid(arrow + 3).chopped(1);
+        if (line.startsWith(part))
+            renames.references.insert(oldText, newText);
+        else if (line.startsWith(pinsOf))
+            renames.pins.insert(line.mid(pinsOf.size(), line.indexOf(u'）') - pinsOf.size()) +
+                                    u'|' + oldText,
+                                newText);
+    }
+    return renames;
+}
+
+NetTable renamed(NetTable nets, const LoggedRenames &renames)
+{
+    for (NET_REC &net : nets) {
+        NodeList pins;
+        for (const ElementView e : net.NODE_LIST) {
+            const QString reference =
+                renames.references.value(e.reference.toString(), e.reference.toString());
+            const QString pin = e.pin.toString();
+            pins.append(NetElement{reference, renames.pins.value(reference + u'|' + pin, pin)});
+        }
+        net.NODE_LIST = std::move(pins);
+    }
+    return nets;
+}
+
+} // namespace netconv::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "netconv/netlist/netlist.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <ostream>
+#include <string>
+
+namespace netconv::test
+{
+
+// Connectivity without names: each net's set of "REF|PIN". Nets without pins hold no pin and
+// are left out.
+using PinSets = QSet<QSet<QString>>;
+PinSets pinSets(const NetTable &nets);
+
+// The nets that a file of any kind holds, read the way a run reads it when told that it is
+// CP932 (as netconv writes its outputs); fails the test when the file does not read.
+NetTable readBack(const QByteArray &bytes);
+
+// The nets of the "conn NET REF PIN" lines of a tEDAx netlist, each net where its first pin
+// stands, with tEDAx's backslash escapes undone; lines starting "#" are comments.
+NetTable tedaxConnections(const QByteArray &bytes);
+
+// The netlists other programs wrote, kept under tests/sources/realfiles/KIND/ where KIND is the
+// command-line name of the kind that they are; beside each FILE stands FILE.expected, its nets
+// as tEDAx "conn" lines.
+struct RealFile {
+    QString path;
+    QString kind;
+    QString name() const;
+    QString expectedPath() const { return path + QStringLiteral(".expected"); }
+};
+QList<RealFile> realFiles();
+inline void PrintTo(const RealFile &file, std::ostream *os)
+{
+    *os << (file.kind + u'/' + file.name()).toStdString();
+}
+// A test's name for the file: KIND_FILE with every character besides letters and digits "_".
+std::string realFileTestName(const RealFile &file);
+
+// The renames the problem log of a run lists: "部品 「OLD」→「NEW」" gives OLD -> NEW, the pins
+// of one part "ピン（REF） 「OLD」→「NEW」" REF|OLD -> REF|NEW. An absent log is no rename.
+struct LoggedRenames {
+    QHash<QString, QString> references;
+    QHash<QString, QString> pins; // "NEWREF|OLD" -> "NEW"
+};
+LoggedRenames loggedRenames(const QString &logPath);
+// The nets with the renames applied to their references and pins.
+NetTable renamed(NetTable nets, const LoggedRenames &renames);
+
+} // namespace netconv::test
