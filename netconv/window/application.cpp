@@ -4,6 +4,8 @@
 #include "netconv/run/translations.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 // The icons are linked from a static library, whose resources are registered only on demand.
 static void initIcons()
@@ -26,6 +28,23 @@ void prepareApplication(QApplication &app, const QString &programName)
     QGuiApplication::setDesktopFileName(u"netconv-"_s + launcher);
     QApplication::setWindowIcon(programIcon());
     installJapanese(app);
+}
+
+void exitWithoutGraphicalSession(QtMsgType type, const QMessageLogContext &context,
+                                 const QString &message)
+{
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        return;
+    }
+    std::fputs(
+        "このウィンドウはグラフィカルなデスクトップ（X11 または Wayland）の中でしか開けません。"
+        "端末での変換には netconv を使ってください。\n"
+        "This window needs a graphical session (X11 or Wayland); "
+        "to convert in a terminal, use netconv.\n",
+        stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 QIcon programIcon()

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QtGlobal>
 
 class QApplication;
 
@@ -13,6 +14,13 @@ namespace netconv
 // netconv-NAME), and Qt's own Japanese texts (whose standard buttons then read はい, いいえ, OK
 // like the rest of the window) when they are installed.
 void prepareApplication(QApplication &app, const QString &programName);
+
+// A message handler for the making of the QApplication. Qt ends a process that finds no
+// graphical session to show windows on (no X display, no Wayland) with abort() and advice to
+// reinstall; this one says plainly what is missing and ends with exit status 1 instead. Other
+// messages are printed as Qt prints them.
+void exitWithoutGraphicalSession(QtMsgType type, const QMessageLogContext &context,
+                                 const QString &message);
 
 // The program's icon, drawn at the sizes the desktop asks for most.
 QIcon programIcon();

@@ -20,7 +20,9 @@ int main(int argc, char *argv[])
         arguments.append(pathFromLocalBytes(argv[i]));
     const QString programName = programNameOf(pathFromLocalBytes(argv[0]));
 
+    qInstallMessageHandler(exitWithoutGraphicalSession);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
     prepareApplication(app, programName);
     Form1 form(formatForProgram(programName));
     form.Form_Load();

@@ -1,5 +1,6 @@
 #include "gui_support.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -42,4 +43,44 @@ TEST(Program, StartsUnderItsLinkNameWithTheCommandLinePath)
 
     const QImage image(shot);
     EXPECT_EQ(image.size(), QSize(555, 523));
+}
+
+// Without a graphical session the window cannot open: the program says so plainly and ends with
+// status 1 (not Qt's abort and its advice to reinstall), before it converts anything.
+TEST(Program, WithoutAGraphicalSessionSaysSoAndExitsWithOne)
+{
+    const struct {
+        const char *what;
+        QString platform; // empty: QT_QPA_PLATFORM unset
+        QString display;  // empty: DISPLAY unset
+    } cases[] = {
+        {"nothing set", {}, {}},
+        {"xcb, no display", u"xcb"_s, {}},
+        {"xcb, a display nobody serves", u"xcb"_s, u":987"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString SE = dir.filePath(u"board.net"_s);
+        writeBytes(SE, cp932Lines(TYPICAL));
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+            env.remove(name);
+        if (!c.platform.isEmpty())
+            env.insert(u"QT_QPA_PLATFORM"_s, c.platform);
+        if (!c.display.isEmpty())
+            env.insert(u"DISPLAY"_s, c.display);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(NETCONV_WINDOW_DIR "/PADS_Net"), {SE});
+        ASSERT_TRUE(program.waitForFinished(60000)) << program.errorString().toStdString();
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(u"グラフィカルなデスクトップ"_s)) << err.toStdString();
+        EXPECT_TRUE(err.contains(u"needs a graphical session"_s)) << err.toStdString();
+        EXPECT_FALSE(err.contains(u"Reinstalling"_s)) << err.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"board.net"_s});
+    }
 }
