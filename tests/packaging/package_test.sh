@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree and checks it as Debian and the desktops do:
-# lintian, desktop-file-validate, appstreamcli, update-mime-database, man and bash.
+# lintian, desktop-file-validate, appstreamcli, update-mime-database, gio, xdg-mime, man and bash.
 # Usage: package_test.sh BUILD_DIR   (exit 77, a skip, when a tool is not installed)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -70,7 +70,7 @@ dpkg-deb -x "$deb" "$root"
 for name in "${names[@]}"; do
     desktop="$root/usr/share/applications/netconv-$name.desktop"
     desktop-file-validate "$desktop" || fail "desktop-file-validate netconv-$name.desktop"
-    for line in "Exec=$name %f" "StartupWMClass=$name" "MimeType=text/x-netlist;"; do
+    for line in "Exec=$name %f" "StartupWMClass=$name"; do
         grep -qx "$line" "$desktop" || fail "netconv-$name.desktop lacks $line"
     done
     for key in 'Name\[ja\]' 'Comment\[ja\]'; do
@@ -79,23 +79,61 @@ for name in "${names[@]}"; do
 done
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml || fail "appstreamcli validate"
 
-# The MIME type: the database takes it, with its extension and both content matches.
-mkdir -p "$work/mime/packages"
-cp "$root/usr/share/mime/packages/netconv.xml" "$work/mime/packages/"
-XDG_DATA_HOME="$work" update-mime-database "$work/mime" 2>"$work/mime.log" >/dev/null ||
-    fail "update-mime-database"
+# Opening a netlist. The package's MIME type and launchers, installed into a data directory of
+# their own beside the system's MIME database and a stand-in text editor for text/plain, as the
+# desktop finds them: a netlist is told by its content (a SPICE deck named .net stays plain
+# text), a double-click opens it in the text editor, and the seven launchers are offered for it
+# without being its default, since each of them converts at once.
+data="$work/xdg"
+mkdir -p "$data/mime/packages" "$data/applications" "$work/home" "$work/config"
+desktop_env=(env PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$data" XDG_DATA_HOME="$work/home"
+    XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" XDG_CURRENT_DESKTOP=)
+cp /usr/share/mime/packages/freedesktop.org.xml "$root/usr/share/mime/packages/netconv.xml" \
+    "$data/mime/packages/"
+cp "$root"/usr/share/applications/netconv-*.desktop "$data/applications/"
+printf '[Desktop Entry]\nType=Application\nName=Text editor\nExec=true %%f\nMimeType=text/plain;\n' \
+    >"$data/applications/text-editor.desktop"
+"${desktop_env[@]}" update-mime-database "$data/mime" 2>"$work/mime.log" >/dev/null || fail "update-mime-database"
 [ ! -s "$work/mime.log" ] || fail "update-mime-database warns: $(cat "$work/mime.log")"
-grep -q '^[0-9]*:text/x-netlist:\*\.net$' "$work/mime/globs2" || fail "no glob *.net"
-grep -aq '\$NET' "$work/mime/magic" || fail "no content match for \$NET"
-grep -aq '(export' "$work/mime/magic" || fail "no content match for (export"
+! command -v update-desktop-database >/dev/null || update-desktop-database "$data/applications"
+
+# The rule in the data itself: no glob, text/plain the first parent, no launcher that declares
+# the netlist type (the application of a type's own is its default before its parents').
+! grep -q '^[0-9]*:text/x-netlist:' "$data/mime/globs2" || fail "a glob claims netlists by name"
+[ "$(grep '^text/x-netlist ' "$data/mime/subclasses" | head -1)" = "text/x-netlist text/plain" ] ||
+    fail "text/plain is not the first parent of text/x-netlist"
+for magic in '$NET' '(export' '*PADS' '$PACKAGES' '$CCF'; do
+    grep -aqF "$magic" "$data/mime/magic" || fail "no content match for $magic"
+done
+for name in "${names[@]}"; do
+    grep -qx 'MimeType=application/x-netconv-source;' "$data/applications/netconv-$name.desktop" ||
+        fail "netconv-$name.desktop does not offer itself for netlists"
+done
+
+printf '(export (version D)\n' >"$work/kicad-netlist"
+printf '$NET\r\nGND ;U1-1\r\n$END\r\n' >"$work/board.net"
+printf '* a SPICE deck\r\nR1 1 0 1k\r\n.end\r\n' >"$work/deck.net"
 if command -v gio >/dev/null; then
-    printf '(export (version D)\n' >"$work/kicad-netlist"
-    printf '$NET\r\nGND ;U1-1\r\n$END\r\n' >"$work/board.NET"
-    for file in kicad-netlist board.NET; do
-        type=$(XDG_DATA_HOME="$work" gio info -a standard::content-type "$work/$file" |
+    for file in kicad-netlist:text/x-netlist board.net:text/x-netlist deck.net:text/plain; do
+        type=$("${desktop_env[@]}" gio info -a standard::content-type "$work/${file%%:*}" |
             sed -n 's/^ *standard::content-type: //p')
-        [ "$type" = text/x-netlist ] || fail "$file is taken for $type"
+        [ "$type" = "${file#*:}" ] || fail "${file%%:*} is taken for $type"
     done
+    "${desktop_env[@]}" gio mime text/x-netlist >"$work/gio-mime" 2>&1
+    grep -q '^Default application for .*text/x-netlist.*: text-editor\.desktop$' "$work/gio-mime" ||
+        fail "a double-click does not open a netlist in the text editor: $(cat "$work/gio-mime")"
+    for name in "${names[@]}"; do
+        grep -qx "[[:space:]]*netconv-$name.desktop" "$work/gio-mime" ||
+            fail "netconv-$name is not offered for netlists: $(cat "$work/gio-mime")"
+    done
+fi
+if command -v xdg-mime >/dev/null; then
+    for file in board.net:text/x-netlist deck.net:text/plain; do
+        type=$("${desktop_env[@]}" xdg-mime query filetype "$work/${file%%:*}")
+        [ "$type" = "${file#*:}" ] || fail "xdg-mime takes ${file%%:*} for $type"
+    done
+    default=$("${desktop_env[@]}" xdg-mime query default text/x-netlist)
+    [[ "$default" != netconv-* ]] || fail "xdg-mime opens netlists with $default"
 fi
 
 # The manual pages read without warnings.
