@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -113,6 +114,45 @@ ParsedCall usageError(const QString &text)
     printError(u"netconv: "_s + text);
     printError(Batch::tr("Try 'netconv --help' for more information."));
     return {std::nullopt, BatchUsage};
+}
+
+// How many letters to insert, drop, change or swap turn one text into the other, in any case.
+qsizetype editDistance(const QString &a, const QString &b)
+{
+    const QString x = a.toCaseFolded();
+    const QString y = b.toCaseFolded();
+    std::vector<std::vector<qsizetype>> d(size_t(x.size() + 1),
+                                          std::vector<qsizetype>(size_t(y.size() + 1)));
+    for (qsizetype i = 0; i <= x.size(); ++i)
+        d[size_t(i)][0] = i;
+    for (qsizetype j = 0; j <= y.size(); ++j)
+        d[0][size_t(j)] = j;
+    for (qsizetype i = 1; i <= x.size(); ++i) {
+        for (qsizetype j = 1; j <= y.size(); ++j) {
+            const auto I = size_t(i), J = size_t(j);
+            d[I][J] = std::min({d[I - 1][J] + 1, d[I][J - 1] + 1,
+                                d[I - 1][J - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d[I][J] = std::min(d[I][J], d[I - 2][J - 2] + 1);
+        }
+    }
+    return d[size_t(x.size())][size_t(y.size())];
+}
+
+// "; did you mean PADS?" for the accepted name nearest to a mistyped value, when one is near
+// enough to be what was meant (a third of its letters or fewer off); "" otherwise.
+QString suggestion(const QString &value, const QStringList &accepted)
+{
+    QString nearest;
+    qsizetype best = std::max<qsizetype>(1, value.size() / 3) + 1;
+    for (const QString &name : accepted) {
+        const qsizetype distance = editDistance(value, name);
+        if (distance < best) {
+            best = distance;
+            nearest = name;
+        }
+    }
+    return nearest.isEmpty() ? QString() : Batch::tr("; did you mean %1?").arg(nearest);
 }
 
 QString formatNames()
@@ -216,7 +256,8 @@ ParsedCall parseArguments(const QStringList &arguments)
         call.format = formatByName(parser.value(formatOption));
         if (!call.format)
             return usageError(Batch::tr("unknown format '%1' (one of: %2)")
-                                  .arg(parser.value(formatOption), formatNames()));
+                                  .arg(parser.value(formatOption), formatNames()) +
+                              suggestion(parser.value(formatOption), formatNamesTaken()));
     }
     if (parser.isSet(joinOption)) {
         const QString value = parser.value(joinOption).toLower();
@@ -226,13 +267,15 @@ ParsedCall parseArguments(const QStringList &arguments)
             call.joinMarks = Answer::No;
         else
             return usageError(
-                Batch::tr("--join-marks takes yes or no, not '%1'").arg(parser.value(joinOption)));
+                Batch::tr("--join-marks takes yes or no, not '%1'").arg(parser.value(joinOption)) +
+                suggestion(parser.value(joinOption), {u"yes"_s, u"no"_s}));
     }
     if (parser.isSet(fromOption)) {
         const std::optional<SourceKind> kind = sourceKindFromName(parser.value(fromOption));
         if (!kind)
             return usageError(Batch::tr("--from takes one of %1, not '%2'")
-                                  .arg(kindNames.join(u", "_s), parser.value(fromOption)));
+                                  .arg(kindNames.join(u", "_s), parser.value(fromOption)) +
+                              suggestion(parser.value(fromOption), kindNames));
         call.reading.from = *kind;
     }
     if (parser.isSet(encodingOption)) {
@@ -240,7 +283,8 @@ ParsedCall parseArguments(const QStringList &arguments)
             encodingChoiceFromName(parser.value(encodingOption));
         if (!choice)
             return usageError(Batch::tr("--encoding takes one of %1, not '%2'")
-                                  .arg(encodingNames.join(u", "_s), parser.value(encodingOption)));
+                                  .arg(encodingNames.join(u", "_s), parser.value(encodingOption)) +
+                              suggestion(parser.value(encodingOption), encodingNames));
         call.reading.encoding = *choice;
     }
     call.files = parser.positionalArguments();

@@ -98,16 +98,23 @@ const TargetFormat *formatByDisplayName(const QString &name)
     return nullptr;
 }
 
+namespace
+{
+
+// The names people write for a format besides its display name and its program name.
+constexpr std::pair<const char16_t *, const char16_t *> SHORT_NAMES[] = {
+    {u"CR5000", u"CR5000/3000"}, {u"CR3000", u"CR5000/3000"},    {u"CR", u"CR5000/3000"},
+    {u"DK", u"DK-Magic"},        {u"DKMAGIC", u"DK-Magic"},      {u"HLV", u"HalvoCAD"},
+    {u"HALVO", u"HalvoCAD"},     {u"HalvoCAD_Net", u"HalvoCAD"},
+};
+
+} // namespace
+
 const TargetFormat *formatByName(const QString &name)
 {
     if (const TargetFormat *byDisplayName = formatByDisplayName(name))
         return byDisplayName;
-    static const std::pair<const char16_t *, const char16_t *> shortNames[] = {
-        {u"CR5000", u"CR5000/3000"}, {u"CR3000", u"CR5000/3000"},    {u"CR", u"CR5000/3000"},
-        {u"DK", u"DK-Magic"},        {u"DKMAGIC", u"DK-Magic"},      {u"HLV", u"HalvoCAD"},
-        {u"HALVO", u"HalvoCAD"},     {u"HalvoCAD_Net", u"HalvoCAD"},
-    };
-    for (const auto &[alias, displayName] : shortNames) {
+    for (const auto &[alias, displayName] : SHORT_NAMES) {
         if (name.compare(QStringView(alias), Qt::CaseInsensitive) == 0)
             return formatByDisplayName(QString::fromUtf16(displayName));
     }
@@ -117,6 +124,20 @@ const TargetFormat *formatByName(const QString &name)
             return &format;
     }
     return nullptr;
+}
+
+QStringList formatNamesTaken()
+{
+    QStringList names;
+    for (const TargetFormat &format : targetFormats())
+        names.append(format.displayName);
+    for (const auto &alias : SHORT_NAMES)
+        names.append(QString::fromUtf16(alias.first));
+    for (const TargetFormat &format : targetFormats()) {
+        if (!format.programName.isEmpty())
+            names.append(format.programName);
+    }
+    return names;
 }
 
 namespace

@@ -36,6 +36,8 @@ const TargetFormat *formatByDisplayName(const QString &name);
 // The row a user means by `name`, in any case: its display name, its program name, or one of the
 // short names people write (CR5000, CR3000, CR, DK, DKMAGIC, HLV, HALVO); nullptr for none.
 const TargetFormat *formatByName(const QString &name);
+// Every name formatByName takes (in any case): display names, short names, program names.
+QStringList formatNamesTaken();
 
 // The directory part of SE, its final separator included; "" when SE has no separator. Any of
 // `separators` separates directories.

@@ -56,7 +56,7 @@ SourceReader readerFor(SourceKind kind)
 std::optional<SourceKind> sourceKindFromName(QStringView name)
 {
     for (const SourceKindName &row : sourceKinds())
-        if (row.name == name)
+        if (name.compare(row.name, Qt::CaseInsensitive) == 0)
             return row.kind;
     return std::nullopt;
 }

@@ -41,7 +41,7 @@ struct SourceKindName {
 // "cr5000", "allegro", "telesis", "pads", "protel".
 const QList<SourceKindName> &sourceKinds();
 QString sourceKindName(SourceKind kind);
-// The kind with this command-line name (exact, lower case); nothing for any other text.
+// The kind with this command-line name, in any case; nothing for any other text.
 std::optional<SourceKind> sourceKindFromName(QStringView name);
 // Whether this kind is read by the source shape's stages (INPUT_N) rather than by a reader.
 bool readsAsSourceShape(SourceKind kind);

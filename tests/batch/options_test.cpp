@@ -279,6 +279,39 @@ TEST(BatchOptions, UsageErrors)
     }
 }
 
+// A mistyped value is refused with the accepted ones and, when one is near, the one meant.
+TEST(BatchOptions, MistypedValuesNameTheNearestOne)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U1-1\r\n");
+    const struct {
+        QStringList arguments;
+        QString hint; // "" for none
+    } cases[] = {
+        {{u"-f"_s, u"PADZ"_s}, u"; did you mean PADS?"_s},
+        {{u"-f"_s, u"protle"_s}, u"; did you mean Protel?"_s},
+        {{u"--format"_s, u"alegro_net"_s}, u"; did you mean Allegro_Net?"_s},
+        {{u"-f"_s, u"XYZZY"_s}, QString()},
+        {{u"--from"_s, u"kicda"_s}, u"; did you mean kicad?"_s},
+        {{u"-j"_s, u"yse"_s}, u"; did you mean yes?"_s},
+    };
+    for (const auto &c : cases) {
+        const BatchResult r = runNetconv(c.arguments + QStringList{u"a.net"_s}, dir.path());
+        EXPECT_EQ(r.status, 2);
+        const QString first = r.err.section(u'\n', 0, 0);
+        EXPECT_TRUE(first.contains(u"'"_s + c.arguments[1] + u"'"_s)) << first.toStdString();
+        if (c.hint.isEmpty())
+            EXPECT_FALSE(first.contains(u"did you mean"_s)) << first.toStdString();
+        else
+            EXPECT_TRUE(first.endsWith(c.hint)) << first.toStdString();
+    }
+    const BatchResult ja =
+        runNetconvIn(u"ja_JP.UTF-8"_s, {u"-f"_s, u"PADZ"_s, u"a.net"_s}, dir.path());
+    EXPECT_TRUE(ja.err.section(u'\n', 0, 0).endsWith(u"（もしかして PADS ですか？）"_s))
+        << ja.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"a-Hlv.NET"_s)));
+}
+
 TEST(BatchOptions, SourceKindAndEncoding)
 {
     QTemporaryDir dir;
@@ -299,6 +332,7 @@ TEST(BatchOptions, SourceKindAndEncoding)
         {{u"--from"_s, u"source"_s, u"u.net"_s}, 0, "source", "utf-8"},
         {{u"k.net"_s}, 0, "kicad", "utf-8"},
         {{u"--from"_s, u"kicad"_s, u"k.net"_s}, 0, "kicad", "utf-8"},
+        {{u"--from"_s, u"KiCad"_s, u"k.net"_s}, 0, "kicad", "utf-8"},
         {{u"missing.net"_s}, 1, nullptr, nullptr},
     };
     for (const auto &c : cases) {

@@ -165,7 +165,10 @@ TEST(SourceKinds, NamesRoundTrip)
     EXPECT_EQ(
         names.join(u'|'),
         QStringLiteral("auto|source|kicad|halvocad|dk-magic|cr5000|allegro|telesis|pads|protel"));
-    EXPECT_FALSE(sourceKindFromName(u"PADS").has_value());
+    // Kinds are taken in any case, as people write them.
+    EXPECT_EQ(sourceKindFromName(u"PADS"), SourceKind::Pads);
+    EXPECT_EQ(sourceKindFromName(u"KiCad"), SourceKind::KiCad);
+    EXPECT_FALSE(sourceKindFromName(u"eagle").has_value());
     for (EncodingChoice choice : encodingChoices())
         EXPECT_EQ(encodingChoiceFromName(encodingChoiceName(choice)), choice);
     EXPECT_FALSE(encodingChoiceFromName(u"shift_jis").has_value());

@@ -163,5 +163,9 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <source>netconv: cannot write the trace %1: %2</source>
         <translation>netconv: トレース %1 を書き込めません: %2</translation>
     </message>
+    <message>
+        <source>; did you mean %1?</source>
+        <translation>（もしかして %1 ですか？）</translation>
+    </message>
 </context>
 </TS>
