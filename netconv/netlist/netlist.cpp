@@ -1,10 +1,26 @@
 #include "netconv/netlist/netlist.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
 namespace netconv
 {
+
+namespace
+{
+
+// Room for `more` items beyond the size. A list that grows by appending (a merged net gets the
+// elements of every record of its label) doubles its room when it must grow, as appending one
+// item at a time does: room for exactly what is asked would copy the list at every record.
+template <typename Container> void reserveMore(Container &c, qsizetype more)
+{
+    const qsizetype wanted = c.size() + more;
+    if (wanted > c.capacity())
+        c.reserve(std::max(wanted, 2 * c.capacity()));
+}
+
+} // namespace
 
 QString ElementView::text() const
 {
@@ -117,8 +133,8 @@ void NodeList::append(const NodeList &other)
     const NodeList copy = other; // shares the data, and keeps it when `other` is this list
     const qsizetype characters = copy.textSize();
     place(characters);
-    m_text.reserve(m_text.size() + characters);
-    m_entries.reserve(m_entries.size() + copy.m_entries.size());
+    reserveMore(m_text, characters);
+    reserveMore(m_entries, copy.m_entries.size());
     for (const Entry &e : copy.m_entries) {
         const quint32 start = quint32(m_text.size());
         m_text += QStringView(copy.m_text).sliced(e.start, e.referenceSize + e.pinSize);
@@ -144,7 +160,7 @@ void NodeList::appendSourceText(QStringView text)
 
 void NodeList::appendEntries(QStringView text, qsizetype base)
 {
-    m_entries.reserve(m_entries.size() + text.count(u',') + 1);
+    reserveMore(m_entries, text.count(u',') + 1);
     // One pass finds each piece's end and its first "-".
     const QChar *const chars = text.data();
     const qsizetype n = text.size();
