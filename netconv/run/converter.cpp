@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
 #include <new>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,8 +47,37 @@ std::optional<QString> Converter::startupPath(const QString &commandLineText)
 
 void Converter::Timer1_Timer()
 {
-    netconv::Timer1_Timer(m_display, m_state);
+    // The notice ends a run, and a fault in it ends the notice, not the caller's event loop.
+    try {
+        netconv::Timer1_Timer(m_display, m_state);
+    } catch (...) {
+        try {
+            m_display.setTimerEnabled(false);
+        } catch (...) {
+        }
+    }
 }
+
+namespace
+{
+
+// The message for what ended a run early: memory that ran out, or any other fault, with what it
+// says of itself.
+QString faultMessage(const std::exception_ptr &fault, const QString &SE)
+{
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("メモリが足りないため変換できません: %1").arg(readablePath(SE));
+    } catch (const std::exception &e) {
+        return QStringLiteral("予期しないエラーのため変換できません: %1\r\n%2")
+            .arg(readablePath(SE), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return QStringLiteral("予期しないエラーのため変換できません: %1").arg(readablePath(SE));
+    }
+}
+
+} // namespace
 
 RunOutcome Converter::MAIN_RTN(const QString &SE)
 {
@@ -56,21 +86,31 @@ RunOutcome Converter::MAIN_RTN(const QString &SE)
         return {};
     m_running = true;
     RunOutcome outcome;
+    // Whatever ends the run early, a stage or a host, ends it here: unwinding has dropped the
+    // run's own tables and any unfinished output file, and nothing reaches the caller's event
+    // loop.
+    std::exception_ptr fault;
     try {
         run(SE, outcome);
-    } catch (const std::bad_alloc &) {
-        // Unwinding has dropped the run's own tables and any unfinished output file; the shared
-        // ones go too, so that the messages have memory to be shown in.
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    if (fault) {
+        // The shared tables go too, so that the messages have memory to be shown in.
         outcome.ok = false;
         m_state.RAW_NETS = {};
         m_state.JOINED_NETS = {};
         m_state.ERR_LOG = QString();
-        m_display.message(
-            QStringLiteral("メモリが足りないため変換できません: %1").arg(readablePath(SE)));
+    }
+    try {
+        if (fault)
+            m_display.message(faultMessage(fault, SE));
+        if (!outcome.ok)
+            m_display.message(QStringLiteral("ERRがありましたので終了します"));
+    } catch (...) {
+        // A message that cannot be shown leaves the run failed all the same.
     }
     m_running = false;
-    if (!outcome.ok)
-        m_display.message(QStringLiteral("ERRがありましたので終了します"));
     const Display &d = m_display;
     outcome.counts = {
         d.label(Element::Label6).text.toLongLong(), d.label(Element::Label7).text.toLongLong(),

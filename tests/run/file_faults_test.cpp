@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -206,38 +209,90 @@ TEST(FileFaults, RunningOutOfMemoryEndsTheRun)
 namespace
 {
 
-// Runs out of memory at the first line that the writer lists, while its temporary file is open.
-class ExhaustedWhileWriting : public TestHost
+// A host that fails, as a stage would, once a run reaches a point: throws at the first change
+// or message for which `at` holds.
+class FailingHost : public TestHost
 {
 public:
+    std::function<bool(const Change *, const QString *)> at;
+    std::function<void()> fault;
+
     void changed(const Change &change) override
     {
         TestHost::changed(change);
-        if (change.element == Element::List1 && change.property == Property::Color)
-            m_writing = change.value == u"blue";
-        if (m_writing && change.element == Element::List1 && change.property == Property::Add)
-            throw std::bad_alloc();
+        if (fault && at(&change, nullptr))
+            std::exchange(fault, nullptr)();
     }
-
-private:
-    bool m_writing = false;
+    void message(const QString &text) override
+    {
+        TestHost::message(text);
+        if (fault && at(nullptr, &text))
+            std::exchange(fault, nullptr)();
+    }
 };
 
 } // namespace
 
-TEST(FileFaults, RunningOutOfMemoryWhileWritingLeavesNoTemporaryFile)
+// Whatever ends a run early, memory or any other fault, at any point: the run ends in the
+// failure end with a message, and nothing is left written.
+TEST(FileFaults, AnyFaultEndsTheRunAndLeavesNothingWritten)
 {
-    Fixture f;
-    writeBytes(f.out, GOOD);
-    ExhaustedWhileWriting host;
-    host.answers = {Answer::Yes};
-    Converter converter(host, formatForProgram(u"PADS_Net"_s), u"/");
-    const RunOutcome outcome = converter.MAIN_RTN(f.SE);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.outputPath.isEmpty());
-    EXPECT_EQ(host.messages().mid(host.messages().size() - 2),
-              (QStringList{u"メモリが足りないため変換できません: "_s + f.SE, FAILURE_END}));
-    EXPECT_EQ(readBytes(f.out), GOOD);
-    EXPECT_EQ(f.entries(), (QStringList{u"board-PADS.NET"_s, u"board.net"_s}));
-    EXPECT_TRUE(converter.state().JOINED_NETS.isEmpty());
+    struct Thrown {
+        const char *what;
+        std::function<void()> fault;
+        QString message; // before ": SE"
+        QString detail;  // after SE
+    };
+    const Thrown thrown[] = {
+        {"no memory", [] { throw std::bad_alloc(); }, u"メモリが足りないため変換できません"_s, {}},
+        {"a standard exception", [] { throw std::runtime_error("the disk went away"); },
+         u"予期しないエラーのため変換できません"_s, u"\r\nthe disk went away"_s},
+        {"anything else", [] { throw 7; }, u"予期しないエラーのため変換できません"_s, {}},
+    };
+    const struct {
+        const char *where;
+        std::function<bool(const Change *, const QString *)> at;
+    } points[] = {
+        {"at a message while converting",
+         [](const Change *, const QString *text) {
+             return text && text->startsWith(u"重複ラベル"_s);
+         }},
+        {"while the output is written",
+         [writing = false](const Change *change, const QString *) mutable {
+             if (!change || change->element != Element::List1)
+                 return false;
+             if (change->property == Property::Color)
+                 writing = change->value == u"blue";
+             return writing && change->property == Property::Add;
+         }},
+    };
+    for (const Thrown &t : thrown) {
+        for (const auto &p : points) {
+            SCOPED_TRACE(std::string(t.what) + ", " + p.where);
+            Fixture f;
+            writeBytes(f.out, GOOD);
+            FailingHost host;
+            host.answers = {Answer::Yes};
+            host.at = p.at;
+            host.fault = t.fault;
+            Converter converter(host, formatForProgram(u"PADS_Net"_s), u"/");
+            const RunOutcome outcome = converter.MAIN_RTN(f.SE);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_FALSE(converter.running());
+            EXPECT_TRUE(outcome.outputPath.isEmpty());
+            ASSERT_GE(host.messages().size(), 2);
+            EXPECT_EQ(host.messages()[host.messages().size() - 2],
+                      t.message + u": "_s + f.SE + t.detail);
+            EXPECT_EQ(host.messages().last(), FAILURE_END);
+            EXPECT_EQ(readBytes(f.out), GOOD);
+            EXPECT_EQ(f.entries(), (QStringList{u"board-PADS.NET"_s, u"board.net"_s}));
+            EXPECT_TRUE(converter.state().JOINED_NETS.isEmpty());
+
+            // The converter runs again as usual.
+            host.fault = nullptr;
+            host.at = [](const Change *, const QString *) { return false; };
+            host.answers = {Answer::Yes};
+            EXPECT_TRUE(converter.MAIN_RTN(f.SE).ok);
+        }
+    }
 }

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -32,6 +34,30 @@ TEST(WindowFileFaults, AnOutputLinkIsRefusedWithItsMessages)
     EXPECT_EQ(texts.last(), u"ERRがありましたので終了します"_s);
     EXPECT_EQ(readBytes(victim), QByteArray("keep\r\n"));
     EXPECT_FALSE(QFileInfo::exists(w.path(u"ext_veldrix_log.txt"_s)));
+}
+
+// A fault in a run, here a dialog that throws before its first box is shown, ends the run in the
+// failure end: nothing reaches the event loop, nothing is written, and the window runs again.
+TEST(WindowFileFaults, AFaultInARunEndsTheRunNotTheWindow)
+{
+    Window w;
+    const QString SE = w.source(u"main.net"_s, TYPICAL);
+    bool thrown = false;
+    w.dialogs.during = [&thrown](QMessageBox &) {
+        if (!std::exchange(thrown, true))
+            throw std::runtime_error("the disk went away");
+    };
+    ASSERT_TRUE(w.form->startRun(SE));
+    ASSERT_TRUE(w.waitIdle());
+    EXPECT_EQ(w.dialogs.texts(), (QStringList{u"重複ラベルは統合します\nN2\n\n"_s,
+                                              u"予期しないエラーのため変換できません: "_s + SE +
+                                                  u"\nthe disk went away"_s,
+                                              u"ERRがありましたので終了します"_s}));
+    EXPECT_EQ(entriesOf(w.dir.path()), QStringList{u"main.net"_s});
+
+    ASSERT_TRUE(w.form->startRun(SE));
+    ASSERT_TRUE(w.waitIdle());
+    EXPECT_EQ(readBytes(w.path(u"main-PADS.NET"_s)), cp932Lines(TYPICAL_PADS));
 }
 
 // A file manager sends a name that is not UTF-8 percent-encoded byte by byte.
