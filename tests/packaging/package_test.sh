@@ -42,6 +42,7 @@ expected=(/usr/bin/netconv /usr/bin/netconv-window
     /usr/share/mime/packages/netconv.xml
     /usr/share/metainfo/org.netconv.netconv.metainfo.xml
     /usr/share/man/man1/netconv.1.gz /usr/share/man/man1/netconv-window.1.gz
+    /usr/share/man/ja/man1/netconv.1.gz /usr/share/man/ja/man1/netconv-window.1.gz
     /usr/share/bash-completion/completions/netconv
     /usr/share/doc/netconv/copyright /usr/share/doc/netconv/changelog.gz)
 for name in "${names[@]}"; do
@@ -136,10 +137,17 @@ if command -v xdg-mime >/dev/null; then
     [[ "$default" != netconv-* ]] || fail "xdg-mime opens netlists with $default"
 fi
 
-# The manual pages read without warnings.
-for page in netconv netconv-window; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+# The manual pages, English and Japanese, read without warnings, and man shows the Japanese ones
+# under a Japanese locale.
+for page in man1/netconv man1/netconv-window ja/man1/netconv ja/man1/netconv-window; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+for page in netconv PADS_Net; do
+    MANPATH="$root/usr/share/man" MANWIDTH=80 LANG=ja_JP.UTF-8 man -L ja "$page" 2>/dev/null |
+        grep -q '^名前' || fail "man -L ja $page does not show the Japanese page"
+    MANPATH="$root/usr/share/man" MANWIDTH=80 LANG=C.UTF-8 man -L en "$page" 2>/dev/null |
+        grep -q '^NAME' || fail "man $page under an English locale does not show the English page"
 done
 
 # The completion offers options and format names, the latter in any case.
