@@ -8,10 +8,13 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QUrl>
+#include <optional>
 
 namespace netconv
 {
@@ -116,19 +119,62 @@ void setTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color
     widget->setPalette(palette);
 }
 
+// A text is shown whole on one line inside its label: as it is where it fits, else with its
+// letters set closer by at most this part of the font's size each, else (a path excepted) in
+// smaller sizes down to MIN_POINTS. Only a text that fits none of these has its middle elided,
+// which for a path keeps its beginning and its file name.
+constexpr double MAX_TIGHTENING = 0.15;
+constexpr int MIN_POINTS = 7;
+
+// What a label shows of a text, and in which font.
+struct Fitted {
+    QFont font;
+    QString text;
+};
+
+// `font` with its letters set just close enough for `text` to fit `width`; nullopt when that
+// takes more than MAX_TIGHTENING.
+std::optional<QFont> tightened(QFont font, const QString &text, int width)
+{
+    const double limit = MAX_TIGHTENING * QFontInfo(font).pixelSize();
+    const qsizetype letters = qMax<qsizetype>(text.size(), 1);
+    for (double spacing = 0; spacing <= limit;) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -spacing);
+        const int overflow = QFontMetrics(font).horizontalAdvance(text) - width;
+        if (overflow <= 0)
+            return font;
+        // Each letter gives up a like share of what is missing; rounding may leave a pixel over.
+        spacing += qMax(double(overflow) / double(letters), 0.05);
+    }
+    return std::nullopt;
+}
+
+Fitted fitToWidth(const QString &text, int points, int width, bool path)
+{
+    const int smallest = path ? points : qMin(points, MIN_POINTS);
+    for (int size = points; size >= smallest; --size) {
+        if (const std::optional<QFont> font = tightened(textFont(size), text, width))
+            return {*font, text};
+    }
+    const QFont font = textFont(smallest);
+    return {font, QFontMetrics(font).elidedText(text, Qt::ElideMiddle, width)};
+}
+
+void showFitted(QLabel *label, const QString &text, int points, bool path)
+{
+    const Fitted fitted = fitToWidth(text, points, label->contentsRect().width(), path);
+    if (label->font() != fitted.font)
+        label->setFont(fitted.font);
+    label->setText(fitted.text);
+    label->setToolTip(fitted.text == text ? QString() : text);
+}
+
 QLabel *makeLabel(const Place &place, const QRect &box, QWidget *parent)
 {
-    auto *label = new QLabel(QString::fromUtf16(place.text), parent);
-    // A fixed text wider than its label (the Latin letters of a fallback face run wider than
-    // those of the first one) has its letters set closer to fit rather than be cut off.
-    const int overflow = label->fontMetrics().horizontalAdvance(label->text()) - box.width();
-    if (overflow > 0) {
-        QFont font = label->font();
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -double(overflow) / label->text().size());
-        label->setFont(font);
-    }
+    auto *label = new QLabel(parent);
+    label->setGeometry(box);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    showFitted(label, QString::fromUtf16(place.text), label->font().pointSize(), false);
     switch (place.kind) {
     case Kind::RightText:
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -366,10 +412,9 @@ void Form1::showElement(Element element)
     } else {
         const LabelState &state = d.label(element);
         auto *label = static_cast<QLabel *>(widget);
-        label->setText(state.text);
+        // The status line names files, whose middle gives way to keep it on its line.
+        showFitted(label, state.text, state.fontSize, element == Element::Label1);
         setTextColor(label, QPalette::WindowText, qColor(state.color));
-        if (label->font().pointSize() != state.fontSize)
-            label->setFont(textFont(state.fontSize));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gui_support.h"
 #include "netconv/window/controls.h"
 
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -345,4 +346,52 @@ TEST(Form1, ShowsTheModelBeforeAndAfterTheTypicalRun)
     EXPECT_EQ(pixelAt(after, 160, 496), QColor(0, 0, 255)) << "Line7";
     EXPECT_EQ(pixelAt(after, 160, 500), QColor(0, 0, 255)) << "Line8";
     EXPECT_EQ(pixelAt(after, 162, 498), background) << "Line9 stays hidden";
+}
+
+// The texts a run sets show whole on one line inside their labels, in the Mincho face the
+// package installs: the count check's long warning by its letters set closer, and a written
+// file in a deep Japanese folder with the middle of its path elided, its beginning and file name
+// kept and the whole path in the tool tip, on its one line above "Out-Format".
+TEST(Form1, RunTextsStayWholeAndReadableInsideTheirLabels)
+{
+    Window w;
+    Form1 &form = *w.form;
+    const QString folder = w.path(u"基板設計データ/試作第二版の回路図と部品表/"
+                                  u"ネットリスト出力と確認用の資料一式/最終版"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString SE = folder + u"/main.net"_s;
+    writeBytes(SE, cp932Lines(TYPICAL));
+    ASSERT_TRUE(form.startRun(SE));
+    ASSERT_TRUE(w.waitSettled());
+
+    const Display &d = form.converter().display();
+    const QLabel *status = w.label("Label1");
+    for (const Element element : LABEL_ELEMENTS) {
+        const QLabel *label = w.label(elementName(element).toLatin1().constData());
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QFontMetrics metrics(label->font());
+        EXPECT_TRUE(isMincho(label->font())) << QFontInfo(label->font()).family().toStdString();
+        EXPECT_FALSE(label->text().contains(u'\n'));
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_LE(metrics.ascent(), label->contentsRect().height());
+        EXPECT_GE(label->font().pointSize(), 7);
+        if (label != status) {
+            EXPECT_EQ(label->text(), d.label(element).text);
+        }
+    }
+
+    const QLabel *check = w.label("Label14");
+    EXPECT_EQ(check->text(), u"<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり"_s);
+
+    const QString written = notice(QDir::toNativeSeparators(folder + u"/main-PADS.NET"_s));
+    ASSERT_EQ(d.label(Element::Label1).text, written);
+    const QString shown = status->text();
+    EXPECT_NE(shown, written);
+    EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(written.left(4))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u"main-PADS.NETに書き込みました"_s)) << shown.toStdString();
+    EXPECT_EQ(status->toolTip(), written);
+    EXPECT_EQ(status->font().pointSize(), 9);
+    EXPECT_FALSE(inkOf(*status).intersects(w.label("Label13")->geometry()));
 }
