@@ -154,12 +154,30 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     entries = std::vector<Entry>();
 
     // Each repeated element with its number of occurrences, found bucket by bucket in shares
-    // of buckets.
-    std::vector<std::vector<std::pair<Entry, qsizetype>>> found(shares);
+    // of buckets: a run of equal hashes is sorted by element, each group of equal elements
+    // represented by its first entry, so that one element listed a million times costs a sort,
+    // not a comparison of every pair.
+    struct Repeat {
+        QStringView text; // REF-PIN, the reference its first referenceSize characters
+        qsizetype referenceSize;
+        qsizetype count;
+    };
+    std::vector<std::vector<Repeat>> found(shares);
     forEachShare(starts, [&](size_t t) {
-        std::vector<std::pair<Entry, qsizetype>> &repeated = found[t];
-        std::vector<bool> counted;
+        std::vector<Repeat> &repeated = found[t];
+        std::vector<std::pair<ElementView, Entry>> group;
         std::vector<Entry> other;
+        const auto byElement = [](const auto &a, const auto &b) {
+            const ElementView &x = a.first;
+            const ElementView &y = b.first;
+            if (const int c = x.reference.compare(y.reference))
+                return c < 0;
+            if (const int c = x.pin.compare(y.pin))
+                return c < 0;
+            if (x.malformed != y.malformed)
+                return x.malformed < y.malformed;
+            return a.second.place < b.second.place;
+        };
         for (size_t b = t * BUCKETS / shares; b < (t + 1) * BUCKETS / shares; ++b) {
             Entry *const begin = bucketed.data() + bucketStart[b];
             Entry *const end = bucketed.data() + bucketStart[b + 1];
@@ -168,42 +186,39 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
                 auto runEnd = run + 1;
                 while (runEnd != end && runEnd->hash == run->hash)
                     ++runEnd;
-                const size_t size = size_t(runEnd - run);
-                if (size > 1) {
-                    counted.assign(size, false);
-                    for (size_t i = 0; i < size; ++i) {
-                        if (counted[i])
-                            continue;
-                        const ElementView e = element(run[qsizetype(i)]);
-                        qsizetype count = 1;
-                        for (size_t j = i + 1; j < size; ++j) {
-                            if (!counted[j] && element(run[qsizetype(j)]) == e) {
-                                counted[j] = true;
-                                ++count;
-                            }
-                        }
-                        if (count > 1)
-                            repeated.emplace_back(run[qsizetype(i)], count);
+                if (runEnd - run > 1) {
+                    group.clear();
+                    for (auto e = run; e != runEnd; ++e)
+                        group.emplace_back(element(*e), *e);
+                    std::sort(group.begin(), group.end(), byElement);
+                    for (size_t i = 0; i < group.size();) {
+                        size_t j = i + 1;
+                        while (j < group.size() && group[j].first == group[i].first)
+                            ++j;
+                        if (j - i > 1)
+                            repeated.push_back({text(group[i].second),
+                                                group[i].first.reference.size(), qsizetype(j - i)});
+                        i = j;
                     }
                 }
                 run = runEnd;
             }
         }
     });
-    std::vector<std::pair<Entry, qsizetype>> repeated;
+    std::vector<Repeat> repeated;
     for (const auto &share : found)
         repeated.insert(repeated.end(), share.begin(), share.end());
     // In the text order of REF-PIN; equal texts of different elements by their references.
-    std::sort(repeated.begin(), repeated.end(), [&](const auto &a, const auto &b) {
-        const int c = QtPrivate::compareStrings(text(a.first), text(b.first), Qt::CaseSensitive);
-        return c != 0 ? c < 0 : element(a.first).reference < element(b.first).reference;
+    std::sort(repeated.begin(), repeated.end(), [](const Repeat &a, const Repeat &b) {
+        const int c = QtPrivate::compareStrings(a.text, b.text, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a.text.first(a.referenceSize) < b.text.first(b.referenceSize);
     });
     display.pump();
 
     QStringList repeats;
-    for (const auto &[entry, count] : repeated) {
-        const QString t = text(entry).toString();
-        for (qsizetype k = count; k > 1; --k)
+    for (const Repeat &r : repeated) {
+        const QString t = r.text.toString();
+        for (qsizetype k = r.count; k > 1; --k)
             repeats.append(t);
     }
     if (repeats.isEmpty())

@@ -109,3 +109,16 @@ TEST(Pindaburi, LargeBoardsFindRepeatsAcrossShares)
     EXPECT_EQ(c.errLog, u"重複のあるピン\r\n"_s + listed + u"\r\n"_s);
     EXPECT_EQ(c.messages.size(), 1);
 }
+
+// Readers other than the source shape's keep references that hold "-": U1 pin A-3 and U1-A pin 3
+// share the text U1-A-3 but are different elements, each repeated on its own.
+TEST(Pindaburi, EqualTextsOfDifferentElementsCountApart)
+{
+    const NetElement u1{u"U1"_s, u"A-3"_s};
+    const NetElement u1a{u"U1-A"_s, u"3"_s};
+    TestHost host;
+    Display display(host);
+    QString log;
+    PINDABURI(display, NetTable{{u"A"_s, NodeList{u1, u1a, u1a, u1, u1}}}, log);
+    EXPECT_EQ(log, u"重複のあるピン\r\nU1-A-3\r\nU1-A-3\r\nU1-A-3\r\n\r\n"_s);
+}
