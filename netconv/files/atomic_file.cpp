@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #ifdef Q_OS_WIN
-#include <QFileInfo>
 #include <QSaveFile>
 #else
 #include <climits>
@@ -46,8 +45,8 @@ bool AtomicFile::fail(const QString &reason)
 
 QString targetRefusal(const QString &path)
 {
-    const QFileInfo target(path);
-    if (target.isSymLink() || (target.exists() && !target.isFile()))
+    const PathEntry::Kind kind = inspectPath(path).kind;
+    if (kind != PathEntry::Kind::Missing && kind != PathEntry::Kind::Regular)
         return u"通常のファイルではありません"_s;
     return {};
 }
@@ -98,44 +97,32 @@ void AtomicFile::cancel()
 namespace
 {
 
-// Why an existing entry at the target is refused, or "" when it is a regular file or absent.
-QString refusal(const struct stat &st)
-{
-    if (S_ISREG(st.st_mode))
-        return {};
-    QString kind = u"特殊ファイル"_s;
-    if (S_ISLNK(st.st_mode))
-        kind = u"シンボリックリンク"_s;
-    else if (S_ISDIR(st.st_mode))
-        kind = u"ディレクトリ"_s;
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        kind = u"デバイス"_s;
-    else if (S_ISFIFO(st.st_mode))
-        kind = u"FIFO"_s;
-    else if (S_ISSOCK(st.st_mode))
-        kind = u"ソケット"_s;
-    return kind + u"です。通常のファイルでないものには書き込みません"_s;
-}
-
-// What is at the target now: absent, a regular file (its mode), or a refusal.
+// What is at the target now: absent, a regular file (its permissions), or a refusal.
 struct Target {
     bool exists = false;
-    mode_t mode = 0;
+    unsigned permissions = 0;
     QString refused;
 };
 
-Target inspect(const QByteArray &path)
+Target inspect(const QString &path)
 {
-    Target target;
-    struct stat st = {};
-    if (::lstat(path.constData(), &st) != 0) {
-        if (errno != ENOENT)
-            target.refused = systemErrorText(errno);
+    const PathEntry entry = inspectPath(path);
+    using Kind = PathEntry::Kind;
+    Target target{entry.kind != Kind::Missing, entry.permissions, entry.error};
+    if (entry.kind == Kind::Missing || entry.kind == Kind::Regular)
         return target;
-    }
-    target.exists = true;
-    target.mode = st.st_mode;
-    target.refused = refusal(st);
+    QString kind = u"特殊ファイル"_s;
+    if (entry.kind == Kind::Link)
+        kind = u"シンボリックリンク"_s;
+    else if (entry.kind == Kind::Directory)
+        kind = u"ディレクトリ"_s;
+    else if (entry.kind == Kind::Device)
+        kind = u"デバイス"_s;
+    else if (entry.kind == Kind::Fifo)
+        kind = u"FIFO"_s;
+    else if (entry.kind == Kind::Socket)
+        kind = u"ソケット"_s;
+    target.refused = kind + u"です。通常のファイルでないものには書き込みません"_s;
     return target;
 }
 
@@ -182,7 +169,7 @@ QByteArray randomSuffix()
 
 QString targetRefusal(const QString &path)
 {
-    return inspect(localBytesFromPath(path)).refused;
+    return inspect(path).refused;
 }
 
 bool AtomicFile::open()
@@ -197,7 +184,7 @@ bool AtomicFile::open()
         return fail(systemErrorText(ENOENT));
     if (name.isEmpty() || name == "." || name == "..")
         return fail(systemErrorText(EISDIR));
-    const Target target = inspect(m_target);
+    const Target target = inspect(m_path);
     if (!target.refused.isEmpty())
         return fail(target.refused);
 
@@ -218,7 +205,7 @@ bool AtomicFile::open()
     if (m_fd < 0)
         return fail(systemErrorText(EEXIST));
     // A replaced file keeps its permissions; a new one gets the usual ones less the umask.
-    if (target.exists && ::fchmod(m_fd, target.mode & 0777) != 0)
+    if (target.exists && ::fchmod(m_fd, target.permissions) != 0)
         return fail(systemErrorText(errno));
     return true;
 }
@@ -318,7 +305,7 @@ bool AtomicFile::commit()
 
     // The target is looked at again just before the rename. rename() itself never follows a link
     // at the target: should one be planted after this look, it is replaced, never written through.
-    Target target = inspect(m_target);
+    Target target = inspect(m_path);
     if (!target.refused.isEmpty())
         return fail(target.refused);
     bool renamed = false;
@@ -329,7 +316,7 @@ bool AtomicFile::commit()
                               RENAME_NOREPLACE) == 0;
         const int error = renamed ? 0 : errno;
         if (error == EEXIST) {
-            target = inspect(m_target);
+            target = inspect(m_path);
             if (!target.refused.isEmpty())
                 return fail(target.refused);
         } else if (error != 0 && error != EINVAL && error != ENOSYS) {

@@ -2,12 +2,12 @@
 
 #include "netconv/files/local_path.h"
 
-#include <QFileInfo>
 #include <cerrno>
 
 #ifdef Q_OS_WIN
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #else
 #include <array>
 #include <climits>
@@ -71,16 +71,32 @@ FileContent readWholeFile(const QString &path, const InParts &)
     return content;
 }
 
-bool sameFile(const QString &a, const QString &b)
+PathEntry inspectPath(const QString &path)
 {
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa == fb;
-    const auto key = [](const QFileInfo &f) {
-        const QString dir = f.absoluteDir().canonicalPath();
-        return (dir.isEmpty() ? f.absolutePath() : dir) + u'/' + f.fileName();
-    };
-    return key(fa).compare(key(fb), Qt::CaseInsensitive) == 0;
+    PathEntry entry;
+    const QFileInfo info(path);
+    entry.leadsToDirectory = info.isDir();
+    if (info.isSymLink())
+        entry.kind = PathEntry::Kind::Link;
+    else if (info.isFile())
+        entry.kind = PathEntry::Kind::Regular;
+    else if (info.isDir())
+        entry.kind = PathEntry::Kind::Directory;
+    else if (info.exists())
+        entry.kind = PathEntry::Kind::Other;
+    return entry;
+}
+
+QByteArray fileKey(const QString &path)
+{
+    // Windows compares names without regard to case.
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath().toLower().toUtf8();
+    const QString dir = info.absoluteDir().canonicalPath();
+    return ((dir.isEmpty() ? info.absolutePath() : dir) + u'/' + info.fileName())
+        .toLower()
+        .toUtf8();
 }
 
 #else
@@ -188,16 +204,55 @@ QByteArray resolved(const QByteArray &path)
 
 } // namespace
 
-bool sameFile(const QString &a, const QString &b)
+PathEntry inspectPath(const QString &path)
 {
-    const QByteArray pa = localBytesFromPath(a), pb = localBytesFromPath(b);
-    struct stat sa = {};
-    struct stat sb = {};
-    if (::stat(pa.constData(), &sa) == 0 && ::stat(pb.constData(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return resolved(pa) == resolved(pb);
+    PathEntry entry;
+    const QByteArray bytes = localBytesFromPath(path);
+    struct stat st = {};
+    if (::lstat(bytes.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            entry.error = systemErrorText(errno);
+        return entry;
+    }
+    entry.permissions = st.st_mode & 0777;
+    entry.leadsToDirectory = S_ISDIR(st.st_mode);
+    if (S_ISREG(st.st_mode)) {
+        entry.kind = PathEntry::Kind::Regular;
+    } else if (S_ISDIR(st.st_mode)) {
+        entry.kind = PathEntry::Kind::Directory;
+    } else if (S_ISLNK(st.st_mode)) {
+        entry.kind = PathEntry::Kind::Link;
+        struct stat target = {};
+        entry.leadsToDirectory = ::stat(bytes.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        entry.kind = PathEntry::Kind::Device;
+    } else if (S_ISFIFO(st.st_mode)) {
+        entry.kind = PathEntry::Kind::Fifo;
+    } else if (S_ISSOCK(st.st_mode)) {
+        entry.kind = PathEntry::Kind::Socket;
+    } else {
+        entry.kind = PathEntry::Kind::Other;
+    }
+    return entry;
+}
+
+QByteArray fileKey(const QString &path)
+{
+    // An existing file by what it is; a resolved path always starts with "/", so the two kinds of
+    // key never meet.
+    const QByteArray bytes = localBytesFromPath(path);
+    struct stat st = {};
+    if (::stat(bytes.constData(), &st) == 0)
+        return "@" + QByteArray::number(quint64(st.st_dev)) + ':' +
+               QByteArray::number(quint64(st.st_ino));
+    return resolved(bytes);
 }
 
 #endif
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return fileKey(a) == fileKey(b);
+}
 
 } // namespace netconv

@@ -1,6 +1,7 @@
 #include "netconv/sources/encoding.h"
 
 #include "netconv/netlist/cp932.h"
+#include "netconv/netlist/readable_path.h"
 #include "netconv/netlist/reading.h"
 
 #include <QStringDecoder>
@@ -204,7 +205,7 @@ QString decodeFaultMessage(DecodeFault fault, const QString &SE, qsizetype line)
         what = QStringLiteral("元ネットファイルの文字コードが UTF-16 ではありません");
         break;
     }
-    return QStringLiteral("%1: %2\r\n%3 行目").arg(what, SE, QString::number(line));
+    return QStringLiteral("%1: %2\r\n%3 行目").arg(what, readablePath(SE), QString::number(line));
 }
 
 } // namespace netconv

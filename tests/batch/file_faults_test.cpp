@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace netconv::test;
 using namespace Qt::StringLiterals;
@@ -94,4 +95,52 @@ TEST(BatchFileFaults, RunningOutOfMemoryFailsTheRun)
     EXPECT_EQ(r.err, u"メモリが足りないため変換できません: "_s + f.SE +
                          u"\nERRがありましたので終了します\n"_s);
     EXPECT_EQ(f.entries(), QStringList{u"board.net"_s});
+}
+
+// A folder whose name is not UTF-8 (Shift_JIS, copied from Windows) serves as -d and holds a
+// trace; the checks of both look at its bytes, and every message shows it decoded.
+TEST(BatchFileFaults, AFolderNamedInShiftJis)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\x89\xf1\x98H"; // 回路
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    writeBytes(dir.filePath(u"a.net"_s), SOURCE);
+    writeRawPath(folder + "/cp932.net", cp932Lines({u"電源;U1-1"_s}));
+    writeRawPath(folder + "/k.net", "(export (version D)\n(nets\n(net (code 1) (name GND)\n"
+                                    "(node (ref U1)))))\n");
+    writeBytes(dir.filePath(u"kept.txt"_s), GOOD);
+    ASSERT_EQ(::symlink("../kept.txt", (folder + "/link").constData()), 0);
+    // The shell gives netconv the folder's bytes as $D.
+    const auto run = [&](const QString &arguments) {
+        return runNetconvUnder(
+            {u"sh"_s, u"-c"_s,
+             u"cd \"$1\" && D=$(printf '\\211\\361\\230H') && exec \"$0\" "_s + arguments},
+            {dir.path()});
+    };
+    const BatchResult intoFolder = run(u"-f PADS -j yes -d \"$D\" --trace \"$D/t.txt\" a.net"_s);
+    EXPECT_EQ(intoFolder.status, 0) << intoFolder.err.toStdString();
+    for (const char *written : {"/a-PADS.NET", "/t.txt"})
+        EXPECT_EQ(::access((folder + written).constData(), F_OK), 0) << written;
+
+    const struct {
+        QString arguments;
+        int status;
+        QString said;
+    } cases[] = {
+        {u"--trace \"$D/link\" a.net"_s, 2, u"--trace 回路/link is not a regular file"_s},
+        {u"--encoding utf-8 \"$D/cp932.net\""_s, 1,
+         u"元ネットファイルの文字コードが UTF-8 ではありません: 回路/cp932.net\n1 行目"_s},
+        {u"\"$D/k.net\""_s, 1,
+         u"KiCadネットの書式にエラーがありました確認ください: 回路/k.net\n"_s},
+    };
+    for (const auto &c : cases) {
+        const BatchResult r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments.toStdString();
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+    }
+    EXPECT_EQ(readBytes(dir.filePath(u"kept.txt"_s)), GOOD);
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    for (const char *name : {"/cp932.net", "/k.net", "/link", "/a-PADS.NET", "/t.txt"})
+        ::unlink((folder + name).constData());
+    EXPECT_EQ(::rmdir(folder.constData()), 0);
 }
