@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -311,10 +311,18 @@ ParsedCall parseArguments(const QStringList &arguments)
     if (call.files.contains(u"-"_s) && !parser.isSet(outputOption))
         return usageError(
             Batch::tr("reading standard input (-) needs --output FILE or --output -"));
+    if (call.placement.outputFile == u"-") {
+        // The netlist is passed on, so its problem log stays beside the source; standard input
+        // has no folder to put it in.
+        call.placement.logBesideSource = true;
+        if (call.files.contains(u"-"_s) && !parser.isSet(dirOption))
+            return usageError(Batch::tr("reading standard input (-) and writing standard output "
+                                        "(--output -), the problem log needs --output-dir DIR"));
+    }
     call.placement.outputDirectory = parser.value(dirOption);
-    if (parser.isSet(dirOption) && !QFileInfo(call.placement.outputDirectory).isDir())
-        return usageError(
-            Batch::tr("--output-dir %1 is not a directory").arg(call.placement.outputDirectory));
+    if (parser.isSet(dirOption) && !inspectPath(call.placement.outputDirectory).leadsToDirectory)
+        return usageError(Batch::tr("--output-dir %1 is not a directory")
+                              .arg(readablePath(call.placement.outputDirectory)));
     return {std::move(call), BatchOk};
 }
 
@@ -449,20 +457,42 @@ private:
     qint64 m_drawnAt = -1;
 };
 
-// A trace written over a source, an output or a log of the same call would destroy it.
-std::optional<QString> traceClash(const QString &trace, const BatchCall &call,
-                                  const Converter &converter)
+// Refuses, before anything is converted, a call that would write one of its files over another:
+// an output, a log or the trace that is one of the call's sources, or another file the call
+// writes. Two sources' outputs that meet are left to the runs (the later one fails), and the
+// sources of one folder share its problem log.
+std::optional<QString> callClash(const BatchCall &call, const Converter &converter)
 {
-    for (const QString &file : call.files) {
-        const std::pair<QString, QString> paths[] = {
-            {file, Batch::tr("--trace %1 is a source %2")},
-            {converter.outputPathFor(file), Batch::tr("--trace %1 is the output of %2")},
-            {converter.logPathFor(file), Batch::tr("--trace %1 is the problem log of %2")},
-        };
-        for (const auto &[path, clash] : paths) {
-            if (sameFile(path, trace))
-                return clash.arg(readablePath(trace), readablePath(file));
+    enum class Role { Source, Output, Log, Trace };
+    struct File {
+        QString path;
+        Role role;
+        QString shown;
+    };
+    QList<File> files;
+    for (const QString &source : call.files) {
+        const QString shown = readablePath(source);
+        if (source != u"-")
+            files.append({source, Role::Source, Batch::tr("the source %1").arg(shown)});
+        if (call.placement.outputFile != u"-") {
+            const QString output = converter.outputPathFor(source);
+            files.append({output, Role::Output,
+                          Batch::tr("the output %1 of %2").arg(readablePath(output), shown)});
         }
+        const QString log = converter.logPathFor(source);
+        files.append(
+            {log, Role::Log, Batch::tr("the problem log %1 of %2").arg(readablePath(log), shown)});
+    }
+    if (!call.trace.isEmpty() && call.trace != u"-")
+        files.append({call.trace, Role::Trace, u"--trace "_s + readablePath(call.trace)});
+    QHash<QByteArray, qsizetype> first;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const qsizetype earlier = first.value(fileKey(files[i].path), i);
+        if (earlier == i)
+            first.insert(fileKey(files[i].path), i);
+        else if (files[earlier].role != files[i].role)
+            return Batch::tr("%1 and %2 are the same file")
+                .arg(files[earlier].shown, files[i].shown);
     }
     return std::nullopt;
 }
@@ -533,18 +563,18 @@ int runCall(const BatchCall &call)
     }
     converter.setOutputPlacement(placement);
     converter.setRunOptions(call.reading);
-    converter.keepOutputsApart(true);
+    converter.startCall(call.files);
 
+    if (const std::optional<QString> clash = callClash(call, converter))
+        return usageError(*clash).status;
     std::optional<AtomicFile> traceFile;
     if (!call.trace.isEmpty() && call.trace != u"-") {
-        if (const std::optional<QString> clash = traceClash(call.trace, call, converter))
-            return usageError(*clash).status;
         // A link is never followed and a device or fifo never replaced by a file of ours.
-        const QFileInfo target(call.trace);
-        if (target.isSymLink() || (target.exists() && !target.isFile()))
+        const PathEntry::Kind kind = inspectPath(call.trace).kind;
+        if (kind != PathEntry::Kind::Missing && kind != PathEntry::Kind::Regular)
             return usageError(
                        Batch::tr("--trace %1 is not a regular file (use --trace - for a stream)")
-                           .arg(call.trace))
+                           .arg(readablePath(call.trace)))
                 .status;
         traceFile.emplace(call.trace);
         if (!traceFile->open())
@@ -569,11 +599,6 @@ int runCall(const BatchCall &call)
         RunOutcome outcome = converter.MAIN_RTN(file);
         host.endRun(outcome.ok);
         if (toStdout && outcome.ok) {
-            if (!outcome.logPath.isEmpty() && call.placement.outputDirectory.isEmpty())
-                return usageError(
-                           Batch::tr("with --output - the problem log of %1 needs --output-dir DIR")
-                               .arg(file))
-                    .status;
             const FileContent netlist = readWholeFile(toStdout->path);
             if (!netlist.error.isEmpty() || !writeStream(stdout, netlist.bytes)) {
                 printError(Batch::tr("netconv: cannot write the netlist to standard output"));

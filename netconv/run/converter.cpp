@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <exception>
 #include <new>
 #ifdef __GLIBC__
@@ -134,31 +135,42 @@ QString Converter::logPathFor(const QString &SE) const
 {
     if (!m_placement.outputDirectory.isEmpty())
         return QDir(m_placement.outputDirectory).filePath(LOG_FILE_NAME);
-    if (!m_placement.outputFile.isEmpty()) {
+    if (!m_placement.outputFile.isEmpty() && !m_placement.logBesideSource) {
         const QString directory = QFileInfo(m_placement.outputFile).path();
         return directory == u"." ? LOG_FILE_NAME : QDir(directory).filePath(LOG_FILE_NAME);
     }
     return runPaths(SE, m_format, m_separators).log;
 }
 
-bool Converter::claimPaths(const QString &SE, const QStringList &paths)
+void Converter::startCall(const QStringList &sources)
 {
-    if (!m_keepApart)
-        return true;
-    const QString source = QFileInfo(SE).absoluteFilePath();
-    for (const QString &path : paths) {
-        const QString key = QFileInfo(path).absoluteFilePath();
-        const auto earlier = m_writtenBy.constFind(key);
-        if (earlier != m_writtenBy.cend() && *earlier != source) {
-            m_display.message(
-                QStringLiteral("%1を書き込みません: 同じ呼び出しで先に%2から"
-                               "書き込んだファイルです\r\n元ネット: %3")
-                    .arg(readablePath(path), readablePath(*earlier), readablePath(SE)));
-            return false;
-        }
+    m_call.clear();
+    m_outputWriters.clear();
+    m_sharedLogs.clear();
+    QHash<QByteArray, QSet<QByteArray>> logSources;
+    for (const QString &SE : sources) {
+        const CallSource file{fileKey(SE), fileKey(outputPathFor(SE)), fileKey(logPathFor(SE))};
+        m_call.insert(SE, file);
+        logSources[file.log].insert(file.source);
     }
-    for (const QString &path : paths)
-        m_writtenBy.insert(QFileInfo(path).absoluteFilePath(), source);
+    for (CallSource &file : m_call)
+        file.logShared = logSources.value(file.log).size() > 1;
+}
+
+bool Converter::claimOutput(const QString &SE, const QString &outputPath)
+{
+    const auto file = m_call.constFind(SE);
+    if (file == m_call.cend())
+        return true;
+    const auto earlier = m_outputWriters.constFind(file->output);
+    if (earlier != m_outputWriters.cend() && m_call.value(*earlier).source != file->source) {
+        m_display.message(
+            QStringLiteral("%1を書き込みません: 同じ呼び出しで先に%2から"
+                           "書き込んだファイルです\r\n元ネット: %3")
+                .arg(readablePath(outputPath), readablePath(*earlier), readablePath(SE)));
+        return false;
+    }
+    m_outputWriters.insert(file->output, SE);
     return true;
 }
 
@@ -194,12 +206,10 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
             return;
         if (input.text.encoding != Encoding::Cp932)
             carryInCp932(d, m_state.RAW_NETS, namesLog);
-    } else if (READ_NETS(d, SE, input, m_format.names, m_format.holdsPinlessNets, m_state.RAW_NETS,
-                         namesLog) == StageResult::Err) {
+    } else if (READ_NETS(d, SE, input, m_format.names, m_state.RAW_NETS, namesLog) ==
+               StageResult::Err) {
         return;
     }
-    const EmptyNets empty =
-        readsAsSourceShape(input.kind) ? EmptyNets::SourceRecords : EmptyNets::Pinless;
     // Nothing reads the lines, the decoded source or the sorted records again: released (the
     // records move into the merged nets), a large board needs half the memory, and the element
     // orderings work on the merged lists in place instead of on copies of lists they would share
@@ -211,7 +221,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
         return;
     YOUSO2(m_state.JOINED_NETS);
-    PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG, empty);
+    PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
     m_state.ERR_LOG += namesLog;
     d.BLOCK3_PASS();
 
@@ -220,15 +230,12 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     // leaves nothing written.
     const QString outputPath = outputPathFor(SE);
     const QString logPath = logPathFor(SE);
-    QStringList claimed = {outputPath};
-    if (!m_state.ERR_LOG.isEmpty())
-        claimed.append(logPath);
     if (!m_state.ERR_LOG.isEmpty() && !logWritable(SE, logPath))
         return;
-    if (!claimPaths(SE, claimed))
+    if (!claimOutput(SE, outputPath))
         return;
     m_state.OUT_PATH = outputPath;
-    if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS, empty) == StageResult::Err)
+    if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
         return;
     outcome.outputPath = m_state.OUT_PATH;
 
@@ -263,15 +270,30 @@ bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
 {
     if (!logWritable(SE, logPath))
         return false;
+    const QString text = logText(SE);
     OutputFile file(logPath);
     if (!file.open(m_display, logFileWhat()))
         return false;
     // The log names what the source holds, which a UTF-8 source may hold beyond CP932: such
     // characters are shown by their code points rather than failing the log.
     bool encodable = false;
-    encodeCp932(m_state.ERR_LOG, &encodable);
-    file.writeText((encodable ? m_state.ERR_LOG : loggable(m_state.ERR_LOG)) + CRLF);
-    return file.commit(m_display, logFileWhat());
+    encodeCp932(text, &encodable);
+    file.writeText((encodable ? text : loggable(text)) + CRLF);
+    if (!file.commit(m_display, logFileWhat()))
+        return false;
+    const auto shared = m_call.constFind(SE);
+    if (shared != m_call.cend() && shared->logShared)
+        m_sharedLogs.insert(shared->log, text);
+    return true;
+}
+
+QString Converter::logText(const QString &SE) const
+{
+    const auto shared = m_call.constFind(SE);
+    if (shared == m_call.cend() || !shared->logShared)
+        return m_state.ERR_LOG;
+    return m_sharedLogs.value(shared->log) + QStringLiteral("元ネット: ") + readablePath(SE) +
+           CRLF + m_state.ERR_LOG;
 }
 
 void Converter::leaveTablesToExit()

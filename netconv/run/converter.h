@@ -45,6 +45,9 @@ struct RunOutcome {
 struct OutputPlacement {
     QString outputFile;
     QString outputDirectory;
+    // With outputFile: the log goes beside the source (or into outputDirectory) instead, for an
+    // output that the caller passes on elsewhere (to standard output).
+    bool logBesideSource = false;
 };
 
 // Owns the display model and the run state, and drives one conversion after another.
@@ -77,10 +80,14 @@ public:
     QString outputPathFor(const QString &SE) const;
     QString logPathFor(const QString &SE) const;
 
-    // With outputs kept apart, a run never replaces an output or a log that a run on another
-    // source wrote earlier in this converter's life (two sources of one batch call whose names
-    // differ only after the first dot): it fails before writing anything.
-    void keepOutputsApart(bool on) { m_keepApart = on; }
+    // The runs that follow are one call on these sources, in this order, with the placement
+    // set before. A run never replaces an output that a run on another source of the call wrote
+    // (two sources whose names differ only after the first dot): it fails before writing
+    // anything. A problem log that several sources of the call share holds the sections of each
+    // of their runs that found problems, in call order, each under a line that names its source;
+    // a log of one source is its run's alone. Files are told apart by what they are (fileKey),
+    // decided here, before anything is written.
+    void startCall(const QStringList &sources);
 
     // A run on the path "-" reads these bytes (standard input) instead of a file.
     void setStandardInput(const QByteArray &bytes) { m_standardInput = {bytes, true, {}}; }
@@ -93,7 +100,10 @@ public:
 private:
     // Fills `outcome` as the run goes, so that what was written is known however it ends.
     void run(const QString &SE, RunOutcome &outcome);
-    bool claimPaths(const QString &SE, const QStringList &paths);
+    bool claimOutput(const QString &SE, const QString &outputPath);
+    // The text of the log at logPath once this run's sections are in: its own, or the sections
+    // so far of a log that sources of the call share and this run's under its source's line.
+    QString logText(const QString &SE) const;
     // Whether the problem log may be written at logPath; shows why not when it may not.
     bool logWritable(const QString &SE, const QString &logPath);
     bool writeProblemLog(const QString &SE, const QString &logPath);
@@ -104,8 +114,16 @@ private:
     QString m_separators;
     bool m_running = false;
     OutputPlacement m_placement;
-    bool m_keepApart = false;
-    QHash<QString, QString> m_writtenBy; // absolute path -> the source whose run wrote it
+    // What a call's runs write, by the files' keys taken at the call's start.
+    struct CallSource {
+        QByteArray source;
+        QByteArray output;
+        QByteArray log;
+        bool logShared = false;
+    };
+    QHash<QString, CallSource> m_call;          // by the source's path as given
+    QHash<QByteArray, QString> m_outputWriters; // output -> the source whose run wrote it
+    QHash<QByteArray, QString> m_sharedLogs;    // log -> its sections so far
     RunOptions m_options;
     std::optional<FileContent> m_standardInput;
 };

@@ -41,37 +41,31 @@ NameRules protelNames(const QString &format)
     return {format, QString(), QString(), QString(), {}, u'-'};
 }
 
-enum class Pinless { Held, NotHeld };
-
 TargetFormat row(const QString &program, const QString &display, const QString &suffix,
-                 WriterFunction write, NameRules (*names)(const QString &), Pinless pinless)
+                 WriterFunction write, NameRules (*names)(const QString &))
 {
-    return {program, display, suffix, write, names(display), pinless == Pinless::Held};
+    return {program, display, suffix, write, names(display)};
 }
 
 } // namespace
 
 const QList<TargetFormat> &targetFormats()
 {
-    // A net without pins is "NAME;" in Telesis and Allegro, a "*SIGNAL*" head alone in PADS
-    // and "(" NAME ")" in Protel, as their netlisters write such nets. In the source shape a
-    // record "NAME;" with nothing after it reads as an empty element, not as such a net, and
-    // CR5000/3000 defines none.
     static const QList<TargetFormat> table = {
         row(QStringLiteral("Telesis_Net"), QStringLiteral("Telesis"),
-            QStringLiteral("-Telesis.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held),
+            QStringLiteral("-Telesis.NET"), ALLEGLO_WRITE, telesisNames),
         row(QStringLiteral("Allegro_Net"), QStringLiteral("Allegro"),
-            QStringLiteral("-Allegro.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held),
+            QStringLiteral("-Allegro.NET"), ALLEGLO_WRITE, telesisNames),
         row(QStringLiteral("CR5000_Net"), QStringLiteral("CR5000/3000"), QStringLiteral("-CR.NET"),
-            CR_WRITE, crNames, Pinless::NotHeld),
+            CR_WRITE, crNames),
         row(QStringLiteral("PADS_Net"), QStringLiteral("PADS"), QStringLiteral("-PADS.NET"),
-            PADS_WRITE, padsNames, Pinless::Held),
+            PADS_WRITE, padsNames),
         row(QStringLiteral("DKMAGIC_Net"), QStringLiteral("DK-Magic"), QStringLiteral("-DK.NET"),
-            DK_MAGIC_WRITE, sourceShapeNames, Pinless::NotHeld),
+            DK_MAGIC_WRITE, sourceShapeNames),
         row(QStringLiteral("Protel_Net"), QStringLiteral("Protel"), QStringLiteral("-Protel.NET"),
-            PROTEL_WRITE, protelNames, Pinless::Held),
+            PROTEL_WRITE, protelNames),
         row(QString(), QStringLiteral("HalvoCAD"), QStringLiteral("-Hlv.NET"), HALVOCAD_WRITE,
-            sourceShapeNames, Pinless::NotHeld),
+            sourceShapeNames),
     };
     return table;
 }

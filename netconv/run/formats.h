@@ -11,20 +11,16 @@ namespace netconv
 
 class Display;
 
-using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTable &,
-                                       EmptyNets empty);
+using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTable &);
 
 // One row of the target format table: the program name that selects it, the name shown under
-// "Out-Ｆormat", the suffix of the output file, its writer, what its names cannot hold, and
-// whether it holds a net without pins (its writer writes one when told that the empty nets are
-// such nets).
+// "Out-Ｆormat", the suffix of the output file, its writer and what its names cannot hold.
 struct TargetFormat {
     QString programName;
     QString displayName;
     QString suffix;
     WriterFunction write;
     NameRules names;
-    bool holdsPinlessNets = false;
 };
 
 // The rows in the order they are matched; the last one, HalvoCAD, is the default and matches

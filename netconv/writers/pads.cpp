@@ -5,8 +5,7 @@
 namespace netconv
 {
 
-StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                       EmptyNets empty)
+StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {
     WrapFormat f;
     f.header = {QStringLiteral("*PADS*"), QStringLiteral("*NET*")};
@@ -18,8 +17,7 @@ StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOIN
     f.pinMark = QStringLiteral(".");
     f.trailer = {QStringLiteral("*END*")};
     f.writeBeforeListing = true;
-    f.pinlessEnd = QString();
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, SE, JOINED_NETS, f);
 }
 
 } // namespace netconv

@@ -5,16 +5,14 @@
 namespace netconv
 {
 
-StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                         EmptyNets empty)
+StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {
     NetlistOutput out(display, SE);
     if (!out.open())
         return StageResult::Err;
-    // A net without pins is "(", its name, ")".
-    const auto formatNet = [empty](const NET_REC &net, NetLines &lines) {
+    const auto formatNet = [](const NET_REC &net, NetLines &lines) {
         const NodeList &elements = net.NODE_LIST;
-        if (elements.isEmpty() && empty == EmptyNets::SourceRecords)
+        if (elements.isEmpty())
             return;
         lines.add(u"(");
         lines.add(net.NET_LABEL);

@@ -30,7 +30,7 @@ void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI)
 }
 
 StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                         EmptyNets empty, const WrapFormat &format)
+                         const WrapFormat &format)
 {
     NetlistOutput out(display, SE);
     if (!out.open())
@@ -39,19 +39,11 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
         out.emit(line);
 
     const QString mark = format.pinMark.isEmpty() ? QStringLiteral("-") : format.pinMark;
-    const bool writesPinless = empty == EmptyNets::Pinless && format.pinlessEnd.has_value();
-    const auto formatNet = [&format, &mark, writesPinless](const NET_REC &net, NetLines &lines) {
+    const auto formatNet = [&format, &mark](const NET_REC &net, NetLines &lines) {
         const NodeList &elements = net.NODE_LIST;
         QString &line = lines.scratch;
         line.resize(0);
         line.reserve(WRAP_LIMIT + 1);
-        if (elements.isEmpty() && writesPinless) {
-            line += format.prefix;
-            line += net.NET_LABEL;
-            line += format.middle;
-            line += *format.pinlessEnd;
-            lines.count();
-        }
         for (qsizetype i = 0; i < elements.size(); ++i) {
             elements.prefetchElement(i + 8);
             const ElementView element = elements[i];
@@ -83,8 +75,7 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
     return out.commit();
 }
 
-StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                           EmptyNets empty)
+StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$NET")};
@@ -93,22 +84,20 @@ StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &
     f.separator = QStringLiteral(",");
     f.indent = QString(10, u' ');
     f.trailer = {QStringLiteral("$END")};
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, SE, JOINED_NETS, f);
 }
 
-StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                           EmptyNets empty)
+StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {
     WrapFormat f;
     f.opener = QStringLiteral("[");
     f.separator = QStringLiteral(",");
     f.last = QStringLiteral("]");
     f.indent = QString(4, u' ');
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, SE, JOINED_NETS, f);
 }
 
-StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                     EmptyNets empty)
+StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$CCF"), QStringLiteral("{"), QStringLiteral("   NET{")};
@@ -120,11 +109,10 @@ StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED
     f.pinMark = QStringLiteral("(");
     f.indent = QString(12, u' ');
     f.trailer = {QStringLiteral("    }"), QStringLiteral("}")};
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, SE, JOINED_NETS, f);
 }
 
-StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                          EmptyNets empty)
+StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$NETS")};
@@ -134,8 +122,7 @@ StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &J
     f.indent = QString(8, u' ');
     f.onWrap = QStringLiteral(",");
     f.trailer = {QStringLiteral("$END")};
-    f.pinlessEnd = QStringLiteral(";");
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, SE, JOINED_NETS, f);
 }
 
 } // namespace netconv

@@ -2,8 +2,10 @@
 #include "support/test_host.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,11 +94,14 @@ TEST(BatchOptions, NetlistToStandardOutput)
     EXPECT_EQ(process.readAllStandardOutput(), cp932Lines({u"GND[U1-1,U2-1]"_s}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "nothing written beside";
 
-    // A problem log needs a folder of its own; without one nothing is printed.
-    const BatchResult noLogDir = runNetconv({u"-o"_s, u"-"_s, u"p.net"_s}, dir.path());
-    EXPECT_EQ(noLogDir.status, 2);
-    EXPECT_TRUE(noLogDir.err.contains(u"--output-dir"_s));
-    EXPECT_EQ(noLogDir.out, QString());
+    // The problem log goes beside the source, or into -d's folder; the message names where.
+    const BatchResult besideSource = runNetconv({u"-o"_s, u"-"_s, u"p.net"_s}, dir.path());
+    EXPECT_EQ(besideSource.status, 0) << besideSource.err.toStdString();
+    EXPECT_TRUE(besideSource.out.startsWith(u"$NET\r\nA   ;U1-1,U2-1\r\n"_s));
+    EXPECT_TRUE(besideSource.err.endsWith(u"詳細はext_veldrix_log.txtをご確認ください\n"_s))
+        << besideSource.err.toStdString();
+    EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"ext_veldrix_log.txt"_s))),
+              u"重複のあるピン\r\nU1-1\r\n\r\n\r\n"_s);
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"logs"_s));
     const BatchResult withLogDir =
         runNetconv({u"-o"_s, u"-"_s, u"-d"_s, u"logs"_s, u"p.net"_s}, dir.path());
@@ -127,39 +132,140 @@ TEST(BatchOptions, SourceFromStandardInput)
     EXPECT_EQ(run({u"-f"_s, u"protel"_s, u"-o"_s, u"n.txt"_s, u"-"_s}).first, 0);
     EXPECT_EQ(readBytes(dir.filePath(u"n.txt"_s)),
               cp932Lines({u"("_s, u"GND"_s, u"U1-1"_s, u"U2-1"_s, u"U3-1"_s, u")"_s}));
-    // Without -o there is no name for the output.
+    // Without -o there is no name for the output, and from standard input to standard output
+    // no folder for the problem log without -d: refused before anything is read.
     EXPECT_EQ(run({u"-"_s}).first, 2);
+    EXPECT_EQ(run({u"-o"_s, u"-"_s, u"-"_s}), (std::pair{2, QByteArray()}));
 }
 
 TEST(BatchOptions, TwoSourcesNeverOverwriteEachOther)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"board.rev2.net"_s), "GND;U1-1\r\n");
-    writeBytes(dir.filePath(u"board.rev3.net"_s), "GND;U9-9\r\n");
-    const BatchResult r =
-        runNetconv({u"--json"_s, u"board.rev2.net"_s, u"board.rev3.net"_s}, dir.path());
-    EXPECT_EQ(r.status, 1);
-    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(jsonLine(lines[0])[u"ok"_s].toBool());
-    EXPECT_FALSE(jsonLine(lines[1])[u"ok"_s].toBool());
-    EXPECT_TRUE(jsonLine(lines[1])[u"output"_s].isNull());
-    // The message names the path and both sources; the earlier output stays.
-    EXPECT_TRUE(r.err.contains(u"board-Hlv.NET"_s)) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"board.rev2.net"_s));
-    EXPECT_TRUE(r.err.contains(u"board.rev3.net"_s));
-    EXPECT_EQ(readBytes(dir.filePath(u"board-Hlv.NET"_s)),
-              cp932Lines({u"$NET"_s, u"GND   ;U1-1"_s, u"$END"_s}));
-
-    // The problem log is shared by the folder in the same way.
-    writeBytes(dir.filePath(u"p.net"_s), REPEATED_PIN);
-    writeBytes(dir.filePath(u"q.net"_s), "A;R1-1,R1-1\r\n");
-    const BatchResult logs = runNetconv({u"p.net"_s, u"q.net"_s}, dir.path());
-    EXPECT_EQ(logs.status, 1);
-    EXPECT_TRUE(fromCp932(readBytes(dir.filePath(u"ext_veldrix_log.txt"_s))).contains(u"U1-1"_s));
-    EXPECT_FALSE(QFile::exists(dir.filePath(u"q-Hlv.NET"_s)));
+    writeBytes(dir.filePath(u"d/board.rev2.net"_s), "GND;U1-1\r\n");
+    writeBytes(dir.filePath(u"d/board.rev3.net"_s), "GND;U9-9\r\n");
+    // The same folder reached through a link is the same folder.
+    ASSERT_TRUE(QFile::link(u"d"_s, dir.filePath(u"e"_s)));
+    const QStringList spellings[] = {
+        {u"d/board.rev2.net"_s, u"d/board.rev3.net"_s},
+        {u"d/board.rev2.net"_s, u"e/board.rev3.net"_s},
+    };
+    for (const QStringList &sources : spellings) {
+        SCOPED_TRACE(sources.join(u' ').toStdString());
+        QFile::remove(dir.filePath(u"d/board-Hlv.NET"_s));
+        const BatchResult r = runNetconv(QStringList{u"--json"_s} + sources, dir.path());
+        EXPECT_EQ(r.status, 1);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(jsonLine(lines[0])[u"ok"_s].toBool());
+        EXPECT_FALSE(jsonLine(lines[1])[u"ok"_s].toBool());
+        EXPECT_TRUE(jsonLine(lines[1])[u"output"_s].isNull());
+        // The message names the path and both sources; the earlier output stays.
+        EXPECT_TRUE(r.err.contains(sources[1].left(2) + u"board-Hlv.NET"_s)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(sources[0]));
+        EXPECT_TRUE(r.err.contains(sources[1]));
+        EXPECT_EQ(readBytes(dir.filePath(u"d/board-Hlv.NET"_s)),
+                  cp932Lines({u"$NET"_s, u"GND   ;U1-1"_s, u"$END"_s}));
+    }
     // The same source twice is one source: its second run replaces its own output.
-    EXPECT_EQ(runNetconv({u"p.net"_s, u"p.net"_s}, dir.path()).status, 0);
+    EXPECT_EQ(runNetconv({u"d/board.rev2.net"_s, u"e/board.rev2.net"_s}, dir.path()).status, 0);
+}
+
+// Every source of a call converts. The sources of one folder share its problem log: it holds the
+// sections of each run that found problems under a line naming its source, in call order. A log
+// of one source (the only one of its call, or of its folder) is as that run alone writes it.
+TEST(BatchOptions, SourcesOfOneFolderShareItsProblemLog)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a/p.net"_s), REPEATED_PIN);
+    writeBytes(dir.filePath(u"a/clean.net"_s), "GND;U1-1\r\n");
+    writeBytes(dir.filePath(u"a/q.net"_s), "A;R1-1,R1-1\r\nB;R2-1\r\nB;R3-1\r\n");
+    writeBytes(dir.filePath(u"b/r.net"_s), REPEATED_PIN);
+    writeBytes(dir.filePath(u"a/ext_veldrix_log.txt"_s), "a log of an earlier call\r\n");
+    const BatchResult r = runNetconv(
+        {u"--json"_s, u"a/q.net"_s, u"a/clean.net"_s, u"b/r.net"_s, u"a/p.net"_s}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    const char16_t *logs[] = {u"a/ext_veldrix_log.txt", nullptr, u"b/ext_veldrix_log.txt",
+                              u"a/ext_veldrix_log.txt"};
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QJsonObject o = jsonLine(lines[i]);
+        EXPECT_TRUE(o[u"ok"_s].toBool()) << i;
+        if (logs[i])
+            EXPECT_EQ(o[u"log"_s].toString(), QStringView(logs[i])) << i;
+        else
+            EXPECT_TRUE(o[u"log"_s].isNull()) << i;
+    }
+    EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"a/ext_veldrix_log.txt"_s))),
+              u"元ネット: a/q.net\r\n"
+              "重複のあるラベル\r\nB\r\n\r\n"
+              "重複のあるピン\r\nR1-1\r\n\r\n"
+              "元ネット: a/p.net\r\n"
+              "重複のあるピン\r\nU1-1\r\n\r\n"
+              "\r\n"_s);
+    EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"b/ext_veldrix_log.txt"_s))),
+              u"重複のあるピン\r\nU1-1\r\n\r\n\r\n"_s);
+    for (const char16_t *output :
+         {u"a/q-Hlv.NET", u"a/clean-Hlv.NET", u"b/r-Hlv.NET", u"a/p-Hlv.NET"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromUtf16(output))));
+
+    // With -d the sources of several folders share the one log there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"out"_s));
+    EXPECT_EQ(runNetconv({u"-d"_s, u"out"_s, u"b/r.net"_s, u"a/p.net"_s}, dir.path()).status, 0);
+    EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"out/ext_veldrix_log.txt"_s))),
+              u"元ネット: b/r.net\r\n重複のあるピン\r\nU1-1\r\n\r\n"
+              "元ネット: a/p.net\r\n重複のあるピン\r\nU1-1\r\n\r\n\r\n"_s);
+}
+
+namespace
+{
+
+// Every file under a directory (links as what they lead to) with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &directory)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(directory).relativeFilePath(path), readBytes(path));
+    }
+    return files;
+}
+
+} // namespace
+
+// An output or a log that would replace a source of the call, or another file the call writes,
+// is refused before anything is converted; files are compared by what they are, not by how the
+// paths are spelled.
+TEST(BatchOptions, OutputsAndLogsNeverReplaceWhatTheCallReadsOrWrites)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"self.net"_s), REPEATED_PIN);
+    writeBytes(dir.filePath(u"a.net"_s), "GND;U1-1\r\n");
+    writeBytes(dir.filePath(u"a-Hlv.NET"_s), "GND;U2-1\r\n");
+    writeBytes(dir.filePath(u"ext_veldrix_log.txt"_s), "N;U3-1\r\n");
+    writeBytes(dir.filePath(u"sub/b.net"_s), "GND;U4-1\r\n");
+    ASSERT_TRUE(QFile::link(u"sub"_s, dir.filePath(u"link"_s)));
+    const QStringList clashes[] = {
+        {u"-f"_s, u"PADS"_s, u"-o"_s, u"self.net"_s, u"self.net"_s},
+        {u"-o"_s, u"./sub/../self.net"_s, u"self.net"_s},
+        {u"-o"_s, u"link/b.net"_s, u"sub/b.net"_s},
+        {u"-o"_s, u"ext_veldrix_log.txt"_s, u"self.net"_s},
+        {u"-o"_s, u"out.net"_s, u"ext_veldrix_log.txt"_s},
+        {u"a.net"_s, u"a-Hlv.NET"_s},
+        {u"a-Hlv.NET"_s, u"a.net"_s},
+        {u"-d"_s, u"link"_s, u"sub/b.net"_s, u"self.net"_s, u"link/b-Hlv.NET"_s},
+        {u"-o"_s, u"sub/x.net"_s, u"-d"_s, u"sub"_s, u"sub/ext_veldrix_log.txt"_s},
+    };
+    const QMap<QString, QByteArray> before = filesUnder(dir.path());
+    for (const QStringList &arguments : clashes) {
+        const BatchResult r = runNetconv(arguments, dir.path());
+        EXPECT_EQ(r.status, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"netconv: "_s) && r.err.contains(u"are the same file"_s))
+            << r.err.toStdString();
+        EXPECT_EQ(filesUnder(dir.path()), before) << arguments.join(u' ').toStdString();
+    }
 }
 
 TEST(BatchOptions, TraceNeverReplacesWhatTheCallReadsOrWrites)

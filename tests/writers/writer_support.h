@@ -9,7 +9,7 @@
 namespace netconv::test
 {
 
-using Writer = StageResult (*)(Display &, const QString &, const NetTable &, EmptyNets);
+using Writer = StageResult (*)(Display &, const QString &, const NetTable &);
 
 // One writer call into a directory of its own, with what it showed.
 struct Written {
@@ -19,10 +19,7 @@ struct Written {
     QString path = dir.filePath(QStringLiteral("board-out.NET"));
     StageResult result;
 
-    Written(Writer write, const NetTable &nets, EmptyNets empty = EmptyNets::SourceRecords)
-        : result(write(display, path, nets, empty))
-    {
-    }
+    Written(Writer write, const NetTable &nets) : result(write(display, path, nets)) {}
     QByteArray bytes() const { return readBytes(path); }
 };
 

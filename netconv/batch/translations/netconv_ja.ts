@@ -116,16 +116,24 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <translation>--output-dir %1 はディレクトリではありません</translation>
     </message>
     <message>
-        <source>--trace %1 is a source %2</source>
-        <translation>--trace %1 は元ファイル %2 です</translation>
+        <source>reading standard input (-) and writing standard output (--output -), the problem log needs --output-dir DIR</source>
+        <translation>標準入力（-）から読み標準出力（--output -）に書くときは、問題ログに --output-dir DIR が必要です</translation>
     </message>
     <message>
-        <source>--trace %1 is the output of %2</source>
-        <translation>--trace %1 は %2 の出力ファイルです</translation>
+        <source>the source %1</source>
+        <translation>元ファイル %1</translation>
     </message>
     <message>
-        <source>--trace %1 is the problem log of %2</source>
-        <translation>--trace %1 は %2 の問題ログです</translation>
+        <source>the output %1 of %2</source>
+        <translation>%2 の出力ファイル %1</translation>
+    </message>
+    <message>
+        <source>the problem log %1 of %2</source>
+        <translation>%2 の問題ログ %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2 are the same file</source>
+        <translation>%1 と %2 は同じファイルです</translation>
     </message>
     <message>
         <source>netconv: cannot make a temporary folder: %1</source>
@@ -142,10 +150,6 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
     <message>
         <source>netconv: cannot read standard input: %1</source>
         <translation>netconv: 標準入力を読めません: %1</translation>
-    </message>
-    <message>
-        <source>with --output - the problem log of %1 needs --output-dir DIR</source>
-        <translation>--output - のとき、%1 の問題ログには --output-dir DIR が必要です</translation>
     </message>
     <message>
         <source>netconv: cannot write the netlist to standard output</source>
