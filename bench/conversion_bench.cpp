@@ -385,7 +385,8 @@ void registerStages(const Stages &s, const QString &outputDir)
             QuietHost host;
             Display display(host);
             for (auto _ : state) {
-                if (format.write(display, path, s.ordered) != StageResult::Ok)
+                if (format.write(display, path, s.ordered, EmptyNets::SourceRecords) !=
+                    StageResult::Ok)
                     state.SkipWithError("the writer failed");
             }
         }));
@@ -469,7 +470,7 @@ void registerKiCad(const Stages &s)
             NetTable nets;
             QString log;
             if (READ_NETS(display, QStringLiteral("board.net"), input,
-                          formatByDisplayName(QStringLiteral("PADS"))->names, nets,
+                          formatByDisplayName(QStringLiteral("PADS"))->names, true, nets,
                           log) != StageResult::Ok)
                 state.SkipWithError("READ_NETS failed");
             benchmark::DoNotOptimize(nets);

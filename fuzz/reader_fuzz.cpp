@@ -142,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QList<TargetFormat> &formats = targetFormats();
     const TargetFormat &format = formats[(control >> 1) % formats.size()];
-    require(format.write(display, outputPath(), joined) == StageResult::Ok, "the writer failed");
+    require(format.write(display, outputPath(), joined, EmptyNets::SourceRecords) ==
+                StageResult::Ok,
+            "the writer failed");
     require(display.label(Element::Label9).text == display.label(Element::Label7).text,
             "nodes written differ from nodes read");
     return 0;

@@ -128,12 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QuietHost host;
     Display display(host);
-    if (format.write(display, outputPath(), named.nets) == StageResult::Err)
+    if (format.write(display, outputPath(), named.nets, EmptyNets::Pinless) == StageResult::Err)
         return 0;
     if (named.ambiguousReferences.isEmpty()) {
         NetTable written;
         for (const NET_REC &net : named.nets)
-            if (!net.NODE_LIST.isEmpty())
+            if (!net.NODE_LIST.isEmpty() || format.holdsPinlessNets)
                 written.append(net);
         if (written.isEmpty())
             return 0; // a file of nets without pins holds no net at all

@@ -64,16 +64,18 @@ void sortBucket(Entry *begin, Entry *end, std::vector<Entry> &other)
 
 } // namespace
 
-void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
+void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, EmptyNets empty)
 {
-    // The entries are every net's element text followed by a comma, split: a net without
-    // elements adds one "", and the final comma adds the "" that sorts first and is never
-    // reported. An entry that occurs k times is reported k - 1 times, in the text order of
-    // REF-PIN; repeats are equal references with equal pins. Equal entries have equal hashes,
-    // so sorting by hash brings every group of equal entries together, among entries that
-    // merely share their hash; the seed of the process keeps crafted collisions out.
+    // The entries are every net's element text followed by a comma, split: a source record
+    // without elements adds one "" (a net without pins adds nothing), and the final comma adds the
+    // "" that sorts first and is never reported. An entry that occurs k times is reported k - 1
+    // times, in the text order of REF-PIN; repeats are equal references with equal pins. Equal
+    // entries have equal hashes, so sorting by hash brings every group of equal entries together,
+    // among entries that merely share their hash; the seed of the process keeps crafted collisions
+    // out.
     const size_t seed = QHashSeed::globalSeed();
-    const ElementView empty{QStringView(), QStringView(), true};
+    const ElementView emptyElement{QStringView(), QStringView(), true};
+    const qsizetype emptyEntries = empty == EmptyNets::SourceRecords ? 1 : 0;
     const auto hashOf = [seed](const NodeList &list, qsizetype i) {
         // REF-PIN and where the pin starts tell one element from another.
         const ElementView e = list[i];
@@ -89,7 +91,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     qsizetype total = 0;
     for (const NET_REC &net : JOINED_NETS) {
         firstPlace.push_back(quint32(total));
-        total += std::max<qsizetype>(net.NODE_LIST.size(), 1);
+        total += std::max<qsizetype>(net.NODE_LIST.size(), emptyEntries);
     }
     firstPlace.push_back(quint32(total));
     if (++total > qsizetype(std::numeric_limits<quint32>::max()))
@@ -105,7 +107,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
     };
     const auto element = [&](const Entry &e) {
         const auto [list, i] = locate(e);
-        return list ? (*list)[i] : empty;
+        return list ? (*list)[i] : emptyElement;
     };
     const auto text = [&](const Entry &e) {
         const auto [list, i] = locate(e);
@@ -129,7 +131,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG)
             prefetchAhead(nets, n, starts[t + 1]);
             const NodeList &list = nets[n].NODE_LIST;
             quint32 place = firstPlace[size_t(n)];
-            if (list.isEmpty()) {
+            if (list.isEmpty() && emptyEntries != 0) {
                 entries[place] = Entry{emptyHash, place};
                 ++count[bucketOf(entries[place])];
             }

@@ -223,6 +223,12 @@ struct NET_REC {
 
 using NetTable = QList<NET_REC>;
 
+// What a net without elements stands for. In the source shape it is a record with nothing after
+// its ";": one empty element to the check of repeated pins, and never written. From the reader of
+// another kind it is a net without pins: no element, and written where the target format can
+// hold such a net.
+enum class EmptyNets { SourceRecords, Pinless };
+
 // Asks ahead for what net i + 8 of nets[0, n) will need, so that a loop over a large board's
 // nets, which lie scattered in memory once sorted by label, waits less for each one.
 inline void prefetchAhead(const NET_REC *nets, qsizetype i, qsizetype n)

@@ -206,10 +206,12 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
             return;
         if (input.text.encoding != Encoding::Cp932)
             carryInCp932(d, m_state.RAW_NETS, namesLog);
-    } else if (READ_NETS(d, SE, input, m_format.names, m_state.RAW_NETS, namesLog) ==
-               StageResult::Err) {
+    } else if (READ_NETS(d, SE, input, m_format.names, m_format.holdsPinlessNets, m_state.RAW_NETS,
+                         namesLog) == StageResult::Err) {
         return;
     }
+    const EmptyNets empty =
+        readsAsSourceShape(input.kind) ? EmptyNets::SourceRecords : EmptyNets::Pinless;
     // Nothing reads the lines, the decoded source or the sorted records again: released (the
     // records move into the merged nets), a large board needs half the memory, and the element
     // orderings work on the merged lists in place instead of on copies of lists they would share
@@ -221,7 +223,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
         return;
     YOUSO2(m_state.JOINED_NETS);
-    PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG);
+    PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG, empty);
     m_state.ERR_LOG += namesLog;
     d.BLOCK3_PASS();
 
@@ -235,7 +237,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     if (!claimOutput(SE, outputPath))
         return;
     m_state.OUT_PATH = outputPath;
-    if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS) == StageResult::Err)
+    if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS, empty) == StageResult::Err)
         return;
     outcome.outputPath = m_state.OUT_PATH;
 

@@ -41,31 +41,37 @@ NameRules protelNames(const QString &format)
     return {format, QString(), QString(), QString(), {}, u'-'};
 }
 
+enum class Pinless { Held, NotHeld };
+
 TargetFormat row(const QString &program, const QString &display, const QString &suffix,
-                 WriterFunction write, NameRules (*names)(const QString &))
+                 WriterFunction write, NameRules (*names)(const QString &), Pinless pinless)
 {
-    return {program, display, suffix, write, names(display)};
+    return {program, display, suffix, write, names(display), pinless == Pinless::Held};
 }
 
 } // namespace
 
 const QList<TargetFormat> &targetFormats()
 {
+    // A net without pins is "NAME;" in Telesis and Allegro, a "*SIGNAL*" head alone in PADS
+    // and "(" NAME ")" in Protel, as their netlisters write such nets. In the source shape a
+    // record "NAME;" with nothing after it reads as an empty element, not as such a net, and
+    // CR5000/3000 defines none.
     static const QList<TargetFormat> table = {
         row(QStringLiteral("Telesis_Net"), QStringLiteral("Telesis"),
-            QStringLiteral("-Telesis.NET"), ALLEGLO_WRITE, telesisNames),
+            QStringLiteral("-Telesis.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held),
         row(QStringLiteral("Allegro_Net"), QStringLiteral("Allegro"),
-            QStringLiteral("-Allegro.NET"), ALLEGLO_WRITE, telesisNames),
+            QStringLiteral("-Allegro.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held),
         row(QStringLiteral("CR5000_Net"), QStringLiteral("CR5000/3000"), QStringLiteral("-CR.NET"),
-            CR_WRITE, crNames),
+            CR_WRITE, crNames, Pinless::NotHeld),
         row(QStringLiteral("PADS_Net"), QStringLiteral("PADS"), QStringLiteral("-PADS.NET"),
-            PADS_WRITE, padsNames),
+            PADS_WRITE, padsNames, Pinless::Held),
         row(QStringLiteral("DKMAGIC_Net"), QStringLiteral("DK-Magic"), QStringLiteral("-DK.NET"),
-            DK_MAGIC_WRITE, sourceShapeNames),
+            DK_MAGIC_WRITE, sourceShapeNames, Pinless::NotHeld),
         row(QStringLiteral("Protel_Net"), QStringLiteral("Protel"), QStringLiteral("-Protel.NET"),
-            PROTEL_WRITE, protelNames),
+            PROTEL_WRITE, protelNames, Pinless::Held),
         row(QString(), QStringLiteral("HalvoCAD"), QStringLiteral("-Hlv.NET"), HALVOCAD_WRITE,
-            sourceShapeNames),
+            sourceShapeNames, Pinless::NotHeld),
     };
     return table;
 }

@@ -11,16 +11,20 @@ namespace netconv
 
 class Display;
 
-using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTable &);
+using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTable &,
+                                       EmptyNets empty);
 
 // One row of the target format table: the program name that selects it, the name shown under
-// "Out-Ｆormat", the suffix of the output file, its writer and what its names cannot hold.
+// "Out-Ｆormat", the suffix of the output file, its writer, what its names cannot hold, and
+// whether it holds a net without pins (its writer writes one when told that the empty nets are
+// such nets).
 struct TargetFormat {
     QString programName;
     QString displayName;
     QString suffix;
     WriterFunction write;
     NameRules names;
+    bool holdsPinlessNets = false;
 };
 
 // The rows in the order they are matched; the last one, HalvoCAD, is the default and matches

@@ -1,8 +1,11 @@
 #include "netconv/sources/stages.h"
 
 #include "netconv/display/display.h"
+#include "netconv/netlist/ordering.h"
 #include "netconv/netlist/parsing.h"
 #include "netconv/netlist/readable_path.h"
+
+#include <algorithm>
 
 namespace netconv
 {
@@ -46,6 +49,29 @@ void reportNames(Display &display, const NameRules &rules, const NamedNets &name
     }
 }
 
+// The nets without pins, which the target cannot hold, taken out and named as not written.
+void leaveOutPinless(Display &display, const NameRules &rules, NetTable &nets, QString &log)
+{
+    QStringList names;
+    const auto pinless = [&](const NET_REC &net) {
+        if (!net.NODE_LIST.isEmpty())
+            return false;
+        names.append(net.NET_LABEL);
+        return true;
+    };
+    nets.erase(std::remove_if(nets.begin(), nets.end(), pinless), nets.end());
+    if (names.isEmpty())
+        return;
+    const QString heading =
+        QStringLiteral("出力形式 %1 はピンのないネットを持てないため書き込みません")
+            .arg(rules.formatName);
+    display.message(repeatListMessage(heading, names));
+    log += QStringLiteral("書き込まなかったピンのないネット") + CRLF;
+    for (const QString &name : std::as_const(names))
+        log += name + CRLF;
+    log += CRLF;
+}
+
 } // namespace
 
 void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log)
@@ -58,7 +84,7 @@ void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log)
 }
 
 StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
-                      const NameRules &rules, NetTable &nets, QString &log)
+                      const NameRules &rules, bool pinlessHeld, NetTable &nets, QString &log)
 {
     ReadNets read;
     if (const SourceReader reader = readerFor(input.kind))
@@ -72,6 +98,8 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
                      QString::number(read.fault->line), read.fault->reason));
         return StageResult::Err;
     }
+    if (!pinlessHeld)
+        leaveOutPinless(display, rules, read.nets, log);
     for (qsizetype n = 1; n <= read.nets.size(); ++n) {
         display.setText(Element::Label6, QString::number(n));
         display.pump();

@@ -22,10 +22,12 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
 
 // Reads the nets of an input that is not of the source shape, counting them in Label6 as
 // INPUT_N counts its records, and names them for the target: the changes and the references
-// the target cannot tell apart are shown, and their problem-log sections added to `log`.
+// the target cannot tell apart are shown, and their problem-log sections added to `log`. Nets
+// without pins are kept when the target holds such nets (`pinlessHeld`); otherwise they are
+// left out, neither counted nor named, and listed in a message and in `log` as not written.
 // Malformed input is shown with the file and line, and fails.
 StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
-                      const NameRules &rules, NetTable &nets, QString &log);
+                      const NameRules &rules, bool pinlessHeld, NetTable &nets, QString &log);
 
 // The source shape read from UTF-8 or UTF-16: a character CP932 cannot carry becomes a
 // look-alike or "_", shown and logged like the changes of READ_NETS; repeated labels stay one

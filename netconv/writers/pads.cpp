@@ -5,7 +5,8 @@
 namespace netconv
 {
 
-StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
+StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                       EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("*PADS*"), QStringLiteral("*NET*")};
@@ -17,7 +18,8 @@ StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOIN
     f.pinMark = QStringLiteral(".");
     f.trailer = {QStringLiteral("*END*")};
     f.writeBeforeListing = true;
-    return writeWrapped(display, SE, JOINED_NETS, f);
+    f.pinlessEnd = QString();
+    return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
 } // namespace netconv

@@ -9,6 +9,7 @@ class Display;
 
 // The PADS netlist: each net's "*SIGNAL*" head is a line of its own held in the buffer of its
 // first element line, and continuation lines have no indent.
-StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
+StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                       EmptyNets empty);
 
 } // namespace netconv

@@ -5,14 +5,16 @@
 namespace netconv
 {
 
-StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
+StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                         EmptyNets empty)
 {
     NetlistOutput out(display, SE);
     if (!out.open())
         return StageResult::Err;
-    const auto formatNet = [](const NET_REC &net, NetLines &lines) {
+    // A net without pins is "(", its name, ")".
+    const auto formatNet = [empty](const NET_REC &net, NetLines &lines) {
         const NodeList &elements = net.NODE_LIST;
-        if (elements.isEmpty())
+        if (elements.isEmpty() && empty == EmptyNets::SourceRecords)
             return;
         lines.add(u"(");
         lines.add(net.NET_LABEL);

@@ -30,7 +30,7 @@ void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI)
 }
 
 StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                         const WrapFormat &format)
+                         EmptyNets empty, const WrapFormat &format)
 {
     NetlistOutput out(display, SE);
     if (!out.open())
@@ -39,11 +39,19 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
         out.emit(line);
 
     const QString mark = format.pinMark.isEmpty() ? QStringLiteral("-") : format.pinMark;
-    const auto formatNet = [&format, &mark](const NET_REC &net, NetLines &lines) {
+    const bool writesPinless = empty == EmptyNets::Pinless && format.pinlessEnd.has_value();
+    const auto formatNet = [&format, &mark, writesPinless](const NET_REC &net, NetLines &lines) {
         const NodeList &elements = net.NODE_LIST;
         QString &line = lines.scratch;
         line.resize(0);
         line.reserve(WRAP_LIMIT + 1);
+        if (elements.isEmpty() && writesPinless) {
+            line += format.prefix;
+            line += net.NET_LABEL;
+            line += format.middle;
+            line += *format.pinlessEnd;
+            lines.count();
+        }
         for (qsizetype i = 0; i < elements.size(); ++i) {
             elements.prefetchElement(i + 8);
             const ElementView element = elements[i];
@@ -75,7 +83,8 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
     return out.commit();
 }
 
-StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
+StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                           EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$NET")};
@@ -84,20 +93,22 @@ StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &
     f.separator = QStringLiteral(",");
     f.indent = QString(10, u' ');
     f.trailer = {QStringLiteral("$END")};
-    return writeWrapped(display, SE, JOINED_NETS, f);
+    return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
-StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
+StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                           EmptyNets empty)
 {
     WrapFormat f;
     f.opener = QStringLiteral("[");
     f.separator = QStringLiteral(",");
     f.last = QStringLiteral("]");
     f.indent = QString(4, u' ');
-    return writeWrapped(display, SE, JOINED_NETS, f);
+    return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
-StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
+StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                     EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$CCF"), QStringLiteral("{"), QStringLiteral("   NET{")};
@@ -109,10 +120,11 @@ StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED
     f.pinMark = QStringLiteral("(");
     f.indent = QString(12, u' ');
     f.trailer = {QStringLiteral("    }"), QStringLiteral("}")};
-    return writeWrapped(display, SE, JOINED_NETS, f);
+    return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
-StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS)
+StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                          EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$NETS")};
@@ -122,7 +134,8 @@ StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &J
     f.indent = QString(8, u' ');
     f.onWrap = QStringLiteral(",");
     f.trailer = {QStringLiteral("$END")};
-    return writeWrapped(display, SE, JOINED_NETS, f);
+    f.pinlessEnd = QStringLiteral(";");
+    return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
 } // namespace netconv

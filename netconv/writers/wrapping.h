@@ -2,6 +2,8 @@
 
 #include "netconv/netlist/netlist.h"
 
+#include <optional>
+
 namespace netconv
 {
 
@@ -24,6 +26,8 @@ struct WrapFormat {
     QStringList trailer;
     // The last buffer of a net is written before it is listed (and pumped first), not after.
     bool writeBeforeListing = false;
+    // Where the format holds a net without pins: its line is prefix & label & middle & this.
+    std::optional<QString> pinlessEnd;
 };
 
 // Appends the element as a format writes it to `line`: its reference, KUGIRI and its pin (a
@@ -31,13 +35,18 @@ struct WrapFormat {
 void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI);
 
 // Writes JOINED_NETS to SE in `format`, listing the lines in List1 through the writing phase of
-// the progress bar and counting nets and nodes written in Label8 and Label9.
+// the progress bar and counting nets and nodes written in Label8 and Label9. A net without
+// elements is written (and counted) only when it is a net without pins and the format holds one.
 StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
-                         const WrapFormat &format);
+                         EmptyNets empty, const WrapFormat &format);
 
-StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
-StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
-StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
-StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS);
+StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                           EmptyNets empty);
+StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                           EmptyNets empty);
+StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                     EmptyNets empty);
+StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+                          EmptyNets empty);
 
 } // namespace netconv

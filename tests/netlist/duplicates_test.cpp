@@ -19,12 +19,13 @@ struct Checked {
 
 using SourceNets = QList<std::pair<QString, QString>>;
 
-Checked check(const SourceNets &nets, const QString &errLog = QString())
+Checked check(const SourceNets &nets, const QString &errLog = QString(),
+              EmptyNets empty = EmptyNets::SourceRecords)
 {
     TestHost host;
     Display display(host);
     Checked c{errLog, {}};
-    PINDABURI(display, sourceNets(nets), c.errLog);
+    PINDABURI(display, sourceNets(nets), c.errLog, empty);
     c.messages = host.messages();
     return c;
 }
@@ -51,6 +52,25 @@ TEST(Pindaburi, ReportsRepeatedElementsInTextOrder)
         EXPECT_EQ(r.messages, QStringList{u"要素の重複がありました確認ください \r\n"_s + c.listed});
         EXPECT_EQ(r.errLog, u"重複のあるラベル\r\nX\r\n\r\n重複のあるピン\r\n"_s + c.listed);
     }
+}
+
+// A source record with nothing after its ";" is one empty element, so two of them repeat it; a
+// net without pins holds no element, however many there are and wherever they stand.
+TEST(Pindaburi, EmptyRecordsAreAnEmptyElementNetsWithoutPinsAreNone)
+{
+    const SourceNets nets = {{u"A"_s, QString()},
+                             {u"B"_s, u"U1-1,U2-1"_s},
+                             {u"C"_s, QString()},
+                             {u"D"_s, u"U3-1,U1-1"_s},
+                             {u"E"_s, QString()}};
+    const Checked records = check(nets);
+    EXPECT_EQ(records.errLog, u"重複のあるピン\r\n\r\n\r\n\r\nU1-1\r\n\r\n"_s);
+    const Checked pinless = check(nets, QString(), EmptyNets::Pinless);
+    EXPECT_EQ(pinless.errLog, u"重複のあるピン\r\nU1-1\r\n\r\n"_s);
+    EXPECT_EQ(pinless.messages,
+              QStringList{u"要素の重複がありました確認ください \r\nU1-1\r\n\r\n"_s});
+    EXPECT_TRUE(check({{u"A"_s, QString()}, {u"B"_s, QString()}}, QString(), EmptyNets::Pinless)
+                    .messages.isEmpty());
 }
 
 TEST(Pindaburi, NoRepeatsLeavesEverythingAlone)

@@ -96,7 +96,7 @@ TEST(SourcesRoundTrip, EveryFormatReadsBackWhatItWrote)
             TestHost host;
             Display display(host);
             const QString path = dir.filePath(QStringLiteral("out.net"));
-            ASSERT_EQ(format.write(display, path, named.nets), StageResult::Ok);
+            ASSERT_EQ(format.write(display, path, named.nets, EmptyNets::Pinless), StageResult::Ok);
             EXPECT_EQ(readBack(readBytes(path)), named.nets);
         }
     }
@@ -368,4 +368,71 @@ TEST(Sources, CorpusKiCadBoardsKeepTheirPinsInEveryFormat)
             }
         }
     }
+}
+
+// A net without pins from a reader is written where the target holds one, and counted; where it
+// cannot, it is named in a message and in the log as not written, and not counted. It is never a
+// repeated pin, and the count check agrees with what was written. The source shape's empty
+// records stay as they were: unwritten, counted as read, and reported as a repeated empty pin.
+TEST(Sources, NetsWithoutPinsAreCarriedOrReportedNeverRepeatedPins)
+{
+    struct Case {
+        const char *kind;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"pads", "*PADS-PCB*\r\n*NET*\r\n*SIGNAL* EMPTY\r\n*SIGNAL* GND\r\nU1.7 U2.7\r\n"
+                 "*SIGNAL* NC\r\n*SIGNAL* VCC\r\nU1.14\r\n*END*\r\n"},
+        {"telesis", "$NETS\nEMPTY ;\nGND;  U1.7 U2.7\nNC;\nVCC; U1.14\n$END\n"},
+        {"protel", "(\nEMPTY\n)\n(\nGND\nU1-7\nU2-7\n)\n(\nNC\n)\n(\nVCC\nU1-14\n)\n"},
+    };
+    const PinSets pins = {{QStringLiteral("U1|7"), QStringLiteral("U2|7")},
+                          {QStringLiteral("U1|14")}};
+    for (const Case &c : cases) {
+        for (const TargetFormat &format : targetFormats()) {
+            SCOPED_TRACE(std::string(c.kind) + " to " + format.displayName.toStdString());
+            QTemporaryDir dir;
+            const QString SE = dir.filePath(QStringLiteral("p.net"));
+            writeBytes(SE, c.bytes);
+            const auto run = convert(SE, format);
+            ASSERT_TRUE(run->outcome.ok);
+            EXPECT_EQ(run->outcome.sourceFormat, QString::fromUtf8(c.kind));
+            EXPECT_EQ(run->outcome.netCheck, u"MATCH OK!");
+            EXPECT_EQ(run->outcome.nodeCheck, u"MATCH OK!");
+            EXPECT_EQ(run->outcome.counts.netsWritten, format.holdsPinlessNets ? 4 : 2);
+            const NetTable written = readBack(readBytes(run->outcome.outputPath));
+            EXPECT_EQ(pinSets(written), pins);
+            QStringList names;
+            for (const NET_REC &net : written)
+                if (net.NODE_LIST.isEmpty())
+                    names.append(net.NET_LABEL);
+            const QString log = fromCp932(readBytes(run->outcome.logPath));
+            EXPECT_FALSE(log.contains(QStringLiteral("重複のあるピン")));
+            if (format.holdsPinlessNets) {
+                EXPECT_EQ(names, (QStringList{QStringLiteral("EMPTY"), QStringLiteral("NC")}));
+                EXPECT_EQ(run->host.messages(), QStringList());
+                continue;
+            }
+            EXPECT_EQ(names, QStringList());
+            const QString heading =
+                QStringLiteral("出力形式 %1 はピンのないネットを持てないため書き込みません")
+                    .arg(format.displayName);
+            EXPECT_EQ(run->host.messages(),
+                      (QStringList{heading + QStringLiteral("\r\nEMPTY\r\nNC\r\n"),
+                                   QStringLiteral("詳細は") + run->outcome.logPath +
+                                       QStringLiteral("をご確認ください")}));
+            EXPECT_EQ(log, QStringLiteral("書き込まなかったピンのないネット\r\nEMPTY\r\nNC\r\n\r\n"
+                                          "\r\n"));
+        }
+    }
+
+    QTemporaryDir dir;
+    const QString SE = dir.filePath(QStringLiteral("s.net"));
+    writeBytes(SE, "$NET\r\nA   ;\r\nB   ;\r\nC   ;U1-1\r\n$END\r\n");
+    const auto run = convert(SE, formatForProgram(QStringLiteral("PADS_Net")));
+    ASSERT_TRUE(run->outcome.ok);
+    EXPECT_EQ(run->outcome.counts.netsRead, 3);
+    EXPECT_EQ(run->outcome.counts.netsWritten, 1);
+    EXPECT_EQ(fromCp932(readBytes(run->outcome.logPath)),
+              QStringLiteral("重複のあるピン\r\n\r\n\r\n\r\n\r\n"));
 }

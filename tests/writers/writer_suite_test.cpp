@@ -18,29 +18,42 @@ struct Expected {
     QString displayName;
     const char *golden;               // the example gndVcc() under writers/golden
     QStringList withoutElementsLines; // the file written for NETS_WITHOUT_ELEMENTS
+    QStringList pinlessLines;         // written for them as nets without pins; empty: as above
 };
 
 const NetTable NETS_WITHOUT_ELEMENTS =
     sourceNets({{u"A"_s, u"U1-1"_s}, {u"B"_s, QString()}, {u"C"_s, u"U2-1,U3-1"_s}});
 
 const Expected EXPECTED[] = {
-    {u"Telesis"_s, "example_alleglo", {u"$NETS"_s, u"A;  U1.1"_s, u"C;  U2.1 U3.1"_s, u"$END"_s}},
-    {u"Allegro"_s, "example_alleglo", {u"$NETS"_s, u"A;  U1.1"_s, u"C;  U2.1 U3.1"_s, u"$END"_s}},
+    {u"Telesis"_s,
+     "example_alleglo",
+     {u"$NETS"_s, u"A;  U1.1"_s, u"C;  U2.1 U3.1"_s, u"$END"_s},
+     {u"$NETS"_s, u"A;  U1.1"_s, u"B;"_s, u"C;  U2.1 U3.1"_s, u"$END"_s}},
+    {u"Allegro"_s,
+     "example_alleglo",
+     {u"$NETS"_s, u"A;  U1.1"_s, u"C;  U2.1 U3.1"_s, u"$END"_s},
+     {u"$NETS"_s, u"A;  U1.1"_s, u"B;"_s, u"C;  U2.1 U3.1"_s, u"$END"_s}},
     {u"CR5000/3000"_s,
      "example_cr",
      {u"$CCF"_s, u"{"_s, u"   NET{"_s, u"    A   :U1(1);"_s, u"    C   :U2(1),U3(1);"_s, u"    }"_s,
-      u"}"_s}},
+      u"}"_s},
+     {}},
     {u"PADS"_s,
      "example_pads",
      {u"*PADS*"_s, u"*NET*"_s, u"*SIGNAL* A"_s, u"U1.1"_s, u"*SIGNAL* C"_s, u"U2.1 U3.1"_s,
-      u"*END*"_s}},
-    {u"DK-Magic"_s, "example_dk_magic", {u"A[U1-1]"_s, u"C[U2-1,U3-1]"_s}},
+      u"*END*"_s},
+     {u"*PADS*"_s, u"*NET*"_s, u"*SIGNAL* A"_s, u"U1.1"_s, u"*SIGNAL* B"_s, u"*SIGNAL* C"_s,
+      u"U2.1 U3.1"_s, u"*END*"_s}},
+    {u"DK-Magic"_s, "example_dk_magic", {u"A[U1-1]"_s, u"C[U2-1,U3-1]"_s}, {}},
     {u"Protel"_s,
      "example_protel",
-     {u"("_s, u"A"_s, u"U1-1"_s, u")"_s, u"("_s, u"C"_s, u"U2-1"_s, u"U3-1"_s, u")"_s}},
+     {u"("_s, u"A"_s, u"U1-1"_s, u")"_s, u"("_s, u"C"_s, u"U2-1"_s, u"U3-1"_s, u")"_s},
+     {u"("_s, u"A"_s, u"U1-1"_s, u")"_s, u"("_s, u"B"_s, u")"_s, u"("_s, u"C"_s, u"U2-1"_s,
+      u"U3-1"_s, u")"_s}},
     {u"HalvoCAD"_s,
      "example_halvocad",
-     {u"$NET"_s, u"A   ;U1-1"_s, u"C   ;U2-1,U3-1"_s, u"$END"_s}},
+     {u"$NET"_s, u"A   ;U1-1"_s, u"C   ;U2-1,U3-1"_s, u"$END"_s},
+     {}},
 };
 
 const QByteArray EARLIER = "good file from an earlier run\r\n";
@@ -113,6 +126,24 @@ TEST_P(EveryWriter, NetWithoutElements)
                            u"Label9.text=3"_s, u"Label8.text=2"_s}));
 }
 
+// A net without pins from a reader is written and counted where the format holds one (as the
+// format table says), and left out like a source record without elements elsewhere.
+TEST_P(EveryWriter, NetWithoutPins)
+{
+    Written run(format().write, NETS_WITHOUT_ELEMENTS, EmptyNets::Pinless);
+    EXPECT_EQ(run.result, StageResult::Ok);
+    EXPECT_EQ(format().holdsPinlessNets, !expected->pinlessLines.isEmpty());
+    if (!format().holdsPinlessNets) {
+        EXPECT_EQ(run.bytes(), cp932Lines(expected->withoutElementsLines));
+        return;
+    }
+    EXPECT_EQ(run.bytes(), cp932Lines(expected->pinlessLines));
+    EXPECT_EQ(cp932Lines(run.display.list().lines), run.bytes());
+    EXPECT_EQ(traceOnly(run.host.trace(), {u"Label8"_s, u"Label9"_s}),
+              (QStringList{u"Label9.text=1"_s, u"Label8.text=1"_s, u"Label9.text=1"_s,
+                           u"Label8.text=2"_s, u"Label9.text=3"_s, u"Label8.text=3"_s}));
+}
+
 // A board of many blocks, nets of all sizes among them: the list is still the file, line by
 // line, and every net and node is counted once.
 TEST_P(EveryWriter, LargeBoard)
@@ -146,7 +177,7 @@ TEST_P(EveryWriter, KeepsTheEarlierOutputOnFailure)
         Display display(host);
         const QString path = dir.filePath(u"board-out.NET"_s);
         writeBytes(path, EARLIER);
-        EXPECT_EQ(format().write(display, path, nets), StageResult::Err);
+        EXPECT_EQ(format().write(display, path, nets, EmptyNets::SourceRecords), StageResult::Err);
         EXPECT_EQ(readBytes(path), EARLIER);
         EXPECT_EQ(entries(dir), QStringList{u"board-out.NET"_s});
         expectFailureMessage(host, path);
@@ -158,7 +189,8 @@ TEST_P(EveryWriter, KeepsTheEarlierOutputOnFailure)
         const QString blocked = dir.filePath(u"plain"_s);
         writeBytes(blocked, EARLIER);
         const QString path = blocked + u"/board-out.NET"_s;
-        EXPECT_EQ(format().write(display, path, nets.mid(0, 1)), StageResult::Err);
+        EXPECT_EQ(format().write(display, path, nets.mid(0, 1), EmptyNets::SourceRecords),
+                  StageResult::Err);
         expectFailureMessage(host, path);
         EXPECT_EQ(entries(dir), QStringList{u"plain"_s});
     }

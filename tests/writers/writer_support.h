@@ -9,7 +9,7 @@
 namespace netconv::test
 {
 
-using Writer = StageResult (*)(Display &, const QString &, const NetTable &);
+using Writer = StageResult (*)(Display &, const QString &, const NetTable &, EmptyNets);
 
 // One writer call into a directory of its own, with what it showed.
 struct Written {
@@ -19,7 +19,10 @@ struct Written {
     QString path = dir.filePath(QStringLiteral("board-out.NET"));
     StageResult result;
 
-    Written(Writer write, const NetTable &nets) : result(write(display, path, nets)) {}
+    Written(Writer write, const NetTable &nets, EmptyNets empty = EmptyNets::SourceRecords)
+        : result(write(display, path, nets, empty))
+    {
+    }
     QByteArray bytes() const { return readBytes(path); }
 };
 
