@@ -326,6 +326,41 @@ ParsedCall parseArguments(const QStringList &arguments)
     return {std::move(call), BatchOk};
 }
 
+// The trace as the runs make it, in blocks, to its atomic file or to standard output, so that a
+// large board's trace is never held whole. The first write that fails stops it; finish() says
+// whether every line arrived.
+class TraceStream
+{
+public:
+    explicit TraceStream(AtomicFile *file) : m_file(file) {}
+
+    void add(const QString &line)
+    {
+        m_block += line.toUtf8();
+        m_block += '\n';
+        if (m_block.size() >= BLOCK)
+            writeBlock();
+    }
+    bool finish()
+    {
+        writeBlock();
+        return !m_failed && (!m_file || m_file->commit());
+    }
+
+private:
+    void writeBlock()
+    {
+        if (!m_failed && !m_block.isEmpty())
+            m_failed = m_file ? !m_file->write(m_block) : !writeStream(stdout, m_block);
+        m_block.resize(0);
+    }
+
+    static constexpr qsizetype BLOCK = 1 << 16;
+    AtomicFile *m_file; // nullptr: standard output
+    QByteArray m_block;
+    bool m_failed = false;
+};
+
 // The batch host: message-box texts go to standard error (CR LF as LF), the join question is
 // answered by --join-marks, by the user at a terminal, or not at all. While standard error is a
 // terminal, a run that takes longer than a second shows its stage and progress there. In a call
@@ -361,6 +396,9 @@ public:
         }
     }
 
+    // The trace's lines go to `stream` as they come instead of being kept.
+    void streamTraceTo(TraceStream *stream) { m_traceStream = stream; }
+
     bool keepsListLines() const override { return false; }
     bool watchesChanges() const override { return m_keepTrace || m_showProgress; }
 
@@ -387,6 +425,14 @@ public:
     }
 
 protected:
+    void traced(QString line) override
+    {
+        if (m_traceStream)
+            m_traceStream->add(line);
+        else
+            RecordingHost::traced(std::move(line));
+    }
+
     void shown(const QString &text) override
     {
         eraseProgress();
@@ -443,6 +489,7 @@ private:
     }
 
     bool m_keepTrace;
+    TraceStream *m_traceStream = nullptr;
     std::optional<Answer> m_joinMarks;
     bool m_quiet;
     bool m_showProgress;
@@ -583,6 +630,12 @@ int runCall(const BatchCall &call)
                 .status;
     }
 
+    std::optional<TraceStream> traceStream;
+    if (!call.trace.isEmpty()) {
+        traceStream.emplace(traceFile ? &*traceFile : nullptr);
+        host.streamTraceTo(&*traceStream);
+    }
+
     if (call.files.contains(u"-"_s)) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly)) {
@@ -613,18 +666,13 @@ int runCall(const BatchCall &call)
         }
     }
 
-    if (!call.trace.isEmpty()) {
-        const QByteArray bytes = host.trace().join(u'\n').toUtf8() + '\n';
-        if (!traceFile) {
-            if (!writeStream(stdout, bytes)) {
-                printError(Batch::tr("netconv: cannot write the trace to standard output"));
-                return BatchFailed;
-            }
-        } else if (!traceFile->write(bytes) || !traceFile->commit()) {
+    if (traceStream && !traceStream->finish()) {
+        if (!traceFile)
+            printError(Batch::tr("netconv: cannot write the trace to standard output"));
+        else
             printError(Batch::tr("netconv: cannot write the trace %1: %2")
                            .arg(readablePath(call.trace), traceFile->errorString()));
-            return BatchFailed;
-        }
+        return BatchFailed;
     }
     converter.leaveTablesToExit();
     return allOk ? BatchOk : BatchFailed;

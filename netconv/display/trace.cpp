@@ -54,7 +54,7 @@ QString traceWait(int milliseconds)
 void RecordingHost::changed(const Change &change)
 {
     if (m_keepTrace)
-        m_trace.append(traceLine(change));
+        traced(traceLine(change));
 }
 
 void RecordingHost::keepMessage(const QString &text)
@@ -69,7 +69,7 @@ void RecordingHost::message(const QString &text)
     keepMessage(text);
     shown(text);
     if (m_keepTrace)
-        m_trace.append(traceMessage(text));
+        traced(traceMessage(text));
 }
 
 Answer RecordingHost::question(const QString &text)
@@ -78,20 +78,20 @@ Answer RecordingHost::question(const QString &text)
     shown(text);
     const Answer reply = answer(text);
     if (m_keepTrace)
-        m_trace.append(traceQuestion(text, reply));
+        traced(traceQuestion(text, reply));
     return reply;
 }
 
 void RecordingHost::beep(int frequencyHz, int durationMs)
 {
     if (m_keepTrace)
-        m_trace.append(traceBeep(frequencyHz, durationMs));
+        traced(traceBeep(frequencyHz, durationMs));
 }
 
 void RecordingHost::wait(int milliseconds)
 {
     if (m_keepTrace)
-        m_trace.append(traceWait(milliseconds));
+        traced(traceWait(milliseconds));
 }
 
 } // namespace netconv

@@ -41,6 +41,9 @@ protected:
     virtual Answer answer(const QString &text) = 0;
     // Called for every message-box text, the question's included, in the order shown.
     virtual void shown(const QString &) {}
+    // Each line of the trace, in order, while the trace is kept; trace() holds them unless a
+    // subclass takes them elsewhere.
+    virtual void traced(QString line) { m_trace.append(std::move(line)); }
 
 private:
     void keepMessage(const QString &text);
