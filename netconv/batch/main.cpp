@@ -4,6 +4,8 @@
 #include "netconv/run/translations.h"
 
 #include <QCoreApplication>
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char *argv[])
 {
@@ -24,5 +26,14 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(netconv::pathFromLocalBytes(QByteArray(argv[i])));
 #endif
-    return netconv::runBatch(arguments);
+    // Each run ends its own faults; one outside the runs (reading standard input, say) still ends
+    // the program with a message, its unfinished files removed as the stack unwinds.
+    try {
+        return netconv::runBatch(arguments);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "netconv: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "netconv: an unexpected fault\n");
+    }
+    return netconv::BatchFailed;
 }

@@ -144,3 +144,39 @@ TEST(BatchFileFaults, AFolderNamedInShiftJis)
         ::unlink((folder + name).constData());
     EXPECT_EQ(::rmdir(folder.constData()), 0);
 }
+
+// A fault inside a run that is not a lack of memory (here an allocation that throws, preloaded)
+// ends that run in the failure end with its message and nothing of it written; the call's other
+// runs go on and the trace holds them all.
+TEST(BatchFileFaults, AnyFaultEndsItsRunNotTheCall)
+{
+    if (ADDRESS_SANITIZER)
+        GTEST_SKIP() << "a preloaded operator new does not go together with AddressSanitizer";
+    Fixture f;
+    QByteArray big;
+    for (int i = 0; i < 60000; ++i)
+        big += "N" + QByteArray::number(i) + ";U" + QByteArray::number(i) + "-1,R" +
+               QByteArray::number(i % 997) + "-2\r\n";
+    writeBytes(f.dir.filePath(u"big.net"_s), big);
+    const BatchResult r = runNetconvUnder(
+        {u"env"_s, u"LD_PRELOAD=" NETCONV_THROWING_NEW ""_s, u"NETCONV_THROW_AT=500000"_s},
+        CONVERT + QStringList{u"--json"_s, u"--trace"_s, f.dir.filePath(u"t.txt"_s),
+                              f.dir.filePath(u"big.net"_s), f.SE});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"予期しないエラーのため変換できません: "_s +
+                               f.dir.filePath(u"big.net"_s) +
+                               u"\ninjected fault\nERRがありましたので終了します\n"_s))
+        << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_FALSE(jsonLine(lines[0])[u"ok"_s].toBool());
+    EXPECT_TRUE(jsonLine(lines[1])[u"ok"_s].toBool());
+    EXPECT_EQ(f.entries(),
+              (QStringList{u"big.net"_s, u"board-PADS.NET"_s, u"board.net"_s, u"t.txt"_s}));
+    const QByteArray trace = readBytes(f.dir.filePath(u"t.txt"_s));
+    // The second run's steps follow the first one's failure, to the end of its last line.
+    const qsizetype fault = trace.indexOf("!message 予期しないエラーのため変換できません: ");
+    EXPECT_GE(fault, 0);
+    EXPECT_GT(trace.lastIndexOf("Shape4.fill=yellow\n"), fault);
+    EXPECT_TRUE(trace.endsWith('\n'));
+}
