@@ -70,16 +70,32 @@ NetTable readBack(const QByteArray &bytes)
     return nets;
 }
 
+// Every reader, in the order of the kinds that have one; a kind added at the table's end keeps
+// the seeds' picks.
+const QList<SourceReader> &readers()
+{
+    static const QList<SourceReader> all = [] {
+        QList<SourceReader> list;
+        for (const SourceKindName &kind : sourceKinds())
+            if (kind.reader)
+                list.append(kind.reader);
+        return list;
+    }();
+    return all;
+}
+
 } // namespace
 
-// The first byte picks the encoding asked for (bits 0-1), the reader (the next bits) and the
-// target format (the high bits); the other bytes are the source file.
+// The first byte picks the encoding asked for (bits 0-1) and the target format (the other
+// bits, by its row), the second the reader (by its kind's place among the kinds with one); the
+// other bytes are the source file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0 || size > INPUT_LIMIT)
+    if (size < 2 || size > INPUT_LIMIT)
         return 0;
     const std::uint8_t control = data[0];
-    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const SourceReader reader = readers()[data[1] % readers().size()];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
     const EncodingChoice choice = encodingChoices()[(control & 3) % encodingChoices().size()];
     const DecodedSource decoded = decodeSource(bytes, choice);
@@ -93,9 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     recogniseSource(table);
     const QStringList lines = table.toStringList();
 
-    static const QList<SourceReader> readers = {readKiCad, readPads, readTelesis, readCr5000,
-                                                readProtel};
-    const ReadNets read = readers[(control >> 2) % readers.size()](lines);
+    const ReadNets read = reader(lines);
     if (read.fault) {
         require(read.fault->line >= 1 && read.fault->line <= qMax<qsizetype>(lines.size(), 1),
                 "fault line outside the file");
@@ -104,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (read.nets.isEmpty())
         return 0;
 
-    const TargetFormat &format = targetFormats()[(control >> 5) % targetFormats().size()];
+    const TargetFormat &format = targetFormats()[(control >> 2) % targetFormats().size()];
     const NamedNets named = nameForTarget(read.nets, format.names, false);
     require(named.nets.size() == read.nets.size(), "naming lost a net");
     QSet<QString> labels;

@@ -18,6 +18,8 @@ const QList<SourceKindName> &sourceKinds()
         {SourceKind::Telesis, QStringLiteral("telesis"), QStringLiteral("Telesis"), readTelesis},
         {SourceKind::Pads, QStringLiteral("pads"), QStringLiteral("PADS"), readPads},
         {SourceKind::Protel, QStringLiteral("protel"), QStringLiteral("Protel"), readProtel},
+        {SourceKind::Tedax, QStringLiteral("tedax"), QStringLiteral("tEDAx"), readTedax},
+        {SourceKind::Geda, QStringLiteral("geda"), QStringLiteral("gEDA PCB"), readGeda},
     };
     return table;
 }

@@ -21,7 +21,9 @@ enum class SourceKind {
     Allegro,
     Telesis,
     Pads,
-    Protel
+    Protel,
+    Tedax,
+    Geda
 };
 
 struct ReadNets;
@@ -38,7 +40,7 @@ struct SourceKindName {
     SourceReader reader; // nullptr: read by the source shape's stages (INPUT_N)
 };
 // The kinds in the order they are offered: "auto", "source", "kicad", "halvocad", "dk-magic",
-// "cr5000", "allegro", "telesis", "pads", "protel".
+// "cr5000", "allegro", "telesis", "pads", "protel", "tedax", "geda".
 const QList<SourceKindName> &sourceKinds();
 QString sourceKindName(SourceKind kind);
 // The kind with this command-line name, in any case; nothing for any other text.

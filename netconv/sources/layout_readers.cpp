@@ -1,6 +1,6 @@
 #include "netconv/sources/reader_support.h"
 
-#include <algorithm>
+#include <QSet>
 
 namespace netconv
 {
@@ -37,12 +37,9 @@ ReadNets readPads(const QStringList &lines)
             continue;
         if (!inSignal)
             return failed(i + 1, QStringLiteral("「*SIGNAL*」の前にピンがあります"));
-        for (const QString &element : words(line)) {
-            const std::optional<NetElement> pin = splitAtMark(element, u'.');
-            if (!pin)
-                return failed(i + 1, noMark(element, u'.'));
-            result.nets.last().NODE_LIST.append(*pin);
-        }
+        if (const std::optional<QString> reason =
+                appendSplit(result.nets.last().NODE_LIST, words(line), u'.'))
+            return failed(i + 1, *reason);
     }
     return result;
 }
@@ -82,14 +79,13 @@ ReadNets readTelesis(const QStringList &lines)
         lastLine = i + 1;
         if (goesOn)
             line.chop(1);
-        for (QString element : words(line)) {
+        QStringList elements = words(line);
+        for (QString &element : elements)
             if (element.endsWith(u','))
                 element.chop(1);
-            const std::optional<NetElement> pin = splitAtMark(element, u'.');
-            if (!pin)
-                return failed(i + 1, noMark(element, u'.'));
-            result.nets.last().NODE_LIST.append(*pin);
-        }
+        if (const std::optional<QString> reason =
+                appendSplit(result.nets.last().NODE_LIST, elements, u'.'))
+            return failed(i + 1, *reason);
     }
     if (goesOn)
         return failed(lastLine, QStringLiteral("「,」で続くネットが終わっていません"));
@@ -192,28 +188,56 @@ ReadNets readCr5000(const QStringList &lines)
 
 ReadNets readProtel(const QStringList &lines)
 {
-    // Component blocks "[" designator, footprint, comment "]" come before the nets
-    // "(" name, one REF-PIN a line, ")". The designators tell where a reference that holds "-"
-    // ends; without one, an element splits at its first "-".
+    // Component blocks "[" ... "]" come before the nets "(" name, one REF-PIN a line, ")". In
+    // Protel 1 (Tango) a block lists designator, footprint and comment a line each. Protel 2,
+    // headed "PROTEL NETLIST 2.0", lists keyword and value line pairs (DESIGNATOR, U1,
+    // FOOTPRINT, DIP14 ..., a value possibly empty), and a net's line holds the pin first, then
+    // other fields (the part's own pin, the electrical type). The designators tell where a
+    // reference that holds "-" ends; without one, an element splits at its first "-".
     struct Element {
         qsizetype line;
         QString text;
     };
-    QStringList designators;
+    QSet<QString> designators;
     QList<std::pair<NET_REC, QList<Element>>> raw;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    qsizetype i = 0;
+    while (i < lines.size() && lines[i].trimmed().isEmpty())
+        ++i;
+    const bool protel2 = i < lines.size() &&
+                         lines[i].trimmed().toUpper().startsWith(QStringLiteral("PROTEL NETLIST"));
+    if (protel2) {
+        const QStringList header = words(lines[i]);
+        if (header.size() != 3 || !header[2].startsWith(u"2."))
+            return failed(i + 1, QStringLiteral("Protel ネットリストの版「%1」は読めません")
+                                     .arg(header.mid(2).join(u' ')));
+        ++i;
+    }
+    const auto isMark = [](const QString &item) {
+        return item == u"[" || item == u"]" || item == u"(" || item == u")";
+    };
+    for (; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty())
             continue;
         const qsizetype start = i;
         if (line == u"[") {
             bool first = true;
-            for (++i; i < lines.size() && lines[i].trimmed() != u"]"; ++i) {
+            for (++i; i < lines.size(); ++i) {
                 const QString item = lines[i].trimmed();
-                if (item == u"[" || item == u"(" || item == u")")
+                if (isMark(item))
                     break;
-                if (first && !item.isEmpty()) {
-                    designators.append(item);
+                if (protel2) {
+                    // A keyword and the line after it, its value.
+                    const QString value = i + 1 < lines.size() ? lines[i + 1].trimmed() : QString();
+                    if (isMark(value)) {
+                        ++i;
+                        break;
+                    }
+                    if (item.compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0 && !value.isEmpty())
+                        designators.insert(value);
+                    ++i;
+                } else if (first && !item.isEmpty()) {
+                    designators.insert(item);
                     first = false;
                 }
             }
@@ -229,7 +253,7 @@ ReadNets readProtel(const QStringList &lines)
                 if (item == u"(" || item == u"[" || item == u"]")
                     break;
                 if (!item.isEmpty())
-                    elements.append(Element{i + 1, item});
+                    elements.append(Element{i + 1, protel2 ? words(item).first() : item});
             }
             if (i >= lines.size() || lines[i].trimmed() != u")")
                 return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
@@ -239,20 +263,21 @@ ReadNets readProtel(const QStringList &lines)
         }
     }
 
-    std::sort(designators.begin(), designators.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    // The longest designator that the element starts with, followed by "-": tried at each "-"
+    // of the element from its last one, so that a board of many parts is read in one pass.
+    const auto designatorSplit = [&designators](const QString &text) -> std::optional<NetElement> {
+        for (qsizetype dash = text.lastIndexOf(u'-'); dash > 0;
+             dash = text.lastIndexOf(u'-', dash - 1)) {
+            const QStringView reference = QStringView(text).first(dash);
+            if (designators.contains(reference.toString()))
+                return NetElement{reference.toString(), text.mid(dash + 1)};
+        }
+        return std::nullopt;
+    };
     ReadNets result;
     for (auto &[net, elements] : raw) {
         for (const Element &element : elements) {
-            std::optional<NetElement> pin;
-            for (const QString &designator : designators) {
-                if (element.text.size() > designator.size() &&
-                    element.text.startsWith(designator) &&
-                    element.text[designator.size()] == u'-') {
-                    pin = NetElement{designator, element.text.mid(designator.size() + 1)};
-                    break;
-                }
-            }
+            std::optional<NetElement> pin = designatorSplit(element.text);
             if (!pin)
                 pin = splitAtMark(element.text, u'-');
             if (!pin)

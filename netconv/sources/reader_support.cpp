@@ -39,4 +39,15 @@ QString noMark(const QString &element, QChar mark)
     return QStringLiteral("ピン区切り「%1」のない要素があります: %2").arg(mark).arg(element);
 }
 
+std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, QChar mark)
+{
+    for (const QString &element : elements) {
+        const std::optional<NetElement> pin = splitAtMark(element, mark);
+        if (!pin)
+            return noMark(element, mark);
+        pins.append(*pin);
+    }
+    return std::nullopt;
+}
+
 } // namespace netconv

@@ -21,4 +21,8 @@ std::optional<NetElement> splitAtMark(const QString &element, QChar mark);
 // The reason for an element that lacks the format's pin mark.
 QString noMark(const QString &element, QChar mark);
 
+// Appends the elements, each split at its first mark, to `pins`; the reason why not at the
+// first element that lacks the mark.
+std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, QChar mark);
+
 } // namespace netconv

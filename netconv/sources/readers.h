@@ -25,8 +25,9 @@ struct ReadNets {
 };
 
 // The kind that a source's lines show: a KiCad netlist, or the output of CR5000/3000,
-// Telesis/Allegro, PADS or Protel, told apart by their first non-blank line; Source when the
-// lines are none of these (the "$NET"/bracket shape, HalvoCAD and DK-Magic output among them).
+// Telesis/Allegro, PADS or Protel, a tEDAx or a gEDA PCB netlist, told apart by their first
+// non-blank line (after the comment lines a kind allows before it); Source when the lines are
+// none of these (the "$NET"/bracket shape, HalvoCAD and DK-Magic output among them).
 SourceKind recogniseSource(const LineTable &lines);
 
 // The readers of every kind besides the source shape; `lines` are all the lines of the file.
@@ -36,5 +37,7 @@ ReadNets readCr5000(const QStringList &lines);
 ReadNets readTelesis(const QStringList &lines); // Allegro reads the same netlist
 ReadNets readPads(const QStringList &lines);
 ReadNets readProtel(const QStringList &lines);
+ReadNets readTedax(const QStringList &lines);
+ReadNets readGeda(const QStringList &lines);
 
 } // namespace netconv

@@ -1,4 +1,6 @@
-#include "netconv/sources/readers.h"
+#include "netconv/sources/reader_support.h"
+
+#include <algorithm>
 
 namespace netconv
 {
@@ -15,43 +17,94 @@ QStringView firstWord(QStringView line, QChar stop = QChar())
     return line.first(end);
 }
 
+// A line of a gEDA PCB netlist: a net name, then elements REF-PIN (the last one may end in
+// "\"), and nothing that the other formats mark their first lines with.
+bool gedaLine(const QString &line)
+{
+    static const QString marks = QStringLiteral(";[],\"");
+    static const QString heads = QStringLiteral("$*!(#'");
+    if (std::any_of(line.cbegin(), line.cend(), [](QChar c) { return marks.contains(c); }) ||
+        heads.contains(line.front()))
+        return false;
+    QStringList pieces = words(line);
+    if (pieces.last().endsWith(u'\\')) {
+        pieces.last().chop(1);
+        if (pieces.last().isEmpty())
+            pieces.removeLast();
+        if (pieces.size() == 1)
+            return true;
+    }
+    return pieces.size() >= 2 &&
+           std::all_of(pieces.cbegin() + 1, pieces.cend(), [](const QString &element) {
+               return element.indexOf(u'-') > 0 && !element.contains(u'(') &&
+                      !element.contains(u')');
+           });
+}
+
+// The kind that a file's first line (trimmed, not empty) shows; Source for none.
+SourceKind kindOfFirstLine(const QString &line)
+{
+    // A net head of the source shape holds ";" or "[", which no other format's first line
+    // does, so a label such as "*PADS*" or "$CCF" never makes a source another kind.
+    const bool sourceHead = line.contains(u';') || line.contains(u'[');
+    const QString upper = line.toUpper();
+    if (upper == u"$NETS" || upper == u"$PACKAGES")
+        return SourceKind::Telesis;
+    const QStringView rest = QStringView(line).sliced(qMin<qsizetype>(7, line.size()));
+    if (line.startsWith(QStringLiteral("(export")) &&
+        (rest.isEmpty() || rest[0].isSpace() || rest[0] == u'('))
+        return SourceKind::KiCad;
+    const QStringView word = firstWord(upper);
+    // "*PADS*", "*PADS-PCB*", "*PADS2000*" ... and "!PADS-POWERPCB-V3.0-MILS!".
+    if (!sourceHead && ((word.startsWith(u"*PADS") && word.endsWith(u'*')) ||
+                        (word.startsWith(u"!PADS") && word.endsWith(u'!') && word.size() > 5)))
+        return SourceKind::Pads;
+    if (!sourceHead && firstWord(upper, u'{') == u"$CCF")
+        return SourceKind::CR5000;
+    if (line == u"(" || line == u"[" || upper.startsWith(QStringLiteral("PROTEL NETLIST")))
+        return SourceKind::Protel;
+    if (!sourceHead && firstWord(line) == u"tEDAx")
+        return SourceKind::Tedax;
+    if (gedaLine(line))
+        return SourceKind::Geda;
+    return SourceKind::Source;
+}
+
+// The kind whose files may begin with comment lines such as this one: "( ... )" heads Telesis
+// and Allegro files that netlisters wrote, "#" is a tEDAx comment.
+std::optional<SourceKind> commentedKind(const QString &line)
+{
+    if (line.size() > 1 && line.startsWith(u'(') && line.endsWith(u')') && !line.contains(u';') &&
+        !line.contains(u'['))
+        return SourceKind::Telesis;
+    if (line.startsWith(u'#'))
+        return SourceKind::Tedax;
+    return std::nullopt;
+}
+
 } // namespace
 
 SourceKind recogniseSource(const LineTable &lines)
 {
-    bool afterComment = false;
+    // After a comment line only the kind that allows it can follow.
+    std::optional<SourceKind> commented;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed().toString();
         if (line.isEmpty())
             continue;
-        // A net head of the source shape holds ";" or "[", which no other format's first line
-        // does, so a label such as "*PADS*" or "$CCF" never makes a source another kind.
-        const bool sourceHead = line.contains(u';') || line.contains(u'[');
-        const QString upper = line.toUpper();
-        if (upper == u"$NETS" || upper == u"$PACKAGES")
-            return SourceKind::Telesis;
-        if (afterComment)
+        const SourceKind kind = kindOfFirstLine(line);
+        if (commented) {
+            if (kind == *commented)
+                return kind;
+            if (commentedKind(line) == commented)
+                continue;
             return SourceKind::Source;
-        const QStringView rest = QStringView(line).sliced(qMin<qsizetype>(7, line.size()));
-        if (line.startsWith(QStringLiteral("(export")) &&
-            (rest.isEmpty() || rest[0].isSpace() || rest[0] == u'('))
-            return SourceKind::KiCad;
-        const QStringView word = firstWord(upper);
-        // "*PADS*", "*PADS-PCB*", "*PADS2000*" ... and "!PADS-POWERPCB-V3.0-MILS!".
-        if (!sourceHead && ((word.startsWith(u"*PADS") && word.endsWith(u'*')) ||
-                            (word.startsWith(u"!PADS") && word.endsWith(u'!') && word.size() > 5)))
-            return SourceKind::Pads;
-        if (!sourceHead && firstWord(upper, u'{') == u"$CCF")
-            return SourceKind::CR5000;
-        if (line == u"(" || line == u"[")
-            return SourceKind::Protel;
-        // Netlisters head a Telesis or Allegro file with a comment "( ... )": the line after it
-        // tells whether the file is one.
-        if (line.size() > 1 && line.startsWith(u'(') && line.endsWith(u')') && !sourceHead) {
-            afterComment = true;
-            continue;
         }
-        return SourceKind::Source;
+        if (kind != SourceKind::Source)
+            return kind;
+        commented = commentedKind(line);
+        if (!commented)
+            return SourceKind::Source;
     }
     return SourceKind::Source;
 }

@@ -257,6 +257,21 @@ TEST(Sources, RefusedSourcesEndWithTheirMessageAndWriteNothing)
          {},
          QStringLiteral("KiCadネットの書式にエラーがありました確認ください: %1\r\n4 行目: "
                         "「(node」に「(ref」か「(pin」がありません")},
+        {"tedax",
+         "tEDAx v1\nbegin netlist v1 a\n conn A U1\nend netlist\n",
+         {},
+         QStringLiteral("tEDAxネットの書式にエラーがありました確認ください: %1\r\n3 行目: "
+                        "「conn」にネット、部品、ピンの３つがありません")},
+        {"geda",
+         "GND\tU1-7 U2-7\nVCC\tU1-14 U2\n",
+         {},
+         QStringLiteral("gEDA PCBネットの書式にエラーがありました確認ください: %1\r\n2 行目: "
+                        "ピン区切り「-」のない要素があります: U2")},
+        {"protel 2",
+         "PROTEL NETLIST 2.0\r\n[\r\nDESIGNATOR\r\nU1\r\n(\r\n",
+         {},
+         QStringLiteral("Protelネットの書式にエラーがありました確認ください: %1\r\n2 行目: "
+                        "「[」が「]」で閉じていません")},
         {"unrecognised: the source shape's messages",
          "# EESchema Netlist Version 1.1\n( /4F2A (U1) 1 MCU\n",
          {},

@@ -164,7 +164,8 @@ TEST(SourceKinds, NamesRoundTrip)
     }
     EXPECT_EQ(
         names.join(u'|'),
-        QStringLiteral("auto|source|kicad|halvocad|dk-magic|cr5000|allegro|telesis|pads|protel"));
+        QStringLiteral("auto|source|kicad|halvocad|dk-magic|cr5000|allegro|telesis|pads|protel|"
+                       "tedax|geda"));
     // Kinds are taken in any case, as people write them.
     EXPECT_EQ(sourceKindFromName(u"PADS"), SourceKind::Pads);
     EXPECT_EQ(sourceKindFromName(u"KiCad"), SourceKind::KiCad);

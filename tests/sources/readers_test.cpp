@@ -80,6 +80,22 @@ TEST(RecogniseSource, FromTheFirstNonBlankLine)
         {"(a comment)\n(\nGND", SourceKind::Source},
         {"(U1-1,U2-1)", SourceKind::Source},
         {"(x);U1-1", SourceKind::Source},
+        {"PROTEL NETLIST 2.0\r\n[", SourceKind::Protel},
+        {"tEDAx v1\nbegin netlist v1 board", SourceKind::Tedax},
+        {"# written by hand\n\n# twice\ntEDAx v1", SourceKind::Tedax},
+        {"# a comment\n$NET\nA;U1-1", SourceKind::Source},
+        {"tedax v1", SourceKind::Source},
+        {"tEDAx;U1-1", SourceKind::Source},
+        {"GND\tCm-2 Cp-2 Rb-1", SourceKind::Geda},
+        {"GND U1-7 \\\n  U2-7", SourceKind::Geda},
+        {"VERY_LONG_NET_NAME \\\n  U2-7", SourceKind::Geda},
+        {"Net-(U1-Pad1) U1-1", SourceKind::Geda},
+        {"GND", SourceKind::Source},
+        {"GND U1", SourceKind::Source},
+        {"GND U1-1,U2-1", SourceKind::Source},
+        {"GND U1(1)", SourceKind::Source},
+        {"-3 U1-1", SourceKind::Geda},
+        {"GND -1", SourceKind::Source},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sourceKindName(recogniseSource(lines(c.text))), sourceKindName(c.kind)) << c.text;
@@ -159,6 +175,23 @@ TEST(Readers, MalformedInputNamesTheLine)
         {readProtel, "(\nA\nU1-1\n", 1},
         {readProtel, "(\nA\nU1\n)", 3},
         {readProtel, "(\nA\nU1-1\n)\nstray", 5},
+        {readProtel, "PROTEL NETLIST 3.0\n(\nA\nU1-1\n)", 1},
+        {readProtel, "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nU1\n(\nA\nU1-1\n)", 2},
+        {readProtel, "PROTEL NETLIST 2.0\n(\nA\nU1 7400-1 PASSIVE\n)", 4},
+        {readTedax, "tEDAx v2\nbegin netlist v1 a\nend netlist", 1},
+        {readTedax, "\n# no header\nbegin netlist v1 a\nend netlist", 3},
+        {readTedax, "tEDAx v1\nbegin netlist v1 a\n conn A U1\nend netlist", 3},
+        {readTedax, "tEDAx v1\nbegin netlist v1 a\n conn A U1 1 2\nend netlist", 3},
+        {readTedax, "tEDAx v1\nbegin netlist v1 a\n conn A U1 1\n", 2},
+        {readTedax, "tEDAx v1\nbegin netlist v1 a\n conn A U1 1\\\nend netlist", 3},
+        {readTedax, "tEDAx v1\nconn A U1 1", 2},
+        {readTedax, "tEDAx v1\nbegin netlist v2 a\nend netlist", 2},
+        {readTedax, "tEDAx v1\nbegin netlist v1 a\nend board", 3},
+        {readTedax, "tEDAx v1\nbegin board v1 a\nconn A U1 1\n", 4},
+        {readTedax, "tEDAx v1\nbegin netlist v1 a\n nettag\nend netlist", 3},
+        {readGeda, "A U1-1 \\", 1},
+        {readGeda, "A U1-1\nB U2 U3-1", 2},
+        {readGeda, "A U1-1\n\nB U2-1 \\\n  U3-1 \\", 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -219,6 +252,70 @@ TEST(ReadProtel, DesignatorsTellWhereAReferenceWithADashEnds)
     EXPECT_EQ(read.nets,
               (NetTable{net(QStringLiteral("VBUS"), {pin("USB-OTG1", "1"), pin("C1", "1")}),
                         net(QString(), {pin("GPIO", "1-2")})}));
+}
+
+// Each reader's own cases, what its format defines beyond the plain net lines: escapes, comments
+// and other blocks in tEDAx, continuations in gEDA PCB, keyword pairs and extra fields in
+// Protel 2, header variants in PADS, comments and package lines in Telesis; and nets without
+// pins where each format has them.
+TEST(Readers, WhatEachFormatDefines)
+{
+    struct Case {
+        const char *what;
+        SourceReader reader;
+        const char *text;
+        NetTable nets;
+    };
+    const QList<Case> cases = {
+        {"tedax: escapes, comments, nets named first where they stand, other blocks skipped",
+         readTedax,
+         "# exported\ntEDAx v1\nbegin footprint v1 DIP14\n conn GND X 1\nend footprint\n"
+         "begin netlist v1 board\n\tfootprint U1 DIP14\n\tvalue U1 \n"
+         "\tconn GND U1 7\n  conn Power\\ Net U\\ 2 1\\\\2\n# a comment\n"
+         "\tnettag NC key value\n\tconn GND U2 7\n\tconn a\\tb U1 \\x\nend netlist\n",
+         {net(QStringLiteral("GND"), {pin("U1", "7"), pin("U2", "7")}),
+          net(QStringLiteral("Power Net"), {pin("U 2", "1\\2")}), net(QStringLiteral("NC"), {}),
+          net(QStringLiteral("a\tb"), {pin("U1", "x")})}},
+        {"geda: tabs, continuations, a net of no pins, a pin holding a dash",
+         readGeda,
+         "GND\tU1-7 U2-7 \\\n\tU3-7\\\n  U4-7\nNC\n\nVCC U1-A-14\r\nLONG_NAME \\\n U5-1\n",
+         {net(QStringLiteral("GND"),
+              {pin("U1", "7"), pin("U2", "7"), pin("U3", "7"), pin("U4", "7")}),
+          net(QStringLiteral("NC"), {}), net(QStringLiteral("VCC"), {pin("U1", "A-14")}),
+          net(QStringLiteral("LONG_NAME"), {pin("U5", "1")})}},
+        {"protel 2: keyword pairs with empty values, designators with dashes, fields after the pin",
+         readProtel,
+         "PROTEL NETLIST 2.0\r\n[\r\nDESIGNATOR\r\nUSB-OTG1\r\nFOOTPRINT\r\n\r\nPARTTYPE\r\n"
+         "USB_A\r\nDESCRIPTION\r\n]\r\n[\r\nDESIGNATOR\r\nU1\r\nLIBRARYFIELD1\r\n\r\n]\r\n"
+         "(\r\nVBUS\r\nUSB-OTG1-1 USB_A-1 PASSIVE\r\nU1-14 7400-14 "
+         "POWER\r\n)\r\n(\r\nEMPTY\r\n)\r\n",
+         {net(QStringLiteral("VBUS"), {pin("USB-OTG1", "1"), pin("U1", "14")}),
+          net(QStringLiteral("EMPTY"), {})}},
+        {"protel 1: a net of no pins",
+         readProtel,
+         "(\nEMPTY\n)\n(\nGND\nU1-7\n)\n",
+         {net(QStringLiteral("EMPTY"), {}), net(QStringLiteral("GND"), {pin("U1", "7")})}},
+        {"pads: the PowerPCB header, remarks, a signal of no pins",
+         readPads,
+         "!PADS-POWERPCB-V3.0-MILS!\r\n\r\n*REMARK* made by hand\r\n*PART*\r\nU1\tDIP14\r\n\r\n"
+         "*NET*\r\n*SIGNAL* NC\r\n*SIGNAL* GND\r\n U1.7 U1.14\r\n\r\n*END*\r\n",
+         {net(QStringLiteral("NC"), {}),
+          net(QStringLiteral("GND"), {pin("U1", "7"), pin("U1", "14")})}},
+        {"telesis: a comment line, '!' package lines, a net of no pins",
+         readTelesis,
+         "(Allegro netlister by M. Ettus)\n$PACKAGES\nDIP14! 7400! 7400; U1\n! CAPACITOR! 20p; Cm\n"
+         "$NETS\nEMPTY ;\nGND; U1.7,\n U1.14\n$END\n",
+         {net(QStringLiteral("EMPTY"), {}),
+          net(QStringLiteral("GND"), {pin("U1", "7"), pin("U1", "14")})}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedSource decoded = decodeSource(QByteArray(c.text), EncodingChoice::Auto);
+        ASSERT_TRUE(decoded.text.has_value());
+        const ReadNets read = c.reader(decoded.text->lines.toStringList());
+        ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
+        EXPECT_EQ(read.nets, c.nets);
+    }
 }
 
 } // namespace

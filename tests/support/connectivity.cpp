@@ -51,56 +51,18 @@ NetTable readBack(const QByteArray &bytes)
     return nets;
 }
 
-namespace
-{
-
-// The blank-separated words of a tEDAx line, "\ " "\\" "\t" "\n" undone.
-QStringList tedaxWords(const QString &line)
-{
-    QStringList words;
-    QString word;
-    bool inWord = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        QChar c = line[i];
-        if (c == u' ' || c == u'\t') {
-            if (inWord)
-                words.append(word);
-            word.clear();
-            inWord = false;
-            continue;
-        }
-        if (c == u'\\' && i + 1 < line.size()) {
-            c = line[++i];
-            if (c == u't')
-                c = u'\t';
-            else if (c == u'n')
-                c = u'\n';
-        }
-        word += c;
-        inWord = true;
-    }
-    if (inWord)
-        words.append(word);
-    return words;
-}
-
-} // namespace
-
 NetTable tedaxConnections(const QByteArray &bytes)
 {
+    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Utf8);
+    EXPECT_TRUE(decoded.text.has_value());
+    if (!decoded.text)
+        return {};
+    const ReadNets read = readTedax(decoded.text->lines.toStringList());
+    EXPECT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
     NetTable nets;
-    QHash<QString, qsizetype> at;
-    for (const QString &line : QString::fromUtf8(bytes).split(u'\n')) {
-        const QStringList words = tedaxWords(line.trimmed());
-        if (words.size() != 4 || words[0] != u"conn")
-            continue;
-        auto it = at.constFind(words[1]);
-        if (it == at.cend()) {
-            it = at.insert(words[1], nets.size());
-            nets.append(NET_REC{words[1], {}});
-        }
-        nets[*it].NODE_LIST.append(NetElement{words[2], words[3]});
-    }
+    for (const NET_REC &net : read.nets)
+        if (!net.NODE_LIST.isEmpty())
+            nets.append(net);
     return nets;
 }
 

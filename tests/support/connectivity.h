@@ -21,8 +21,7 @@ PinSets pinSets(const NetTable &nets);
 // CP932 (as netconv writes its outputs); fails the test when the file does not read.
 NetTable readBack(const QByteArray &bytes);
 
-// The nets of the "conn NET REF PIN" lines of a tEDAx netlist, each net where its first pin
-// stands, with tEDAx's backslash escapes undone; lines starting "#" are comments.
+// The nets with pins of a tEDAx netlist (UTF-8), as the tEDAx reader reads them.
 NetTable tedaxConnections(const QByteArray &bytes);
 
 // The netlists other programs wrote, kept under tests/sources/realfiles/KIND/ where KIND is the
