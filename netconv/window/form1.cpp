@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QUrl>
 #include <optional>
+#include <utility>
 
 namespace netconv
 {
@@ -303,6 +304,19 @@ bool Form1::startRun(const QString &SE)
     QMetaObject::invokeMethod(
         this, [this, SE] { run(SE); }, Qt::QueuedConnection);
     return true;
+}
+
+void Form1::startRunOnceShown(const QString &SE)
+{
+    m_startOnceShown = SE;
+    update();
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_startOnceShown)
+        startRun(*std::exchange(m_startOnceShown, std::nullopt));
 }
 
 void Form1::run(const QString &SE)

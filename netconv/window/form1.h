@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <bitset>
+#include <optional>
 
 class QDragMoveEvent;
 class QMimeData;
@@ -39,6 +40,9 @@ public:
     // False, and nothing starts, while a run is queued or in progress.
     bool startRun(const QString &SE);
     bool busy() const;
+    // Starts SE as startRun does once the window is first painted, that is, on the screen where
+    // the desktop placed it, so that the run's boxes open over it and every step shows.
+    void startRunOnceShown(const QString &SE);
 
     // Shows one property set of the model (Host::changed).
     void showChange(const Change &change);
@@ -53,6 +57,7 @@ Q_SIGNALS:
     void settled();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -76,6 +81,7 @@ private:
     qsizetype m_pendingSelect = -1;
     std::bitset<int(Element::Timer1)> m_pending;
     QProgressBar *m_pb1 = nullptr;
+    std::optional<QString> m_startOnceShown;
     bool m_runQueued = false;
     bool m_closeAfterRun = false;
 };

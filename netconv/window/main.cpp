@@ -41,6 +41,6 @@ int main(int argc, char *argv[])
 
     form.show();
     if (SE)
-        form.startRun(*SE);
+        form.startRunOnceShown(*SE);
     return app.exec();
 }

@@ -118,6 +118,32 @@ void fitToScreen(QMessageBox &box)
         box.setDefaultButton(qobject_cast<QPushButton *>(box.buttons().constFirst()));
 }
 
+// A message box that opens centred on its window, kept on the screen. Qt places a dialog
+// before a message box works out its size, which it does as it is shown, so a box of a long
+// text or one that fitToScreen changed would open off centre; here it is placed again once it
+// has its size, before it appears.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        QRect frame = frameGeometry();
+        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
+        if (const QScreen *screen = parentWidget()->screen()) {
+            const QRect available = screen->availableGeometry();
+            const QPoint last =
+                available.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1);
+            frame.moveTo(qBound(available.left(), frame.left(), qMax(available.left(), last.x())),
+                         qBound(available.top(), frame.top(), qMax(available.top(), last.y())));
+        }
+        move(frame.topLeft());
+    }
+};
+
 } // namespace
 
 WindowHost::WindowHost(Form1 &form) : m_form(form) {}
@@ -149,15 +175,15 @@ void WindowHost::exec(QMessageBox &box, bool toFront)
 
 void WindowHost::message(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), withLfLineEnds(text),
-                    QMessageBox::Ok, &m_form);
+    MessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), withLfLineEnds(text), QMessageBox::Ok,
+                   &m_form);
     exec(box, false);
 }
 
 Answer WindowHost::question(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), withLfLineEnds(text),
-                    QMessageBox::Yes | QMessageBox::No, &m_form);
+    MessageBox box(QMessageBox::NoIcon, m_form.windowTitle(), withLfLineEnds(text),
+                   QMessageBox::Yes | QMessageBox::No, &m_form);
     box.setDefaultButton(QMessageBox::Yes);
     exec(box, true);
     return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;

@@ -2,12 +2,14 @@
 #include "netconv/window/controls.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
 #include <QStyle>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -364,7 +366,7 @@ TEST(Form1, RunTextsStayWholeAndReadableInsideTheirLabels)
     ASSERT_TRUE(form.startRun(SE));
     ASSERT_TRUE(w.waitSettled());
 
-    const Display &d = form.converter().display();
+    const netconv::Display &d = form.converter().display();
     const QLabel *status = w.label("Label1");
     for (const Element element : LABEL_ELEMENTS) {
         const QLabel *label = w.label(elementName(element).toLatin1().constData());
@@ -394,4 +396,30 @@ TEST(Form1, RunTextsStayWholeAndReadableInsideTheirLabels)
     EXPECT_EQ(status->toolTip(), written);
     EXPECT_EQ(status->font().pointSize(), 9);
     EXPECT_FALSE(inkOf(*status).intersects(w.label("Label13")->geometry()));
+}
+
+// The path the program was started with is converted once the window shows, not before: the
+// run's boxes then open over the window where the desktop placed it.
+TEST(Form1, TheStartupRunWaitsForTheWindowToShow)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString SE = dir.filePath(u"main.net"_s);
+    writeBytes(SE, cp932Lines(TYPICAL));
+    Form1 form(formatForProgram(u"PADS_Net"_s));
+    form.timer1().setInterval(10);
+    Dialogs dialogs;
+    dialogs.install(form);
+    form.Form_Load();
+    form.startRunOnceShown(SE);
+    QTest::qWait(300);
+    EXPECT_FALSE(form.busy());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"main-PADS.NET"_s)));
+
+    form.show();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(dir.filePath(u"main-PADS.NET"_s)); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.busy(); }, 20000));
+    EXPECT_FALSE(dialogs.shown.isEmpty());
 }

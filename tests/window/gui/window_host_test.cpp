@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -82,4 +83,39 @@ TEST(MessageBox, LongTextsScrollInABoxThatFitsTheScreen)
     EXPECT_TRUE(shortOne.labelShown);
     EXPECT_TRUE(shortOne.areaText.isEmpty());
     EXPECT_TRUE(shortOne.buttonShown);
+}
+
+// Every box of a run opens centred on the window, wherever the window is (the question, and a
+// box of a long text too), and on the screen: a box too tall to be centred keeps to its edge.
+TEST(MessageBox, OpensCentredOnTheWindow)
+{
+    Window w;
+    w.form->move(300, 160);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->pos() == QPoint(300, 160); }));
+    auto frames = std::make_shared<QList<QRect>>();
+    w.dialogs.during = [frames](QMessageBox &box) {
+        QTimer::singleShot(0, &box, [frames, &box] { frames->append(box.frameGeometry()); });
+    };
+    QStringList source{u"$NET"_s};
+    for (int i = 1; i <= 300; ++i)
+        source.append(u"A_VERY_LONG_NET_LABEL_%1 ;U%1-1,R%1-1"_s.arg(i));
+    source.append(u"GND&1 ;U1-2"_s);
+    source.append(u"GND&2 ;U1-3"_s);
+    source.append(u"$END"_s);
+    ASSERT_TRUE(w.form->startRun(w.source(u"long.net"_s, source)));
+    ASSERT_TRUE(w.waitIdle());
+    ASSERT_EQ(frames->size(), 4);
+    EXPECT_TRUE(w.dialogs.shown.constFirst().buttons & QMessageBox::Yes) << "no question asked";
+
+    const QPoint centre = w.form->frameGeometry().center();
+    const QRect screen = w.form->screen()->availableGeometry();
+    for (qsizetype i = 0; i < frames->size(); ++i) {
+        const QRect frame = frames->at(i);
+        SCOPED_TRACE(w.dialogs.shown.at(i).text.left(20).toStdString());
+        EXPECT_TRUE(screen.contains(frame));
+        EXPECT_LE(qAbs(frame.center().x() - centre.x()), 1);
+        const bool atAnEdge = frame.top() == screen.top() || frame.bottom() == screen.bottom();
+        EXPECT_TRUE(qAbs(frame.center().y() - centre.y()) <= 1 || atAnEdge)
+            << frame.center().y() << " against " << centre.y();
+    }
 }
