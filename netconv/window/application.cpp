@@ -18,15 +18,18 @@ namespace netconv
 
 using namespace Qt::StringLiterals;
 
+QString launcherOf(const TargetFormat &format)
+{
+    return format.programName.isEmpty() ? u"HalvoCAD_Net"_s : format.programName;
+}
+
 void prepareApplication(QApplication &app, const QString &programName)
 {
-    // Every name that picks no format of its own picks HalvoCAD, whose launcher it shares.
-    QString launcher = formatForProgram(programName).programName;
-    if (launcher.isEmpty())
-        launcher = u"HalvoCAD_Net"_s;
+    const TargetFormat &format = formatForProgram(programName);
+    const QString launcher = launcherOf(format);
     QApplication::setApplicationName(launcher);
     QGuiApplication::setDesktopFileName(u"netconv-"_s + launcher);
-    QApplication::setWindowIcon(programIcon());
+    QApplication::setWindowIcon(programIcon(format));
     installJapanese(app);
 }
 
@@ -47,12 +50,13 @@ void exitWithoutGraphicalSession(QtMsgType type, const QMessageLogContext &conte
     std::_Exit(1);
 }
 
-QIcon programIcon()
+QIcon programIcon(const TargetFormat &format)
 {
     initIcons();
+    const QString name = u":/netconv/netconv-"_s + launcherOf(format);
     QIcon icon;
-    icon.addFile(u":/netconv/netconv-window-64.png"_s);
-    icon.addFile(u":/netconv/netconv-window-256.png"_s);
+    icon.addFile(name + u"-64.png"_s);
+    icon.addFile(name + u"-256.png"_s);
     return icon;
 }
 

@@ -9,6 +9,8 @@ class QApplication;
 namespace netconv
 {
 
+struct TargetFormat;
+
 // Sets up the application for the program started as `programName`: its name, under which the
 // desktop matches the window to the launcher of that name (StartupWMClass and the desktop file
 // netconv-NAME), and Qt's own Japanese texts (whose standard buttons then read はい, いいえ, OK
@@ -22,7 +24,12 @@ void prepareApplication(QApplication &app, const QString &programName);
 void exitWithoutGraphicalSession(QtMsgType type, const QMessageLogContext &context,
                                  const QString &message);
 
-// The program's icon, drawn at the sizes the desktop asks for most.
-QIcon programIcon();
+// The launcher of a format, whose name the window takes and whose icon it shows: its program
+// name; HalvoCAD's for a row without one.
+QString launcherOf(const TargetFormat &format);
+
+// The icon of a format's launcher (the program's picture with a badge that names the format),
+// drawn at the sizes the desktop asks for most.
+QIcon programIcon(const TargetFormat &format);
 
 } // namespace netconv

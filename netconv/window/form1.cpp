@@ -216,7 +216,7 @@ Form1::Form1(const TargetFormat &format, QWidget *parent)
     : QWidget(parent), m_host(*this), m_converter(m_host, format)
 {
     setWindowTitle(CAPTION);
-    setWindowIcon(programIcon());
+    setWindowIcon(programIcon(format));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLibraryInfo>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace netconv;
@@ -30,12 +32,26 @@ TEST(Application, QtsOwnTextsAreJapanese)
     EXPECT_EQ(message.button(QMessageBox::Ok)->text(), u"OK"_s);
 }
 
-TEST(Application, TheWindowHasTheProgramsIcon)
+// The window shows its launcher's icon, which names the format: the seven differ.
+TEST(Application, TheWindowHasItsLaunchersIcon)
 {
-    Window w;
-    const QIcon icon = w.form->windowIcon();
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(64, 64), QSize(256, 256)}));
+    ensureApplication();
+    QSet<QByteArray> pictures;
+    for (const QString &name : {u"Telesis_Net"_s, u"Allegro_Net"_s, u"CR5000_Net"_s, u"PADS_Net"_s,
+                                u"DKMAGIC_Net"_s, u"Protel_Net"_s, u"HalvoCAD_Net"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        Form1 form(formatForProgram(name));
+        const QIcon icon = form.windowIcon();
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(64, 64), QSize(256, 256)}));
+        const QImage image = icon.pixmap(QSize(64, 64)).toImage();
+        pictures.insert(
+            QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+    }
+    EXPECT_EQ(pictures.size(), 7);
+    // A name without a format of its own shows HalvoCAD's.
+    EXPECT_EQ(Form1(formatForProgram(u"netconv-window"_s)).windowIcon().pixmap(64).toImage(),
+              Form1(formatForProgram(u"HalvoCAD_Net"_s)).windowIcon().pixmap(64).toImage());
 }
 
 // The window's class and desktop file are its launcher's, so that the desktop matches the two
