@@ -46,7 +46,10 @@ expected=(/usr/bin/netconv /usr/bin/netconv-window
     /usr/share/bash-completion/completions/netconv
     /usr/share/doc/netconv/copyright /usr/share/doc/netconv/changelog.gz)
 for name in "${names[@]}"; do
-    expected+=("/usr/bin/$name" "/usr/share/applications/netconv-$name.desktop")
+    expected+=("/usr/bin/$name" "/usr/share/applications/netconv-$name.desktop"
+        "/usr/share/icons/hicolor/scalable/apps/netconv-$name.svg"
+        "/usr/share/icons/hicolor/64x64/apps/netconv-$name.png"
+        "/usr/share/icons/hicolor/256x256/apps/netconv-$name.png")
 done
 for path in "${expected[@]}"; do
     grep -qx "$path" "$work/contents" || fail "the package lacks $path"
@@ -60,14 +63,47 @@ for package in libqt6widgets6 libqt6core6 qt6-qpa-plugins; do
     grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
-# lintian: no errors.
-if ! lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
-    cat "$work/lintian.log"
-    fail "lintian reports errors"
-fi
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-translations-l10n fonts-ipafont-mincho; do
+    grep -q "$package" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
+homepage=$(dpkg-deb -f "$deb" Homepage)
+[[ "$homepage" == https://* ]] || fail "no Homepage: $homepage"
+
+# lintian, with the informational and pedantic tags: no errors, no warnings, and none of the
+# hardening tags (bindnow, fortify, PIE, relro, stack protector) at any level.
+lintian -I -E --pedantic --tag-display-limit 0 --fail-on error,warning "$deb" \
+    >"$work/lintian.log" 2>&1 || fail "lintian reports errors or warnings"
+! grep -q 'hardening-' "$work/lintian.log" || fail "lintian finds the programs unhardened"
+if grep -q '^[EWIP]: ' "$work/lintian.log"; then cat "$work/lintian.log"; fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+
+# The programs are stripped, and Installed-Size is what the files take: their sizes in whole
+# KiB, at most one KiB more for each directory and link.
+if command -v file >/dev/null; then
+    for program in netconv netconv-window; do
+        file "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+    done
+fi
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+bytes=$(find "$root" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+entries=$(find "$root" -mindepth 1 ! -type f | wc -l)
+files=$(find "$root" -type f | wc -l)
+((installed * 1024 >= bytes && installed <= (bytes / 1024) + files + entries)) ||
+    fail "Installed-Size: $installed KiB for $bytes bytes in $files files and $entries others"
+
+# Each launcher shows its own icon, different from the others'.
+for name in "${names[@]}"; do
+    grep -qx "Icon=netconv-$name" "$root/usr/share/applications/netconv-$name.desktop" ||
+        fail "netconv-$name.desktop does not show its own icon"
+done
+for size in 64x64 256x256; do
+    distinct=$(md5sum "$root/usr/share/icons/hicolor/$size/apps/netconv-"*_Net.png |
+        awk '{print $1}' | sort -u | wc -l)
+    [ "$distinct" -eq ${#names[@]} ] || fail "$distinct different $size icons for ${#names[@]} launchers"
+done
 for name in "${names[@]}"; do
     desktop="$root/usr/share/applications/netconv-$name.desktop"
     desktop-file-validate "$desktop" || fail "desktop-file-validate netconv-$name.desktop"
@@ -78,7 +114,20 @@ for name in "${names[@]}"; do
         grep -q "^$key=" "$desktop" || fail "netconv-$name.desktop lacks $key"
     done
 done
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml || fail "appstreamcli validate"
+# The AppStream data validates, with the project's address (the package's Homepage) and a
+# screenshot: the window as docs/window.png shows it, at the release's tag.
+metainfo="$root/usr/share/metainfo/org.netconv.netconv.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "no homepage $homepage"
+version=$(dpkg-deb -f "$deb" Version)
+grep -qF ">$homepage/raw/v$version/docs/window.png</image>" "$metainfo" ||
+    fail "no screenshot of docs/window.png at v$version"
+if command -v file >/dev/null; then
+    shot=$(file "$(dirname "$0")/../../docs/window.png")
+    size=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*|\1 x \2|p' \
+        "$metainfo")
+    grep -qF "PNG image data, $size," <<<"$shot" || fail "the screenshot is not $size: $shot"
+fi
 
 # Opening a netlist. The package's MIME type and launchers, installed into a data directory of
 # their own beside the system's MIME database and a stand-in text editor for text/plain, as the
