@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -87,6 +88,48 @@ TEST(SameFile, SameNameInTheSameDirectoryExistingOrNot)
     for (const auto &c : cases)
         EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
     QDir::setCurrent(cwd);
+}
+
+// What is at a path, looked at by the bytes of its name; a link at its end is told as a link.
+TEST(InspectPath, TellsWhatIsThere)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    writeBytes(d + u"/file"_s, "x");
+    ASSERT_TRUE(QDir(d).mkdir(u"sub"_s));
+    ASSERT_TRUE(QFile::link(d + u"/sub"_s, d + u"/to-sub"_s));
+    ASSERT_TRUE(QFile::link(d + u"/file"_s, d + u"/to-file"_s));
+    ASSERT_TRUE(QFile::link(d + u"/none"_s, d + u"/dangling"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + u"/fifo"_s).constData(), 0600), 0);
+    const QByteArray shiftJis = QFile::encodeName(d) + "/\x89\xf1\x98H";
+    ASSERT_EQ(::mkdir(shiftJis.constData(), 0700), 0);
+    using Kind = PathEntry::Kind;
+    const struct {
+        QString path;
+        Kind kind;
+        bool leadsToDirectory;
+    } cases[] = {
+        {d + u"/file"_s, Kind::Regular, false},
+        {d + u"/sub"_s, Kind::Directory, true},
+        {d + u"/to-sub"_s, Kind::Link, true},
+        {d + u"/to-file"_s, Kind::Link, false},
+        {d + u"/dangling"_s, Kind::Link, false},
+        {d + u"/fifo"_s, Kind::Fifo, false},
+        {u"/dev/null"_s, Kind::Device, false},
+        {d + u"/none"_s, Kind::Missing, false},
+        {pathFromLocalBytes(shiftJis), Kind::Directory, true},
+    };
+    for (const auto &c : cases) {
+        const PathEntry entry = inspectPath(c.path);
+        EXPECT_EQ(entry.kind, c.kind) << c.path.toStdString();
+        EXPECT_EQ(entry.leadsToDirectory, c.leadsToDirectory) << c.path.toStdString();
+        EXPECT_EQ(entry.error, QString()) << c.path.toStdString();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(d + u"/file"_s).constData(), 0640), 0);
+    EXPECT_EQ(inspectPath(d + u"/file"_s).permissions, 0640u);
+    // Below a file nothing can be looked at.
+    EXPECT_NE(inspectPath(d + u"/file/x"_s).error, QString());
+    ::rmdir(shiftJis.constData());
 }
 
 // The advice changes how blocks are backed, never what they hold, whatever their size and
