@@ -311,14 +311,9 @@ ParsedCall parseArguments(const QStringList &arguments)
     if (call.files.contains(u"-"_s) && !parser.isSet(outputOption))
         return usageError(
             Batch::tr("reading standard input (-) needs --output FILE or --output -"));
-    if (call.placement.outputFile == u"-") {
-        // The netlist is passed on, so its problem log stays beside the source; standard input
-        // has no folder to put it in.
-        call.placement.logBesideSource = true;
-        if (call.files.contains(u"-"_s) && !parser.isSet(dirOption))
-            return usageError(Batch::tr("reading standard input (-) and writing standard output "
-                                        "(--output -), the problem log needs --output-dir DIR"));
-    }
+    // A netlist passed on to standard output leaves its problem log beside the source; standard
+    // input lies, as a relative path does, in the working directory.
+    call.placement.logBesideSource = call.placement.outputFile == u"-";
     call.placement.outputDirectory = parser.value(dirOption);
     if (parser.isSet(dirOption) && !inspectPath(call.placement.outputDirectory).leadsToDirectory)
         return usageError(Batch::tr("--output-dir %1 is not a directory")

@@ -132,10 +132,14 @@ TEST(BatchOptions, SourceFromStandardInput)
     EXPECT_EQ(run({u"-f"_s, u"protel"_s, u"-o"_s, u"n.txt"_s, u"-"_s}).first, 0);
     EXPECT_EQ(readBytes(dir.filePath(u"n.txt"_s)),
               cp932Lines({u"("_s, u"GND"_s, u"U1-1"_s, u"U2-1"_s, u"U3-1"_s, u")"_s}));
-    // Without -o there is no name for the output, and from standard input to standard output
-    // no folder for the problem log without -d: refused before anything is read.
+    // From standard input to standard output the problem log goes into the working directory.
+    QFile::remove(dir.filePath(u"ext_veldrix_log.txt"_s));
+    EXPECT_EQ(run({u"-q"_s, u"-o"_s, u"-"_s, u"-"_s}),
+              (std::pair{0, cp932Lines({u"$NET"_s, u"GND   ;U1-1,U2-1,U3-1"_s, u"$END"_s})}));
+    EXPECT_EQ(readBytes(dir.filePath(u"ext_veldrix_log.txt"_s)),
+              cp932Lines({u"重複のあるラベル"_s, u"GND"_s, QString(), QString()}));
+    // Without -o there is no name for the output.
     EXPECT_EQ(run({u"-"_s}).first, 2);
-    EXPECT_EQ(run({u"-o"_s, u"-"_s, u"-"_s}), (std::pair{2, QByteArray()}));
 }
 
 TEST(BatchOptions, TwoSourcesNeverOverwriteEachOther)

@@ -116,10 +116,6 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <translation>--output-dir %1 はディレクトリではありません</translation>
     </message>
     <message>
-        <source>reading standard input (-) and writing standard output (--output -), the problem log needs --output-dir DIR</source>
-        <translation>標準入力（-）から読み標準出力（--output -）に書くときは、問題ログに --output-dir DIR が必要です</translation>
-    </message>
-    <message>
         <source>the source %1</source>
         <translation>元ファイル %1</translation>
     </message>
