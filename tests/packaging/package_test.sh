@@ -74,7 +74,12 @@ homepage=$(dpkg-deb -f "$deb" Homepage)
 # hardening tags (bindnow, fortify, PIE, relro, stack protector) at any level.
 lintian -I -E --pedantic --tag-display-limit 0 --fail-on error,warning "$deb" \
     >"$work/lintian.log" 2>&1 || fail "lintian reports errors or warnings"
-! grep -q 'hardening-' "$work/lintian.log" || fail "lintian finds the programs unhardened"
+# A build for the sanitizers goes without the hardening flags, which would get in their way.
+if grep -qx 'NETCONV_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    echo "a sanitizer build: its programs are not hardened, and that is not checked"
+elif grep -q 'hardening-' "$work/lintian.log"; then
+    fail "lintian finds the programs unhardened"
+fi
 if grep -q '^[EWIP]: ' "$work/lintian.log"; then cat "$work/lintian.log"; fi
 
 root="$work/root"
