@@ -180,3 +180,22 @@ TEST(BatchFileFaults, AnyFaultEndsItsRunNotTheCall)
     EXPECT_GT(trace.lastIndexOf("Shape4.fill=yellow\n"), fault);
     EXPECT_TRUE(trace.endsWith('\n'));
 }
+
+// The trace goes to its file as the run makes it; a write that fails on the way (past a file size
+// limit that the output stays under) fails the call, and no part of the trace is left.
+TEST(BatchFileFaults, ATraceThatCannotBeWrittenWholeLeavesNothing)
+{
+    Fixture f;
+    QByteArray source;
+    for (int i = 0; i < 600; ++i)
+        source += "N" + QByteArray::number(i) + ";U" + QByteArray::number(i) + "-1,R" +
+                  QByteArray::number(i) + "-2\r\n";
+    writeBytes(f.SE, source);
+    const QString trace = f.dir.filePath(u"t.txt"_s);
+    const BatchResult r = runNetconvUnder({u"prlimit"_s, u"--fsize=70000"_s},
+                                          CONVERT + QStringList{u"--trace"_s, trace, f.SE});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"netconv: cannot write the trace "_s + trace))
+        << r.err.toStdString();
+    EXPECT_EQ(f.entries(), (QStringList{u"board-PADS.NET"_s, u"board.net"_s}));
+}
