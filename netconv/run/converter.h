@@ -101,7 +101,7 @@ private:
     // Fills `outcome` as the run goes, so that what was written is known however it ends.
     void run(const QString &SE, RunOutcome &outcome);
     bool claimOutput(const QString &SE, const QString &outputPath);
-    // The text of the log at logPath once this run's sections are in: its own, or the sections
+    // The problem log's text once this run's sections are in: its own, or the sections
     // so far of a log that sources of the call share and this run's under its source's line.
     QString logText(const QString &SE) const;
     // Whether the problem log may be written at logPath; shows why not when it may not.
