@@ -97,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const SourceReader reader = readers()[data[1] % readers().size()];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
-    const EncodingChoice choice = encodingChoices()[(control & 3) % encodingChoices().size()];
+    // auto, cp932, utf-8, and one that Qt's converter decodes.
+    static const QList<EncodingChoice> choices =
+        encodingChoices() + QList<EncodingChoice>{*encodingChoiceFromName(u"windows-1251")};
+    const EncodingChoice &choice = choices[(control & 3) % choices.size()];
     const DecodedSource decoded = decodeSource(bytes, choice);
     if (!decoded.text) {
         require(decoded.faultLine >= 1, "fault without a line");

@@ -216,7 +216,9 @@ ParsedCall parseArguments(const QStringList &arguments)
         encodingNames.append(encodingChoiceName(choice));
     const QCommandLineOption encodingOption(
         u"encoding"_s,
-        Batch::tr("Text encoding of the sources: %1 (default: auto). Outputs are CP932.")
+        Batch::tr("Text encoding of the sources: %1, or any other that Qt's converter knows "
+                  "(windows-1251, latin1, euc-jp ...), in any case (default: auto). Outputs are "
+                  "CP932.")
             .arg(encodingNames.join(u", "_s)),
         u"NAME"_s);
     const QCommandLineOption quietOption(
@@ -282,7 +284,8 @@ ParsedCall parseArguments(const QStringList &arguments)
         const std::optional<EncodingChoice> choice =
             encodingChoiceFromName(parser.value(encodingOption));
         if (!choice)
-            return usageError(Batch::tr("--encoding takes one of %1, not '%2'")
+            return usageError(Batch::tr("--encoding takes %1 or an encoding that Qt's converter "
+                                        "knows, not '%2'")
                                   .arg(encodingNames.join(u", "_s), parser.value(encodingOption)) +
                               suggestion(parser.value(encodingOption), encodingNames));
         call.reading.encoding = *choice;

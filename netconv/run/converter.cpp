@@ -195,7 +195,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
         StageResult::Err)
         return;
     outcome.sourceFormat = sourceKindName(input.kind);
-    outcome.encoding = encodingName(input.text.encoding);
+    outcome.encoding = encodingName(input.text);
     if (DISP_WK_LI(d, wk) == StageResult::Err)
         return;
     d.BLOCK2_PASS();

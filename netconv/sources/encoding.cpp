@@ -97,10 +97,10 @@ DecodedSource fault(DecodeFault kind, qsizetype line)
     return result;
 }
 
-DecodedSource decoded(Encoding encoding, const QString &text)
+DecodedSource decoded(Encoding encoding, const QString &text, const QString &named = QString())
 {
     DecodedSource result;
-    result.text = SourceText{encoding, LineTable::split(text)};
+    result.text = SourceText{encoding, LineTable::split(text), named};
     return result;
 }
 
@@ -144,13 +144,40 @@ DecodedSource decodeUtf8(QByteArrayView bytes)
                  }));
 }
 
+// Any encoding Qt's converter knows, by name; a line end never stands inside a character of the
+// encodings that sources come in, so the first line that fails alone is named.
+DecodedSource decodeNamed(QByteArrayView bytes, const QString &name)
+{
+    const QByteArray converter = name.toLatin1();
+    const auto decodes = [&converter](QByteArrayView part, QString *text) {
+        QStringDecoder decoder(converter.constData());
+        const QString decoded = decoder.decode(part);
+        if (text)
+            *text = decoded;
+        return decoder.isValid() && !decoder.hasError();
+    };
+    QString text;
+    if (!decodes(bytes, &text)) {
+        DecodedSource result =
+            fault(DecodeFault::NotNamed, firstFailingLine(bytes, [&decodes](QByteArrayView line) {
+                      return decodes(line, nullptr);
+                  }));
+        result.named = name;
+        return result;
+    }
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        return fault(DecodeFault::NotText, lineAt(text, nul));
+    return decoded(Encoding::Named, text, name);
+}
+
 DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 {
     bool ok = false;
     LineTable lines = decodeCp932Lines(bytes, &ok);
     if (ok) {
         DecodedSource result;
-        result.text = SourceText{Encoding::Cp932, std::move(lines)};
+        result.text = SourceText{Encoding::Cp932, std::move(lines), QString()};
         return result;
     }
     return fault(DecodeFault::NotCp932, *decodeSourceLines(bytes.toByteArray()).failedLine);
@@ -160,6 +187,8 @@ DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 
 DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
 {
+    if (choice.kind == EncodingChoice::Named)
+        return decodeNamed(bytes, choice.name);
     // An encoding asked for is taken even over a UTF-16 mark, whose bytes are CP932 too.
     if (choice == EncodingChoice::Auto && bytes.startsWith("\xFF\xFE"))
         return decodeUtf16(QByteArrayView(bytes).sliced(2), true);
@@ -170,12 +199,13 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
         return fault(DecodeFault::NotText, lineAt(QByteArrayView(bytes), nul));
 
     const bool bom = bytes.startsWith(UTF8_BOM);
-    switch (choice) {
+    switch (choice.kind) {
     case EncodingChoice::Cp932:
         return decodeCp932Bytes(bytes);
     case EncodingChoice::Utf8:
         return decodeUtf8(QByteArrayView(bytes).sliced(bom ? UTF8_BOM.size() : 0));
     case EncodingChoice::Auto:
+    case EncodingChoice::Named:
         break;
     }
     if (bom)
@@ -188,7 +218,13 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
     return decodeCp932Bytes(bytes);
 }
 
-QString decodeFaultMessage(DecodeFault fault, const QString &SE, qsizetype line)
+QString encodingName(const SourceText &text)
+{
+    return text.encoding == Encoding::Named ? text.named : encodingName(text.encoding);
+}
+
+QString decodeFaultMessage(DecodeFault fault, const QString &SE, qsizetype line,
+                           const QString &named)
 {
     QString what;
     switch (fault) {
@@ -203,6 +239,9 @@ QString decodeFaultMessage(DecodeFault fault, const QString &SE, qsizetype line)
         break;
     case DecodeFault::NotUtf16:
         what = QStringLiteral("元ネットファイルの文字コードが UTF-16 ではありません");
+        break;
+    case DecodeFault::NotNamed:
+        what = QStringLiteral("元ネットファイルの文字コードが %1 ではありません").arg(named);
         break;
     }
     return QStringLiteral("%1: %2\r\n%3 行目").arg(what, readablePath(SE), QString::number(line));

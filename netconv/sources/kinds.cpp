@@ -2,6 +2,8 @@
 
 #include "netconv/sources/readers.h"
 
+#include <QStringDecoder>
+
 namespace netconv
 {
 
@@ -75,25 +77,41 @@ const QList<EncodingChoice> &encodingChoices()
     return choices;
 }
 
-QString encodingChoiceName(EncodingChoice choice)
+QString encodingChoiceName(const EncodingChoice &choice)
 {
-    switch (choice) {
+    switch (choice.kind) {
     case EncodingChoice::Auto:
         return QStringLiteral("auto");
     case EncodingChoice::Cp932:
         return QStringLiteral("cp932");
     case EncodingChoice::Utf8:
         return QStringLiteral("utf-8");
+    case EncodingChoice::Named:
+        return choice.name;
     }
     return QString();
 }
 
 std::optional<EncodingChoice> encodingChoiceFromName(QStringView name)
 {
-    for (EncodingChoice choice : encodingChoices())
-        if (encodingChoiceName(choice) == name)
+    for (const EncodingChoice &choice : encodingChoices())
+        if (name.compare(encodingChoiceName(choice), Qt::CaseInsensitive) == 0)
             return choice;
-    return std::nullopt;
+    // Qt's converter takes names in any case and ICU's aliases; its own name of the encoding is
+    // what a run reports.
+    const QByteArray latin1 = name.toLatin1();
+    if (name.isEmpty() || QString::fromLatin1(latin1) != name)
+        return std::nullopt;
+    const QStringDecoder decoder(latin1.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    const QString known = QString::fromLatin1(decoder.name()).toLower();
+    for (const EncodingChoice &choice : encodingChoices())
+        if (known == encodingChoiceName(choice))
+            return choice; // "utf8", "UTF 8" ... is the strict UTF-8 of "utf-8"
+    EncodingChoice choice(EncodingChoice::Named);
+    choice.name = known;
+    return choice;
 }
 
 QString encodingName(Encoding encoding)
@@ -107,6 +125,8 @@ QString encodingName(Encoding encoding)
         return QStringLiteral("utf-16le");
     case Encoding::Utf16BE:
         return QStringLiteral("utf-16be");
+    case Encoding::Named:
+        break;
     }
     return QString();
 }

@@ -52,14 +52,32 @@ SourceReader readerFor(SourceKind kind);
 // The display name of a kind in messages ("KiCad", "PADS" ...).
 QString sourceKindTitle(SourceKind kind);
 
-// The encoding asked for: "auto", "cp932" or "utf-8".
-enum class EncodingChoice { Auto, Cp932, Utf8 };
+// The encoding asked for: recognised from the content ("auto"), CP932 ("cp932", with the bytes
+// Windows gives of its own), strict UTF-8 ("utf-8"), or any other encoding that Qt's converter
+// knows (Named), by the converter's own name of it ("windows-1251", "iso-8859-1", "euc-jp").
+struct EncodingChoice {
+    enum Kind { Auto, Cp932, Utf8, Named };
+    EncodingChoice(Kind kind = Auto) : kind(kind) {}
+
+    Kind kind;
+    QString name; // Named only
+
+    friend bool operator==(const EncodingChoice &a, const EncodingChoice &b)
+    {
+        return a.kind == b.kind && a.name == b.name;
+    }
+};
+// The choices offered by name: auto, cp932 and utf-8.
 const QList<EncodingChoice> &encodingChoices();
-QString encodingChoiceName(EncodingChoice choice);
+QString encodingChoiceName(const EncodingChoice &choice);
+// The choice that `name` asks for, in any case: "auto", "cp932", "utf-8", or the name of any
+// encoding that Qt's converter knows; nothing for a name it does not know. Spellings of the
+// offered choices belong here.
 std::optional<EncodingChoice> encodingChoiceFromName(QStringView name);
 
-// The encoding a source was decoded from: "cp932", "utf-8", "utf-16le" or "utf-16be".
-enum class Encoding { Cp932, Utf8, Utf16LE, Utf16BE };
+// The encoding a source was decoded from: "cp932", "utf-8", "utf-16le", "utf-16be", or a Named
+// one (whose name the decoded source holds).
+enum class Encoding { Cp932, Utf8, Utf16LE, Utf16BE, Named };
 QString encodingName(Encoding encoding);
 
 } // namespace netconv

@@ -16,7 +16,8 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
                                   LineTable &wk) {
         DecodedSource decoded = decodeSource(bytes, choice);
         if (!decoded.text) {
-            display.message(decodeFaultMessage(decoded.fault, SE, decoded.faultLine));
+            display.message(
+                decodeFaultMessage(decoded.fault, SE, decoded.faultLine, decoded.named));
             return StageResult::Err;
         }
         input.text = std::move(*decoded.text);

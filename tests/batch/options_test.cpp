@@ -427,6 +427,7 @@ TEST(BatchOptions, SourceKindAndEncoding)
     QTemporaryDir dir;
     const QByteArray utf8 = QStringLiteral("電源;U1-1,U2-1\r\n").toUtf8();
     writeBytes(dir.filePath(u"u.net"_s), utf8);
+    writeBytes(dir.filePath(u"w.net"_s), "\xcf\xf0\xe8\xe1\xee\xf0;U1-1\r\n");
     ASSERT_TRUE(QFile::copy(QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/version-e.net"),
                             dir.filePath(u"k.net"_s)));
     const struct {
@@ -443,6 +444,8 @@ TEST(BatchOptions, SourceKindAndEncoding)
         {{u"k.net"_s}, 0, "kicad", "utf-8"},
         {{u"--from"_s, u"kicad"_s, u"k.net"_s}, 0, "kicad", "utf-8"},
         {{u"--from"_s, u"KiCad"_s, u"k.net"_s}, 0, "kicad", "utf-8"},
+        {{u"--encoding"_s, u"Windows-1251"_s, u"w.net"_s}, 0, "source", "windows-1251"},
+        {{u"--encoding"_s, u"UTF-8"_s, u"u.net"_s}, 0, "source", "utf-8"},
         {{u"missing.net"_s}, 1, nullptr, nullptr},
     };
     for (const auto &c : cases) {
@@ -461,9 +464,11 @@ TEST(BatchOptions, SourceKindAndEncoding)
     }
     EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"u-Hlv.NET"_s))),
               u"$NET\r\n電源   ;U1-1,U2-1\r\n$END\r\n"_s);
+    EXPECT_EQ(fromCp932(readBytes(dir.filePath(u"w-Hlv.NET"_s))),
+              u"$NET\r\nПрибор   ;U1-1\r\n$END\r\n"_s);
 
     for (const QStringList &bad : {QStringList{u"--from"_s, u"eagle"_s, u"u.net"_s},
-                                   QStringList{u"--encoding"_s, u"latin1"_s, u"u.net"_s}}) {
+                                   QStringList{u"--encoding"_s, u"no-such-code"_s, u"u.net"_s}}) {
         const BatchResult r = runNetconv(bad, dir.path());
         EXPECT_EQ(r.status, 2) << bad.join(u' ').toStdString();
         EXPECT_TRUE(r.err.startsWith(u"netconv: --"_s)) << r.err.toStdString();

@@ -170,9 +170,85 @@ TEST(SourceKinds, NamesRoundTrip)
     EXPECT_EQ(sourceKindFromName(u"PADS"), SourceKind::Pads);
     EXPECT_EQ(sourceKindFromName(u"KiCad"), SourceKind::KiCad);
     EXPECT_FALSE(sourceKindFromName(u"eagle").has_value());
-    for (EncodingChoice choice : encodingChoices())
-        EXPECT_EQ(encodingChoiceFromName(encodingChoiceName(choice)), choice);
-    EXPECT_FALSE(encodingChoiceFromName(u"shift_jis").has_value());
+    for (const EncodingChoice &choice : encodingChoices())
+        EXPECT_TRUE(encodingChoiceFromName(encodingChoiceName(choice)) == choice);
+}
+
+// Besides auto, cp932 and utf-8, in any case, every encoding that Qt's converter knows is taken
+// by any of its names and reported by the converter's own name.
+TEST(EncodingChoices, AnyEncodingQtKnowsInAnyCase)
+{
+    const struct {
+        const char *name;
+        EncodingChoice::Kind kind;
+        const char *reported; // the choice's name
+    } cases[] = {
+        {"auto", EncodingChoice::Auto, "auto"},
+        {"CP932", EncodingChoice::Cp932, "cp932"},
+        {"UTF-8", EncodingChoice::Utf8, "utf-8"},
+        {"windows-1251", EncodingChoice::Named, "windows-1251"},
+        {"WINDOWS-1251", EncodingChoice::Named, "windows-1251"},
+        {"latin1", EncodingChoice::Named, "iso-8859-1"},
+        {"Latin1", EncodingChoice::Named, "iso-8859-1"},
+        {"euc-jp", EncodingChoice::Named, "euc-jp"},
+        {"EUC-JP", EncodingChoice::Named, "euc-jp"},
+        {"koi8-r", EncodingChoice::Named, "koi8-r"},
+        // Another name of an offered choice is that choice.
+        {"utf8", EncodingChoice::Utf8, "utf-8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<EncodingChoice> choice =
+            encodingChoiceFromName(QString::fromLatin1(c.name));
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(choice->kind, c.kind);
+        EXPECT_EQ(encodingChoiceName(*choice).toStdString(), c.reported);
+    }
+    for (const QString &unknown :
+         {QStringLiteral("no-such-code"), QString(), QStringLiteral("windows‐1251")})
+        EXPECT_FALSE(encodingChoiceFromName(unknown).has_value()) << unknown.toStdString();
+}
+
+// A named encoding decodes the whole source through Qt's converter; bytes it does not decode are
+// refused at their line, naming the encoding, and NUL characters as for every source.
+TEST(EncodingChoices, NamedEncodingsDecodeOrNameTheLine)
+{
+    const auto named = [](const char *name) {
+        return *encodingChoiceFromName(QString::fromLatin1(name));
+    };
+    const DecodedSource cyrillic = decodeSource(
+        QByteArray("$NET\r\n\xcf\xf0\xe8\xe1\xee\xf0;U1-1\r\n$END\r\n"), named("windows-1251"));
+    ASSERT_TRUE(cyrillic.text.has_value());
+    EXPECT_EQ(cyrillic.text->lines.toStringList(),
+              (QStringList{QStringLiteral("$NET"), QStringLiteral("Прибор;U1-1"),
+                           QStringLiteral("$END")}));
+    EXPECT_EQ(encodingName(*cyrillic.text), u"windows-1251");
+
+    const DecodedSource japanese =
+        decodeSource(QByteArray("\xc5\xc5\xb8\xbb;U1-1\n"), named("EUC-JP"));
+    ASSERT_TRUE(japanese.text.has_value());
+    EXPECT_EQ(japanese.text->lines.toStringList(), QStringList{QStringLiteral("電源;U1-1")});
+
+    // A UTF-16 mark does not override an encoding asked for.
+    const DecodedSource latin = decodeSource(QByteArray("\xff\xfe"
+                                                        "A;U1-1"),
+                                             named("latin1"));
+    ASSERT_TRUE(latin.text.has_value());
+    EXPECT_EQ(latin.text->lines.toStringList(), QStringList{QStringLiteral("ÿþA;U1-1")});
+
+    const DecodedSource bad =
+        decodeSource(QByteArray("A;U1-1\r\nB;U2-1\r\n\xff\xfe;U3-1\r\n"), named("euc-jp"));
+    ASSERT_FALSE(bad.text.has_value());
+    EXPECT_EQ(bad.fault, DecodeFault::NotNamed);
+    EXPECT_EQ(bad.faultLine, 3);
+    EXPECT_EQ(
+        decodeFaultMessage(bad.fault, QStringLiteral("/w/a.net"), bad.faultLine, bad.named),
+        QStringLiteral("元ネットファイルの文字コードが euc-jp ではありません: /w/a.net\r\n3 行目"));
+
+    const DecodedSource nul = decodeSource(QByteArray("A;U1-1\nB\0;U2-1\n", 15), named("latin1"));
+    ASSERT_FALSE(nul.text.has_value());
+    EXPECT_EQ(nul.fault, DecodeFault::NotText);
+    EXPECT_EQ(nul.faultLine, 2);
 }
 
 } // namespace

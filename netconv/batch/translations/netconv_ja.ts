@@ -36,8 +36,8 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <translation>元ファイルの種類: %1（既定: auto、内容から判定します）。</translation>
     </message>
     <message>
-        <source>Text encoding of the sources: %1 (default: auto). Outputs are CP932.</source>
-        <translation>元ファイルの文字コード: %1（既定: auto）。出力は CP932 です。</translation>
+        <source>Text encoding of the sources: %1, or any other that Qt&apos;s converter knows (windows-1251, latin1, euc-jp ...), in any case (default: auto). Outputs are CP932.</source>
+        <translation>元ファイルの文字コード: %1、または Qt の変換器が知るほかの文字コード（windows-1251、latin1、euc-jp など）。大文字小文字を問いません（既定: auto）。出力は CP932 です。</translation>
     </message>
     <message>
         <source>Print no warnings and no progress; a failure&apos;s message is still printed.</source>
@@ -80,8 +80,8 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <translation>--from には %1 のいずれかを指定します（&apos;%2&apos; ではなく）</translation>
     </message>
     <message>
-        <source>--encoding takes one of %1, not &apos;%2&apos;</source>
-        <translation>--encoding には %1 のいずれかを指定します（&apos;%2&apos; ではなく）</translation>
+        <source>--encoding takes %1 or an encoding that Qt&apos;s converter knows, not &apos;%2&apos;</source>
+        <translation>--encoding には %1 か Qt の変換器が知る文字コードを指定します（&apos;%2&apos; ではなく）</translation>
     </message>
     <message>
         <source>no FILE given</source>
