@@ -478,6 +478,41 @@ void registerKiCad(const Stages &s)
     })->Unit(benchmark::kMillisecond);
 }
 
+// A Protel board of 20,000 parts in their component blocks, every tenth reference holding a
+// "-" (J-1 ...), and 100,000 elements in 20,000 nets of five: the reader looks up where each
+// element's reference ends among the designators.
+QStringList protelLines()
+{
+    constexpr int PARTS = 20000;
+    const auto reference = [](int p) {
+        return p % 10 == 0 ? QStringLiteral("J-%1").arg(p) : QStringLiteral("U%1").arg(p);
+    };
+    QStringList lines;
+    for (int p = 1; p <= PARTS; ++p)
+        lines << QStringLiteral("[") << reference(p) << QStringLiteral("SOIC8")
+              << QStringLiteral("74HC00") << QStringLiteral("]");
+    for (int n = 0; n < PARTS; ++n) {
+        lines << QStringLiteral("(") << QStringLiteral("N%1").arg(n + 1);
+        for (int k = 0; k < 5; ++k)
+            lines << reference((n * 5 + k) % PARTS + 1) + QStringLiteral("-%1").arg(k + 1);
+        lines << QStringLiteral(")");
+    }
+    return lines;
+}
+
+void registerProtel()
+{
+    const QStringList lines = protelLines();
+    benchmark::RegisterBenchmark("readProtel/20000 parts", [lines](benchmark::State &state) {
+        for (auto _ : state) {
+            const ReadNets read = readProtel(lines);
+            if (read.fault || read.nets.size() != 20000)
+                state.SkipWithError("the Protel board does not read");
+            benchmark::DoNotOptimize(read);
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -494,6 +529,7 @@ int main(int argc, char **argv)
     const Stages stages = prepareStages(source);
     registerStages(stages, dir.path());
     registerKiCad(stages);
+    registerProtel();
     registerExchangeSort();
     registerConversion("MAIN_RTN/PADS", source, *formatByDisplayName(QStringLiteral("PADS")));
     registerConversion("MAIN_RTN/HalvoCAD", source,

@@ -301,10 +301,11 @@ TEST(Readers, WhatEachFormatDefines)
          "*NET*\r\n*SIGNAL* NC\r\n*SIGNAL* GND\r\n U1.7 U1.14\r\n\r\n*END*\r\n",
          {net(QStringLiteral("NC"), {}),
           net(QStringLiteral("GND"), {pin("U1", "7"), pin("U1", "14")})}},
-        {"telesis: a comment line, '!' package lines, a net of no pins",
+        {"telesis: a comment line, '!' package lines, property sections, a net of no pins",
          readTelesis,
          "(Allegro netlister by M. Ettus)\n$PACKAGES\nDIP14! 7400! 7400; U1\n! CAPACITOR! 20p; Cm\n"
-         "$NETS\nEMPTY ;\nGND; U1.7,\n U1.14\n$END\n",
+         "$A_PROPERTIES\n'ROOM' 'CPU' ; U1 ,\n   Cm\n$NETS\nEMPTY ;\nGND; U1.7,\n U1.14\n"
+         "$A_PROPERTIES\n'VOLTAGE' '5' ; GND\n$END\n",
          {net(QStringLiteral("EMPTY"), {}),
           net(QStringLiteral("GND"), {pin("U1", "7"), pin("U1", "14")})}},
     };
