@@ -378,6 +378,29 @@ void registerStages(const Stages &s, const QString &outputDir)
         }
     }));
 
+    // Naming the records for the target: a board whose names all stay is only looked through.
+    for (const TargetFormat &format : targetFormats()) {
+        const QString name = QStringLiteral("names/") + format.displayName;
+        ms(benchmark::RegisterBenchmark(qPrintable(name), [&s, &format](State &state) {
+            for (auto _ : state) {
+                NamedNets named = nameForTarget(s.parsed, format.sourceShapeNames, true);
+                benchmark::DoNotOptimize(named);
+            }
+        }));
+    }
+    // Nets of one name that stay apart (as KiCad's do) each take the next free number.
+    ms(benchmark::RegisterBenchmark("names/one-name/20000", [](State &state) {
+        NetTable nets;
+        for (int i = 1; i <= 20000; ++i)
+            nets.append(NET_REC{QStringLiteral("X"),
+                                {NetElement{QStringLiteral("R%1").arg(i), QStringLiteral("1")}}});
+        const TargetFormat &pads = *formatByName(QStringLiteral("PADS"));
+        for (auto _ : state) {
+            NamedNets named = nameForTarget(nets, pads.names, false);
+            benchmark::DoNotOptimize(named);
+        }
+    }));
+
     for (const TargetFormat &format : targetFormats()) {
         const QString name = QStringLiteral("write/") + format.displayName;
         const QString path = outputDir + QStringLiteral("/board") + format.suffix;

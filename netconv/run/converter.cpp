@@ -204,8 +204,7 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     if (readsAsSourceShape(input.kind)) {
         if (INPUT_N(d, wk, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
             return;
-        if (input.text.encoding != Encoding::Cp932)
-            carryInCp932(d, m_state.RAW_NETS, namesLog);
+        nameSourceShape(d, m_state.RAW_NETS, m_format.sourceShapeNames, namesLog);
     } else if (READ_NETS(d, SE, input, m_format.names, m_format.holdsPinlessNets, m_state.RAW_NETS,
                          namesLog) == StageResult::Err) {
         return;

@@ -13,40 +13,81 @@ namespace
 {
 
 // What a reader of each format would split or drop: the source shape's record marks and frame
-// words, the CCF statement marks, the Telesis head and continuation marks and section start,
-// and PADS keywords. Every format ends a name at a space.
-NameRules sourceShapeNames(const QString &format)
+// words, the CCF statement marks and the parentheses of REF(PIN), the Telesis head and
+// continuation marks and section start, PADS keywords, and Protel's bracket lines. Every format
+// ends a name at white space.
+//
+// Names read from the source shape are the same but for the formats read as the source shape:
+// an "&" of a label is the source's own unconnected mark, kept by the answer to the question,
+// and that reader removes only the space, so other white space stays as it came.
+NameRules halvoNames(const QString &format, bool fromSourceShape)
 {
+    const QStringList frameWords = {QStringLiteral("$NET"), QStringLiteral("$END")};
+    if (fromSourceShape)
+        return {format,
+                QStringLiteral(";[] "),
+                QStringLiteral(";,[] "),
+                QString(),
+                QString(),
+                frameWords,
+                {},
+                u'-',
+                false};
     return {format,
             QStringLiteral(";[]&"),
             QStringLiteral(";,[]"),
             QString(),
-            {QStringLiteral("$NET"), QStringLiteral("$END")},
+            QString(),
+            frameWords,
+            {},
             u'-'};
 }
-NameRules crNames(const QString &format)
+NameRules crNames(const QString &format, bool)
 {
-    return {format, QStringLiteral(":;,{}"), QStringLiteral(",;{}"), QString(), {}, u'('};
+    // A reference's "(" is the pin mark, named rather than changed.
+    return {format,
+            QStringLiteral(":;,{}"),
+            QStringLiteral(":;,{})"),
+            QStringLiteral("("),
+            QString(),
+            {},
+            {},
+            u'('};
 }
-NameRules telesisNames(const QString &format)
+NameRules telesisNames(const QString &format, bool)
 {
-    return {format, QStringLiteral(";,"), QStringLiteral(","), QStringLiteral("$'"), {}, u'.'};
+    return {
+        format, QStringLiteral(";,"), QStringLiteral(","), QString(), QStringLiteral("$'"), {}, {},
+        u'.'};
 }
-NameRules padsNames(const QString &format)
+NameRules padsNames(const QString &format, bool)
 {
-    return {format, QString(), QStringLiteral("*"), QString(), {}, u'.'};
+    return {format, QString(), QStringLiteral("*"), QString(), QString(), {}, {}, u'.'};
 }
-NameRules protelNames(const QString &format)
+NameRules protelNames(const QString &format, bool)
 {
-    return {format, QString(), QString(), QString(), {}, u'-'};
+    return {format,
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            {},
+            {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("["), QStringLiteral("]")},
+            u'-'};
 }
 
 enum class Pinless { Held, NotHeld };
 
 TargetFormat row(const QString &program, const QString &display, const QString &suffix,
-                 WriterFunction write, NameRules (*names)(const QString &), Pinless pinless)
+                 WriterFunction write, NameRules (*names)(const QString &, bool), Pinless pinless)
 {
-    return {program, display, suffix, write, names(display), pinless == Pinless::Held};
+    return {program,
+            display,
+            suffix,
+            write,
+            names(display, false),
+            names(display, true),
+            pinless == Pinless::Held};
 }
 
 } // namespace
@@ -67,11 +108,11 @@ const QList<TargetFormat> &targetFormats()
         row(QStringLiteral("PADS_Net"), QStringLiteral("PADS"), QStringLiteral("-PADS.NET"),
             PADS_WRITE, padsNames, Pinless::Held),
         row(QStringLiteral("DKMAGIC_Net"), QStringLiteral("DK-Magic"), QStringLiteral("-DK.NET"),
-            DK_MAGIC_WRITE, sourceShapeNames, Pinless::NotHeld),
+            DK_MAGIC_WRITE, halvoNames, Pinless::NotHeld),
         row(QStringLiteral("Protel_Net"), QStringLiteral("Protel"), QStringLiteral("-Protel.NET"),
             PROTEL_WRITE, protelNames, Pinless::Held),
         row(QString(), QStringLiteral("HalvoCAD"), QStringLiteral("-Hlv.NET"), HALVOCAD_WRITE,
-            sourceShapeNames, Pinless::NotHeld),
+            halvoNames, Pinless::NotHeld),
     };
     return table;
 }

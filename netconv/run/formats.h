@@ -15,15 +15,16 @@ using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTa
                                        EmptyNets empty);
 
 // One row of the target format table: the program name that selects it, the name shown under
-// "Out-Ｆormat", the suffix of the output file, its writer, what its names cannot hold, and
-// whether it holds a net without pins (its writer writes one when told that the empty nets are
-// such nets).
+// "Out-Ｆormat", the suffix of the output file, its writer, what its names cannot hold (names
+// read by a reader, and names read from the source shape), and whether it holds a net without
+// pins (its writer writes one when told that the empty nets are such nets).
 struct TargetFormat {
     QString programName;
     QString displayName;
     QString suffix;
     WriterFunction write;
     NameRules names;
+    NameRules sourceShapeNames;
     bool holdsPinlessNets = false;
 };
 

@@ -3,9 +3,12 @@
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/netlist/ordering.h"
+#include "netconv/netlist/shares.h"
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace netconv
 {
@@ -30,46 +33,115 @@ template <typename F> void forEachCharacter(const QString &text, F f)
     }
 }
 
-bool breaksName(QChar c, const QString &breaks, const NameRules &rules)
+// What a reader of the format makes of one kind of name: net names, references or pins.
+class Syntax
 {
-    return (rules.spacesBreak && c.isSpace()) || c == u'\r' || c == u'\n' || breaks.contains(c);
-}
-
-QString writable(const QString &text, const QString &breaks, const NameRules &rules)
-{
-    // Most names are plain ASCII that the format carries as it stands.
-    const bool plain =
-        std::all_of(text.cbegin(), text.cend(),
-                    [&](QChar c) { return c.unicode() < 0x80 && !breaksName(c, breaks, rules); }) &&
-        (text.isEmpty() || !rules.leading.contains(text[0])) &&
-        std::none_of(rules.frameWords.cbegin(), rules.frameWords.cend(),
-                     [&](const QString &word) { return text.contains(word); });
-    if (plain)
-        return text;
-    QString out;
-    forEachCharacter(cp932LookAlike(text), [&](const QString &c) {
-        const bool breaksHere = c.size() == 1 && breaksName(c[0], breaks, rules);
-        out += breaksHere ? QStringLiteral("_") : c;
-    });
-    if (!out.isEmpty() && rules.leading.contains(out[0]))
-        out[0] = u'_';
-    for (const QString &word : rules.frameWords) {
-        // "$NET" read back would vanish; its "$" becomes "_", which can form no new word.
-        for (qsizetype at = out.indexOf(word); at >= 0; at = out.indexOf(word, at))
-            out[at] = u'_';
+public:
+    Syntax(const NameRules &rules, QString breaks, QStringList reserved = {},
+           QChar attended = QChar())
+        : m_rules(rules), m_breaks(std::move(breaks)), m_reserved(std::move(reserved))
+    {
+        // The ASCII characters that make a name worth a closer look.
+        const auto attend = [&](QChar c) {
+            if (c.unicode() < 0x80)
+                m_attention[c.unicode()] = true;
+        };
+        for (const QChar c : std::as_const(m_breaks))
+            attend(c);
+        attend(u'\r');
+        attend(u'\n');
+        if (rules.spacesBreak)
+            for (const QChar c : QStringView(u"\t\v\f "))
+                attend(c);
+        for (const QString &word : rules.frameWords)
+            if (!word.isEmpty())
+                attend(word[0]);
+        if (!attended.isNull())
+            attend(attended);
+        for (const QChar c : rules.leading)
+            if (c.unicode() < 0x80)
+                m_leading[c.unicode()] = true;
     }
-    return out;
-}
 
-// A name not yet taken: the base itself, else the base with "_2", "_3" ... appended.
-QString freeName(const QString &base, QSet<QString> &taken)
+    // Whether the text is written as it stands: most names are plain ASCII that the format
+    // carries, seen at a glance; the others are looked at closely.
+    bool stays(const QString &text) const { return plain(text) || writable(text) == text; }
+    bool stays(QStringView text) const { return plain(text) || stays(text.toString()); }
+
+    QString writable(const QString &text) const
+    {
+        if (plain(text))
+            return text;
+        QString out;
+        forEachCharacter(cp932LookAlike(text), [&](const QString &c) {
+            out += c.size() == 1 && breaks(c[0]) ? QStringLiteral("_") : c;
+        });
+        if (!out.isEmpty() && m_rules.leading.contains(out[0]))
+            out[0] = u'_';
+        for (const QString &word : m_rules.frameWords) {
+            // "$NET" read back would vanish; its "$" becomes "_", which can form no new word.
+            for (qsizetype at = out.indexOf(word); at >= 0; at = out.indexOf(word, at))
+                out[at] = u'_';
+        }
+        if (!out.isEmpty() && m_reserved.contains(out))
+            out[0] = u'_';
+        return out;
+    }
+
+    // ASCII without a character worth a closer look.
+    bool plain(QStringView text) const
+    {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x80 || m_attention[c.unicode()])
+                return false;
+        if (!text.isEmpty() && m_leading[text[0].unicode()])
+            return false;
+        return m_reserved.isEmpty() || !m_reserved.contains(text);
+    }
+
+private:
+    bool breaks(QChar c) const
+    {
+        return (m_rules.spacesBreak && c.isSpace()) || c == u'\r' || c == u'\n' ||
+               m_breaks.contains(c);
+    }
+
+    const NameRules &m_rules;
+    QString m_breaks;
+    QStringList m_reserved;
+    std::array<bool, 0x80> m_attention{};
+    std::array<bool, 0x80> m_leading{}; // the ASCII ones of rules.leading
+};
+
+// Hands out names not yet taken: a base itself, else the base with "_2", "_3" ... appended.
+class FreeNames
 {
-    QString name = base;
-    for (int n = 2; taken.contains(name); ++n)
-        name = base + u'_' + QString::number(n);
-    taken.insert(name);
-    return name;
-}
+public:
+    bool contains(const QString &name) const { return m_taken.contains(name); }
+    void take(const QString &name) { m_taken.insert(name); }
+
+    QString next(const QString &base)
+    {
+        if (!m_taken.contains(base)) {
+            m_taken.insert(base);
+            return base;
+        }
+        // Names are taken and never given back, so the numbers a base tried before stay taken:
+        // many nets of one name cost one try each.
+        int &n = m_next[base];
+        n = std::max(n, 2);
+        QString name;
+        do {
+            name = base + u'_' + QString::number(n++);
+        } while (m_taken.contains(name));
+        m_taken.insert(name);
+        return name;
+    }
+
+private:
+    QSet<QString> m_taken;
+    QHash<QString, int> m_next;
+};
 
 // Gives every distinct old name one new name: names that need no change keep it, the others
 // take their writable form or, when that is taken, a numbered one. Distinct old names never
@@ -94,17 +166,17 @@ public:
             forms.append(form(name));
         m_new = QStringList(m_order.size());
         QList<bool> done(m_order.size(), false);
-        QSet<QString> taken;
+        FreeNames taken;
         for (qsizetype i = 0; i < m_order.size(); ++i) {
             if (forms[i] == m_order[i]) {
-                taken.insert(m_order[i]);
+                taken.take(m_order[i]);
                 m_new[i] = m_order[i];
                 done[i] = true;
             }
         }
         for (qsizetype i = 0; i < m_order.size(); ++i)
             if (!done[i])
-                m_new[i] = freeName(forms[i], taken);
+                m_new[i] = taken.next(forms[i]);
     }
 
     QString operator()(const QString &name) const
@@ -179,13 +251,108 @@ QString cp932LookAlike(const QString &text)
     return out;
 }
 
+namespace
+{
+
+// When every name is written as it stands (no name needs a new form and, where same names do
+// not join, no two nets share a name and none lacks one), the references that hold the pin
+// mark, first seen first; nothing when some name changes. Most boards change nothing, so a large
+// one is looked through in shares.
+std::optional<QStringList> whenAllNamesStay(const NetTable &nets, const Syntax &netNames,
+                                            const Syntax &references, const Syntax &pins,
+                                            QChar pinMark, bool sameNameJoins)
+{
+    if (!sameNameJoins) {
+        QSet<QString> labels;
+        for (const NET_REC &net : nets) {
+            if (net.NET_LABEL.isEmpty() || labels.contains(net.NET_LABEL))
+                return std::nullopt;
+            labels.insert(net.NET_LABEL);
+        }
+    }
+    const std::vector<qsizetype> starts = netShares(nets.size());
+    std::vector<char> stay(starts.size() - 1, true);
+    std::vector<QStringList> marked(starts.size() - 1);
+    forEachShare(starts, [&](size_t t) {
+        QSet<QString> seen;
+        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+            const NET_REC &net = nets[i];
+            if (!netNames.stays(net.NET_LABEL)) {
+                stay[t] = false;
+                return;
+            }
+            for (const ElementView pin : net.NODE_LIST) {
+                if (pin.malformed)
+                    continue;
+                if (!pins.stays(pin.pin) || !references.stays(pin.reference)) {
+                    stay[t] = false;
+                    return;
+                }
+                if (!pinMark.isNull() && !references.plain(pin.reference) &&
+                    pin.reference.contains(pinMark)) {
+                    const QString reference = pin.reference.toString();
+                    if (!seen.contains(reference)) {
+                        seen.insert(reference);
+                        marked[t].append(reference);
+                    }
+                }
+            }
+        }
+    });
+    if (std::find(stay.cbegin(), stay.cend(), false) != stay.cend())
+        return std::nullopt;
+    QStringList ambiguous;
+    QSet<QString> seen;
+    for (const QStringList &share : marked) {
+        for (const QString &reference : share) {
+            if (!seen.contains(reference)) {
+                seen.insert(reference);
+                ambiguous.append(reference);
+            }
+        }
+    }
+    return ambiguous;
+}
+
+// The references that hold the pin mark, first seen first.
+QStringList ambiguousReferences(const NetTable &nets, QChar pinMark)
+{
+    QStringList found;
+    if (pinMark.isNull())
+        return found;
+    QSet<QString> seen;
+    for (const NET_REC &net : nets) {
+        for (const ElementView pin : net.NODE_LIST) {
+            if (pin.malformed || !pin.reference.contains(pinMark))
+                continue;
+            const QString reference = pin.reference.toString();
+            if (!seen.contains(reference)) {
+                seen.insert(reference);
+                found.append(reference);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins)
 {
     NamedNets result;
+    const Syntax netNames(rules, rules.netBreaks, rules.reservedNetNames);
+    // A reference holding the pin mark is looked at closely, to be named.
+    const Syntax referenceNames(rules, rules.partBreaks, {}, rules.pinMark);
+    const Syntax pinNames(rules, rules.partBreaks + rules.pinBreaks);
+    if (std::optional<QStringList> ambiguous = whenAllNamesStay(
+            nets, netNames, referenceNames, pinNames, rules.pinMark, sameNameJoins)) {
+        result.ambiguousReferences = std::move(*ambiguous);
+        result.nets = std::move(nets);
+        return result;
+    }
 
-    const auto partForm = [&](const QString &name) {
-        return writable(name, rules.partBreaks, rules);
-    };
+    const auto referenceForm = [&](const QString &name) { return referenceNames.writable(name); };
+    const auto pinForm = [&](const QString &name) { return pinNames.writable(name); };
     Renamer references;
     // Pins are names within their reference; only a reference with a pin that must change
     // needs a renamer of its pins, which keeps a board of plain pins quick.
@@ -193,11 +360,13 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     QSet<QString> changingPins;
     for (const NET_REC &net : std::as_const(nets)) {
         for (const ElementView view : net.NODE_LIST) {
+            if (view.malformed)
+                continue;
             const NetElement pin = view.toElement();
             references.see(pin.reference);
             auto it = pinChanges.constFind(pin.pin);
             if (it == pinChanges.cend())
-                it = pinChanges.insert(pin.pin, partForm(pin.pin) != pin.pin);
+                it = pinChanges.insert(pin.pin, pinForm(pin.pin) != pin.pin);
             if (*it)
                 changingPins.insert(pin.reference);
         }
@@ -205,6 +374,8 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     QHash<QString, Renamer> pinRenamers;
     for (const NET_REC &net : std::as_const(nets))
         for (const ElementView pin : net.NODE_LIST) {
+            if (pin.malformed)
+                continue;
             const QString reference = pin.reference.toString();
             if (changingPins.contains(reference))
                 pinRenamers[reference].see(pin.pin.toString());
@@ -214,7 +385,7 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
         return it == pinRenamers.cend() ? pin : (*it)(pin);
     };
 
-    references.assign(partForm);
+    references.assign(referenceForm);
     for (const QString &reference : references.order()) {
         if (references(reference) != reference)
             result.changes.append(
@@ -224,7 +395,7 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
         const auto it = pinRenamers.find(reference);
         if (it == pinRenamers.end())
             continue;
-        it->assign(partForm);
+        it->assign(pinForm);
         for (const QString &pin : it->order()) {
             if ((*it)(pin) != pin)
                 result.changes.append(NameChange{
@@ -235,15 +406,14 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     // Net names: a name that needs no change stays with its first net (every net of it, when
     // same names join); every other net takes a writable name of its own.
     const auto netForm = [&](const NET_REC &net) {
-        QString form = writable(net.NET_LABEL, rules.netBreaks, rules);
+        QString form = netNames.writable(net.NET_LABEL);
         if (sameNameJoins || !form.isEmpty())
             return form;
         if (!net.NODE_LIST.isEmpty()) {
             const NetElement first = net.NODE_LIST[0].toElement();
-            form =
-                writable(QStringLiteral("Net-(%1-Pad%2)")
-                             .arg(references(first.reference), pinName(first.reference, first.pin)),
-                         rules.netBreaks, rules);
+            form = netNames.writable(
+                QStringLiteral("Net-(%1-Pad%2)")
+                    .arg(references(first.reference), pinName(first.reference, first.pin)));
         }
         return form.isEmpty() ? QStringLiteral("_") : form;
     };
@@ -251,12 +421,12 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     forms.reserve(nets.size());
     for (const NET_REC &net : std::as_const(nets))
         forms.append(netForm(net));
-    QSet<QString> taken;
+    FreeNames taken;
     QList<bool> keeps(nets.size(), false);
     for (qsizetype i = 0; i < nets.size(); ++i) {
         const QString &name = nets[i].NET_LABEL;
         if (forms[i] == name && (sameNameJoins || !taken.contains(name))) {
-            taken.insert(name);
+            taken.take(name);
             keeps[i] = true;
         }
     }
@@ -266,9 +436,12 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
         NodeList renamed;
         renamed.reserve(net.NODE_LIST.size(), 0);
         for (const ElementView view : std::as_const(net.NODE_LIST)) {
+            if (view.malformed) {
+                renamed.append(view);
+                continue;
+            }
             const NetElement pin = view.toElement();
-            renamed.append(NetElement{references(pin.reference), pinName(pin.reference, pin.pin),
-                                      pin.malformed});
+            renamed.append(NetElement{references(pin.reference), pinName(pin.reference, pin.pin)});
         }
         net.NODE_LIST = std::move(renamed);
         if (keeps[i])
@@ -277,24 +450,13 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
             net.NET_LABEL = joined.value(net.NET_LABEL);
             continue;
         }
-        const QString newName = freeName(forms[i], taken);
+        const QString newName = taken.next(forms[i]);
         result.changes.append(NameChange{QStringLiteral("ネット"), net.NET_LABEL, newName});
         joined.insert(net.NET_LABEL, newName);
         net.NET_LABEL = newName;
     }
 
-    QSet<QString> ambiguous;
-    for (const NET_REC &net : std::as_const(nets)) {
-        for (const ElementView pin : net.NODE_LIST) {
-            if (rules.pinMark.isNull() || !pin.reference.contains(rules.pinMark))
-                continue;
-            const QString reference = pin.reference.toString();
-            if (!ambiguous.contains(reference)) {
-                ambiguous.insert(reference);
-                result.ambiguousReferences.append(reference);
-            }
-        }
-    }
+    result.ambiguousReferences = ambiguousReferences(nets, rules.pinMark);
     result.nets = std::move(nets);
     return result;
 }

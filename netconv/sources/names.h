@@ -7,19 +7,22 @@
 namespace netconv
 {
 
-// What a target format cannot carry in its names. Any space, CR or LF ends a name in every
-// format; `netBreaks` and `partBreaks` are the format's own separators in net names and in
-// references and pins, and `leading` the characters a name cannot start with. `pinMark` stands
-// between reference and pin: readers split at its first occurrence, so a reference holding it
-// cannot be told apart.
+// What a target format cannot carry in its names. Any white space, CR or LF ends a name in every
+// format; `netBreaks` are the format's own separators in net names, `partBreaks` those in
+// references and pins, `pinBreaks` further ones in pins alone, and `leading` the characters a
+// name cannot start with. `reservedNetNames` are net names that a reader takes for the format's
+// own lines. `pinMark` stands between reference and pin: readers split at its first occurrence,
+// so a reference holding it cannot be told apart.
 struct NameRules {
     QString formatName;
     QString netBreaks;
     QString partBreaks;
+    QString pinBreaks;
     QString leading;
-    QStringList frameWords;  // words a reader of the format removes from a line ("$NET")
-    QChar pinMark;           // none: no reference is ambiguous
-    bool spacesBreak = true; // false only where spaces are read as they stand
+    QStringList frameWords;       // words a reader of the format removes from a line ("$NET")
+    QStringList reservedNetNames; // whole lines with a meaning of their own ("(")
+    QChar pinMark;                // none: no reference is ambiguous
+    bool spacesBreak = true;      // false where only the characters named above end a name
 };
 
 // One name that had to change, with what it names ("ネット", "部品", "ピン" and the part).
@@ -43,7 +46,8 @@ QString cp932LookAlike(const QString &text);
 // or "_", a separator of the target "_". Names stay apart: distinct names never become one. Two
 // nets that share a name get distinct names, and an empty net name becomes "Net-(REF-PadPIN)"
 // after its first pin, unless `sameNameJoins` (the source shape, whose repeated labels are one
-// net and whose empty label is a label).
+// net and whose empty label is a label). A malformed element stays as it is: the run stops at
+// it, naming its text. Nets whose names all stay are given back as they came.
 NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins);
 
 // The message listing the changes, and the problem-log section that lists them all.

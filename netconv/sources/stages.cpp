@@ -75,10 +75,8 @@ void leaveOutPinless(Display &display, const NameRules &rules, NetTable &nets, Q
 
 } // namespace
 
-void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log)
+void nameSourceShape(Display &display, NetTable &RAW_NETS, const NameRules &rules, QString &log)
 {
-    NameRules rules;
-    rules.spacesBreak = false;
     NamedNets named = nameForTarget(std::move(RAW_NETS), rules, true);
     reportNames(display, rules, named, log);
     RAW_NETS = std::move(named.nets);

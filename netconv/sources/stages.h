@@ -29,9 +29,9 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
 StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
                       const NameRules &rules, bool pinlessHeld, NetTable &nets, QString &log);
 
-// The source shape read from UTF-8 or UTF-16: a character CP932 cannot carry becomes a
-// look-alike or "_", shown and logged like the changes of READ_NETS; repeated labels stay one
-// label and nothing else changes.
-void carryInCp932(Display &display, NetTable &RAW_NETS, QString &log);
+// The records of the source shape named for the target as READ_NETS names nets, shown and
+// logged alike, except that repeated labels stay one label: what the target cannot carry
+// changes, the same way in every record of a label.
+void nameSourceShape(Display &display, NetTable &RAW_NETS, const NameRules &rules, QString &log);
 
 } // namespace netconv

@@ -83,6 +83,23 @@ TEST(NameForTarget, NetNamesStayApart)
         EXPECT_EQ(named.nets[i].NODE_LIST, nets[i].NODE_LIST);
 }
 
+TEST(NameForTarget, NetsOfOneNameTakeTheNextNumbersNotInUse)
+{
+    NetTable nets;
+    for (const char16_t *name : {u"X", u"X", u"X_3", u"X", u"X", u"X_2_2", u"X_2"})
+        nets.append({QString::fromUtf16(name), {pin(QStringLiteral("R1"), QStringLiteral("1"))}});
+    const NamedNets named = nameForTarget(nets, padsLike(), false);
+    EXPECT_EQ(names(named.nets), (QStringList{
+                                     QStringLiteral("X"),
+                                     QStringLiteral("X_4"),
+                                     QStringLiteral("X_3"),
+                                     QStringLiteral("X_5"),
+                                     QStringLiteral("X_6"),
+                                     QStringLiteral("X_2_2"),
+                                     QStringLiteral("X_2"),
+                                 }));
+}
+
 TEST(NameForTarget, SameNamesJoinInTheSourceShape)
 {
     const NetTable nets = {

@@ -41,7 +41,9 @@ NetTable readBack(const QByteArray &bytes)
         EXPECT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
         return read.nets;
     }
+    // Labels are read as they stand: an "&" label is its own net.
     TestHost host;
+    host.answers = {Answer::No};
     Display display(host);
     LineTable wk = decoded.text->lines;
     wk.removeEmpty();
