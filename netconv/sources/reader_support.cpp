@@ -50,4 +50,9 @@ std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, 
     return std::nullopt;
 }
 
+QString unclosedList()
+{
+    return QStringLiteral("「(」が閉じていません");
+}
+
 } // namespace netconv

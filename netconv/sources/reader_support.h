@@ -25,4 +25,7 @@ QString noMark(const QString &element, QChar mark);
 // first element that lacks the mark.
 std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, QChar mark);
 
+// The reason for a list "(" that does not close.
+QString unclosedList();
+
 } // namespace netconv

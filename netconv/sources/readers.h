@@ -39,5 +39,8 @@ ReadNets readPads(const QStringList &lines);
 ReadNets readProtel(const QStringList &lines);
 ReadNets readTedax(const QStringList &lines);
 ReadNets readGeda(const QStringList &lines);
+ReadNets readOrcad(const QStringList &lines);
+ReadNets readEdif(const QStringList &lines);
+ReadNets readCalay(const QStringList &lines);
 
 } // namespace netconv

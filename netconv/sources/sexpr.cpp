@@ -13,11 +13,6 @@ bool endsAtom(QChar c)
 
 } // namespace
 
-QString unclosedList()
-{
-    return QStringLiteral("「(」が閉じていません");
-}
-
 SexprLexer::SexprLexer(const QStringList &lines, Escapes escapes)
     : m_text(lines.join(u'\n')), m_escapes(escapes)
 {

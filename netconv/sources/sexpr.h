@@ -1,6 +1,6 @@
 #pragma once
 
-#include "netconv/sources/readers.h"
+#include "netconv/sources/reader_support.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,8 +52,5 @@ private:
     qsizetype m_line = 1;
     std::optional<ReadFault> m_fault;
 };
-
-// The message of a list that is not closed, shared by the S-expression readers.
-QString unclosedList();
 
 } // namespace netconv
