@@ -22,6 +22,9 @@ const QList<SourceKindName> &sourceKinds()
         {SourceKind::Protel, QStringLiteral("protel"), QStringLiteral("Protel"), readProtel},
         {SourceKind::Tedax, QStringLiteral("tedax"), QStringLiteral("tEDAx"), readTedax},
         {SourceKind::Geda, QStringLiteral("geda"), QStringLiteral("gEDA PCB"), readGeda},
+        {SourceKind::Orcad, QStringLiteral("orcad"), QStringLiteral("OrCAD PCB II"), readOrcad},
+        {SourceKind::Edif, QStringLiteral("edif"), QStringLiteral("EDIF"), readEdif},
+        {SourceKind::Calay, QStringLiteral("calay"), QStringLiteral("Calay"), readCalay},
     };
     return table;
 }

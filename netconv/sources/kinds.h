@@ -23,7 +23,10 @@ enum class SourceKind {
     Pads,
     Protel,
     Tedax,
-    Geda
+    Geda,
+    Orcad,
+    Edif,
+    Calay
 };
 
 struct ReadNets;
@@ -40,7 +43,8 @@ struct SourceKindName {
     SourceReader reader; // nullptr: read by the source shape's stages (INPUT_N)
 };
 // The kinds in the order they are offered: "auto", "source", "kicad", "halvocad", "dk-magic",
-// "cr5000", "allegro", "telesis", "pads", "protel", "tedax", "geda".
+// "cr5000", "allegro", "telesis", "pads", "protel", "tedax", "geda", "orcad", "edif",
+// "calay".
 const QList<SourceKindName> &sourceKinds();
 QString sourceKindName(SourceKind kind);
 // The kind with this command-line name, in any case; nothing for any other text.

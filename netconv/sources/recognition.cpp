@@ -1,5 +1,6 @@
 #include "netconv/sources/reader_support.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace netconv
@@ -41,6 +42,28 @@ bool gedaLine(const QString &line)
            });
 }
 
+// OrCAD PCB II opens with "(" and a comment "{ ... }"; a source-shape head would hold ";" or
+// "[" after the comment.
+bool isOrcadHead(QStringView line)
+{
+    if (!line.startsWith(u'(') || !line.sliced(1).trimmed().startsWith(u'{'))
+        return false;
+    const qsizetype close = line.indexOf(u'}');
+    const QStringView after = close < 0 ? QStringView() : line.sliced(close + 1);
+    return !after.contains(u';') && !after.contains(u'[');
+}
+
+// A Calay net "/NAME REF(PIN) ...": the second word is an element "REF(PIN)", which no
+// source-shape head starting with "/" holds before its ";".
+bool isCalayHead(QStringView line)
+{
+    static const QRegularExpression element(QStringLiteral("^[^(;,\\[\\]]+\\([^()]+\\)[;,]?$"));
+    if (!line.startsWith(u'/'))
+        return false;
+    const QStringList parts = words(line);
+    return parts.size() >= 2 && !parts[0].contains(u';') && element.match(parts[1]).hasMatch();
+}
+
 // The kind that a file's first line (trimmed, not empty) shows; Source for none.
 SourceKind kindOfFirstLine(const QString &line)
 {
@@ -63,8 +86,15 @@ SourceKind kindOfFirstLine(const QString &line)
         return SourceKind::CR5000;
     if (line == u"(" || line == u"[" || upper.startsWith(QStringLiteral("PROTEL NETLIST")))
         return SourceKind::Protel;
+    if (isOrcadHead(line))
+        return SourceKind::Orcad;
+    if (!sourceHead && upper.startsWith(u"(EDIF") &&
+        (upper.size() == 5 || upper[5].isSpace() || upper[5] == u'('))
+        return SourceKind::Edif;
     if (!sourceHead && firstWord(line) == u"tEDAx")
         return SourceKind::Tedax;
+    if (isCalayHead(line))
+        return SourceKind::Calay;
     if (gedaLine(line))
         return SourceKind::Geda;
     return SourceKind::Source;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -61,19 +62,75 @@ struct Importer {
     QString actions;      // empty: pcb-rnd has no importer of the kind
     QString why;          // why there is none, or how its reading differs from the file
     bool differs = false; // its reading differs from the file's nets (then `why` says how)
+    // An empty file with this suffix in place of the netlist's own that the importer opens
+    // beside the netlist, and fails without.
+    QString companion;
+    // Brackets inside a word ("Net-(U1--)"), which the importer cannot parse, given to it as
+    // "[" and "]" and read back as brackets.
+    bool squareBrackets = false;
 };
 
 Importer importerFor(const RealFile &file)
 {
     static const QHash<QString, Importer> importers = {
-        {QStringLiteral("pads"), {QStringLiteral("LoadPadsNetFrom(%1)"), {}}},
-        {QStringLiteral("protel"), {QStringLiteral("LoadProtelNetFrom(%1)"), {}}},
-        {QStringLiteral("tedax"), {QStringLiteral("LoadTedaxFrom(netlist, %1)"), {}}},
-        {QStringLiteral("geda"), {QStringLiteral("LoadFrom(Netlist, %1)"), {}}},
+        {QStringLiteral("pads"), {QStringLiteral("LoadPadsNetFrom(%1)"), {}, false, {}, false}},
+        {QStringLiteral("protel"), {QStringLiteral("LoadProtelNetFrom(%1)"), {}, false, {}, false}},
+        {QStringLiteral("tedax"),
+         {QStringLiteral("LoadTedaxFrom(netlist, %1)"), {}, false, {}, false}},
+        {QStringLiteral("geda"), {QStringLiteral("LoadFrom(Netlist, %1)"), {}, false, {}, false}},
         {QStringLiteral("telesis"),
-         {{}, QStringLiteral("pcb-rnd has no importer of Telesis or Allegro netlists")}},
+         {{},
+          QStringLiteral("pcb-rnd has no importer of Telesis or Allegro netlists"),
+          false,
+          {},
+          false}},
+        {QStringLiteral("orcad"),
+         {QStringLiteral("LoadOrcadNetFrom(%1)"),
+          QStringLiteral("pcb-rnd cannot parse brackets inside OrCAD net names"),
+          false,
+          {},
+          true}},
+        {QStringLiteral("edif"),
+         {{},
+          QStringLiteral("EDIF files are compared in PcbRnd.EdifAsNetconvReadsIt, pcb-rnd's "
+                         "identifiers renamed to the file's designators and display names"),
+          false,
+          {},
+          false}},
+        {QStringLiteral("calay"),
+         {QStringLiteral("LoadCalayFrom(%1)"),
+          QStringLiteral("pcb-rnd opens the component list FILE.cmp beside a Calay netlist"), false,
+          QStringLiteral(".cmp")}},
     };
     return importers.value(file.kind);
+}
+
+// The file as the importer is given it, in `dir`: brackets inside words made square where it
+// needs them, its companion beside it.
+QString copyForImporter(const RealFile &file, const Importer &importer, const QTemporaryDir &dir)
+{
+    const QString copy = dir.filePath(file.name());
+    QByteArray bytes = readBytes(file.path);
+    if (importer.squareBrackets)
+        bytes = QString::fromUtf8(bytes)
+                    .replace(QRegularExpression(QStringLiteral("(\\S)\\(([^()\\s]*)\\)")),
+                             QStringLiteral("\\1[\\2]"))
+                    .toUtf8();
+    QFile out(copy);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    if (!importer.companion.isEmpty()) {
+        QFile companion(copy.left(copy.lastIndexOf(u'.')) + importer.companion);
+        EXPECT_TRUE(companion.open(QIODevice::WriteOnly));
+    }
+    return copy;
+}
+
+// The nets of the importer's reading with square brackets put back where they stood for round.
+NetTable roundBrackets(NetTable nets)
+{
+    for (NET_REC &net : nets)
+        net.NET_LABEL.replace(u'[', u'(').replace(u']', u')');
+    return nets;
 }
 
 class PcbRndReads : public ::testing::TestWithParam<RealFile>
@@ -104,9 +161,12 @@ TEST_P(PcbRndReads, RealFilesAsNetconvReadsThem)
     ASSERT_FALSE(ours.fault.has_value()) << ours.fault->reason.toStdString();
 
     QTemporaryDir dir;
-    const std::optional<NetTable> theirs =
-        readByPcbRnd(pcbRnd, importer.actions, file.path, dir.filePath(QStringLiteral("read.tdx")));
+    std::optional<NetTable> theirs =
+        readByPcbRnd(pcbRnd, importer.actions, copyForImporter(file, importer, dir),
+                     dir.filePath(QStringLiteral("read.tdx")));
     ASSERT_TRUE(theirs.has_value()) << "pcb-rnd did not run";
+    if (importer.squareBrackets)
+        theirs = roundBrackets(std::move(*theirs));
     if (importer.differs) {
         EXPECT_NE(byName(*theirs), byName(ours.nets))
             << "no longer differs: " << importer.why.toStdString();
@@ -153,4 +213,106 @@ TEST(PcbRnd, RealBoardPinsReadBackFromPadsAndProtel)
             EXPECT_TRUE(pinSets(*read) == expected);
         }
     }
+}
+
+namespace
+{
+
+// An EDIF file, and how pcb-rnd's reading of it differs: it names parts, pins and nets by their
+// EDIF identifiers (I00011, IN_45_, N00021), where netconv takes the designators and display
+// names that the file gives; it stops at a "%" that begins no escape, so such text is given to
+// it otherwise; and it keeps apart the nets of two pages that the sheet's own port joins, which
+// naming both after the one net joins again.
+struct EdifFile {
+    QString path;
+    QList<std::pair<QString, QString>> respelled; // in the copy pcb-rnd reads
+    QHash<QString, QString> parts;
+    QHash<QString, QString> pins;
+    QHash<QString, QString> nets;
+};
+
+NetTable identifiersRenamed(NetTable nets, const EdifFile &file)
+{
+    for (NET_REC &net : nets) {
+        net.NET_LABEL = file.nets.value(net.NET_LABEL, net.NET_LABEL);
+        NodeList pins;
+        for (const ElementView e : net.NODE_LIST)
+            pins.append(NetElement{file.parts.value(e.reference.toString(), e.reference.toString()),
+                                   file.pins.value(e.pin.toString(), e.pin.toString())});
+        net.NODE_LIST = std::move(pins);
+    }
+    return nets;
+}
+
+void expectEdifReadAlike(const QString &pcbRnd, const EdifFile &file)
+{
+    SCOPED_TRACE(file.path.toStdString());
+    const DecodedSource decoded = decodeSource(readBytes(file.path), EncodingChoice::Auto);
+    ASSERT_TRUE(decoded.text.has_value());
+    const ReadNets ours = readEdif(decoded.text->lines.toStringList());
+    ASSERT_FALSE(ours.fault.has_value()) << ours.fault->reason.toStdString();
+
+    QTemporaryDir dir;
+    QByteArray bytes = readBytes(file.path);
+    for (const auto &[from, to] : file.respelled)
+        bytes.replace(from.toUtf8(), to.toUtf8());
+    const QString copy = dir.filePath(QStringLiteral("board.edf"));
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    const std::optional<NetTable> theirs =
+        readByPcbRnd(pcbRnd, QStringLiteral("ImportSch(setup, edif, %1)\nImportSch()"), copy,
+                     dir.filePath(QStringLiteral("read.tdx")));
+    ASSERT_TRUE(theirs.has_value()) << "pcb-rnd did not run";
+    ASSERT_FALSE(theirs->isEmpty()) << "pcb-rnd read no net";
+    EXPECT_EQ(byName(identifiersRenamed(*theirs, file)), byName(ours.nets));
+}
+
+} // namespace
+
+TEST(PcbRnd, EdifAsNetconvReadsIt)
+{
+    const QString pcbRnd = findPcbRnd();
+    if (pcbRnd.isEmpty())
+        GTEST_SKIP() << "pcb-rnd is not installed; its importers are the independent reading";
+    const EdifFile amplifier = {
+        QStringLiteral(NETCONV_TEST_DATA "/sources/edif/amplifier.edf"),
+        {{QStringLiteral("10k 1%"), QStringLiteral("10k 1 percent")}},
+        {{QStringLiteral("I00011"), QStringLiteral("U1")},
+         {QStringLiteral("I00012"), QStringLiteral("R1")},
+         {QStringLiteral("I00013"), QStringLiteral("R2")},
+         {QStringLiteral("I00031"), QStringLiteral("C1")},
+         {QStringLiteral("I00032"), QStringLiteral("C2")},
+         {QStringLiteral("I00033"), QStringLiteral("R3")}},
+        {{QStringLiteral("IN_45_"), QStringLiteral("2")},
+         {QStringLiteral("IN_43_"), QStringLiteral("3")},
+         {QStringLiteral("OUT"), QStringLiteral("1")},
+         {QStringLiteral("VCC"), QStringLiteral("8")},
+         {QStringLiteral("VEE"), QStringLiteral("4")},
+         {QStringLiteral("P"), QStringLiteral("1")},
+         {QStringLiteral("N"), QStringLiteral("2")}},
+        {{QStringLiteral("N00021"), QStringLiteral("FB")},
+         {QStringLiteral("N00022"), QStringLiteral("OUT")},
+         {QStringLiteral("&_43_5V"), QStringLiteral("+5V")},
+         {QStringLiteral("N00041"), QStringLiteral("IN")},
+         {QStringLiteral("N00042"), QStringLiteral("BIAS")},
+         {QStringLiteral("GND_P2"), QStringLiteral("GND")}},
+    };
+    expectEdifReadAlike(pcbRnd, amplifier);
+
+    // OrCAD Capture's sample design, where the other programs' files lie beside the project
+    // (its licence does not let it be copied into the project).
+    const QString t1 = QStringLiteral(NETCONV_REALFILES "/edif/orcad-T1.edf");
+    if (!QFile::exists(t1))
+        GTEST_SKIP() << "skipped for OrCAD's T1.EDF: " << t1.toStdString() << " is not there";
+    expectEdifReadAlike(pcbRnd, {t1,
+                                 {},
+                                 {{QStringLiteral("I00003"), QStringLiteral("D1")},
+                                  {QStringLiteral("I00005"), QStringLiteral("D2")},
+                                  {QStringLiteral("I00064"), QStringLiteral("D3")},
+                                  {QStringLiteral("I00093"), QStringLiteral("C1")}},
+                                 {},
+                                 {{QStringLiteral("&_43_12V"), QStringLiteral("+12V")},
+                                  {QStringLiteral("&_43_5V"), QStringLiteral("+5V")},
+                                  {QStringLiteral("SIG"), QStringLiteral("Sig")}}});
 }

@@ -45,6 +45,9 @@ class RealFiles : public ::testing::TestWithParam<RealFile>
 TEST_P(RealFiles, ConvertInEveryFormatAsTheFileHasThem)
 {
     const RealFile &file = GetParam();
+    if (!QFile::exists(file.path))
+        GTEST_SKIP() << "skipped: " << file.path.toStdString()
+                     << " is not there (its licence keeps it out of the project)";
     const NetTable expected = tedaxConnections(readBytes(file.expectedPath()));
     ASSERT_FALSE(expected.isEmpty()) << "no nets in " << file.expectedPath().toStdString();
 

@@ -165,7 +165,7 @@ TEST(SourceKinds, NamesRoundTrip)
     EXPECT_EQ(
         names.join(u'|'),
         QStringLiteral("auto|source|kicad|halvocad|dk-magic|cr5000|allegro|telesis|pads|protel|"
-                       "tedax|geda"));
+                       "tedax|geda|orcad|edif|calay"));
     // Kinds are taken in any case, as people write them.
     EXPECT_EQ(sourceKindFromName(u"PADS"), SourceKind::Pads);
     EXPECT_EQ(sourceKindFromName(u"KiCad"), SourceKind::KiCad);

@@ -40,6 +40,32 @@ struct Malformed {
 
 } // namespace
 
+TEST(RecogniseSource, OrcadEdifAndCalayByTheirFirstLine)
+{
+    const QList<std::pair<const char *, SourceKind>> cases = {
+        {"( { OrCAD PCB II Netlist Format\n Time Stamp - }", SourceKind::Orcad},
+        {"( { EESchema Netlist Version 1.1 created  5/2/2023 8:59:05 PM }", SourceKind::Orcad},
+        {"\n({OrCAD PCB II Netlist Format}", SourceKind::Orcad},
+        {"(edif board (edifVersion 2 0 0)", SourceKind::Edif},
+        {"\r\n(EDIF T1\r\n  (EDIFVersion 2 0 0)", SourceKind::Edif},
+        {"(edif", SourceKind::Edif},
+        {"/GND\tCm(2) Cp(2);", SourceKind::Calay},
+        {"/N00019 U1(3) U2(1);", SourceKind::Calay},
+        {"/CLK U1(10)\n U2(3);", SourceKind::Calay},
+        // Source-shape heads that begin alike.
+        {"( {A} ;U1-1,U2-3", SourceKind::Source},
+        {"(edif;U1-1", SourceKind::Source},
+        {"(edifice U1-1", SourceKind::Source},
+        {"/GND ;U1-1,U2-3", SourceKind::Source},
+        {"/GND[U1-1,U2-3]", SourceKind::Source},
+        {"/I2C_SCL", SourceKind::Source},
+    };
+    for (const auto &[text, kind] : cases)
+        EXPECT_EQ(sourceKindName(recogniseSource(QString::fromUtf8(text).split(u'\n'))),
+                  sourceKindName(kind))
+            << text;
+}
+
 TEST(ReadOrcadAndCalay, WhatTheWritersWrite)
 {
     const QList<Case> cases = {

@@ -79,9 +79,17 @@ QList<RealFile> realFiles()
     const QDir root(QStringLiteral(NETCONV_TEST_DATA "/sources/realfiles"));
     for (const QString &kind : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QDir folder(root.filePath(kind));
-        for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
-            if (!name.endsWith(u".expected"))
-                files.append(RealFile{folder.filePath(name), kind});
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            if (!name.endsWith(u".expected")) {
+                files.append(RealFile{folder.filePath(name), kind,
+                                      folder.filePath(name) + QStringLiteral(".expected")});
+                continue;
+            }
+            const QString file = name.chopped(int(qstrlen(".expected")));
+            if (!folder.exists(file))
+                files.append(RealFile{QStringLiteral(NETCONV_REALFILES "/") + kind + u'/' + file,
+                                      kind, folder.filePath(name)});
+        }
     }
     return files;
 }

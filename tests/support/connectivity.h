@@ -26,12 +26,14 @@ NetTable tedaxConnections(const QByteArray &bytes);
 
 // The netlists other programs wrote, kept under tests/sources/realfiles/KIND/ where KIND is the
 // command-line name of the kind that they are; beside each FILE stands FILE.expected, its nets
-// as tEDAx "conn" lines.
+// as tEDAx "conn" lines. A FILE.expected alone stands for a file whose licence keeps it out of
+// the project: its path is then in the directory NETCONV_REALFILES, where it may be missing.
 struct RealFile {
     QString path;
     QString kind;
+    QString expected;
     QString name() const;
-    QString expectedPath() const { return path + QStringLiteral(".expected"); }
+    QString expectedPath() const { return expected; }
 };
 QList<RealFile> realFiles();
 inline void PrintTo(const RealFile &file, std::ostream *os)
