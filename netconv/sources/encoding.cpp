@@ -171,6 +171,20 @@ DecodedSource decodeNamed(QByteArrayView bytes, const QString &name)
     return decoded(Encoding::Named, text, name);
 }
 
+// UTF-16 asked for by name: a byte-order mark still decides; without one, a netlist's text is
+// mostly ASCII, so the byte order is the one whose high bytes are zero more often.
+DecodedSource decodeUnmarkedUtf16(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16(bytes.sliced(2), bytes.startsWith("\xFF\xFE"));
+    qsizetype zeroHigh[2] = {0, 0}; // [0]: little-endian high bytes, [1]: big-endian ones
+    for (qsizetype i = 0; i + 1 < std::min<qsizetype>(bytes.size(), 4096); i += 2) {
+        zeroHigh[0] += bytes[i + 1] == '\0';
+        zeroHigh[1] += bytes[i] == '\0';
+    }
+    return decodeUtf16(bytes, zeroHigh[0] >= zeroHigh[1]);
+}
+
 DecodedSource decodeCp932Bytes(QByteArrayView bytes)
 {
     bool ok = false;
@@ -194,6 +208,8 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
         return decodeUtf16(QByteArrayView(bytes).sliced(2), true);
     if (choice == EncodingChoice::Auto && bytes.startsWith("\xFE\xFF"))
         return decodeUtf16(QByteArrayView(bytes).sliced(2), false);
+    if (choice == EncodingChoice::Utf16)
+        return decodeUnmarkedUtf16(bytes);
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         return fault(DecodeFault::NotText, lineAt(QByteArrayView(bytes), nul));
@@ -205,6 +221,7 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
     case EncodingChoice::Utf8:
         return decodeUtf8(QByteArrayView(bytes).sliced(bom ? UTF8_BOM.size() : 0));
     case EncodingChoice::Auto:
+    case EncodingChoice::Utf16:
     case EncodingChoice::Named:
         break;
     }

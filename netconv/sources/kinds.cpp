@@ -76,7 +76,7 @@ bool readsAsSourceShape(SourceKind kind)
 const QList<EncodingChoice> &encodingChoices()
 {
     static const QList<EncodingChoice> choices = {EncodingChoice::Auto, EncodingChoice::Cp932,
-                                                  EncodingChoice::Utf8};
+                                                  EncodingChoice::Utf8, EncodingChoice::Utf16};
     return choices;
 }
 
@@ -89,6 +89,8 @@ QString encodingChoiceName(const EncodingChoice &choice)
         return QStringLiteral("cp932");
     case EncodingChoice::Utf8:
         return QStringLiteral("utf-8");
+    case EncodingChoice::Utf16:
+        return QStringLiteral("utf-16");
     case EncodingChoice::Named:
         return choice.name;
     }
@@ -100,6 +102,19 @@ std::optional<EncodingChoice> encodingChoiceFromName(QStringView name)
     for (const EncodingChoice &choice : encodingChoices())
         if (name.compare(encodingChoiceName(choice), Qt::CaseInsensitive) == 0)
             return choice;
+    // What Japanese users call their files' encoding is Windows' code page 932, whatever name
+    // they give it; Qt's "Shift_JIS" is the older standard, which lacks CP932's extensions.
+    QString bare = name.toString().toCaseFolded();
+    bare.remove(u'-').remove(u'_').remove(u' ');
+    static const char16_t *const cp932Names[] = {
+        u"cp932", u"ms932", u"windows31j", u"windows932", u"shiftjis",
+        u"sjis",  u"xsjis", u"mskanji",    u"csshiftjis", u"cswindows31j",
+    };
+    for (const char16_t *cp932 : cp932Names)
+        if (bare == QStringView(cp932))
+            return EncodingChoice::Cp932;
+    if (bare == u"utf16" || bare == u"ucs2")
+        return EncodingChoice::Utf16;
     // Qt's converter takes names in any case and ICU's aliases; its own name of the encoding is
     // what a run reports.
     const QByteArray latin1 = name.toLatin1();

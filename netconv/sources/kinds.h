@@ -60,7 +60,8 @@ QString sourceKindTitle(SourceKind kind);
 // Windows gives of its own), strict UTF-8 ("utf-8"), or any other encoding that Qt's converter
 // knows (Named), by the converter's own name of it ("windows-1251", "iso-8859-1", "euc-jp").
 struct EncodingChoice {
-    enum Kind { Auto, Cp932, Utf8, Named };
+    // Utf16: UTF-16 without a byte-order mark, its byte order told from the text.
+    enum Kind { Auto, Cp932, Utf8, Utf16, Named };
     EncodingChoice(Kind kind = Auto) : kind(kind) {}
 
     Kind kind;
@@ -71,7 +72,7 @@ struct EncodingChoice {
         return a.kind == b.kind && a.name == b.name;
     }
 };
-// The choices offered by name: auto, cp932 and utf-8.
+// The choices offered by name: auto, cp932, utf-8 and utf-16.
 const QList<EncodingChoice> &encodingChoices();
 QString encodingChoiceName(const EncodingChoice &choice);
 // The choice that `name` asks for, in any case: "auto", "cp932", "utf-8", or the name of any

@@ -428,6 +428,11 @@ TEST(BatchOptions, SourceKindAndEncoding)
     const QByteArray utf8 = QStringLiteral("電源;U1-1,U2-1\r\n").toUtf8();
     writeBytes(dir.filePath(u"u.net"_s), utf8);
     writeBytes(dir.filePath(u"w.net"_s), "\xcf\xf0\xe8\xe1\xee\xf0;U1-1\r\n");
+    // 丸1 (0x87 0x40) is one of CP932's own characters, which plain Shift_JIS lacks.
+    writeBytes(dir.filePath(u"s.net"_s), "\x87\x40;U1-1\r\n");
+    const QString utf16Text = u"電源;U1-1\r\n"_s;
+    writeBytes(dir.filePath(u"w16.net"_s),
+               QByteArray(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2));
     ASSERT_TRUE(QFile::copy(QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/version-e.net"),
                             dir.filePath(u"k.net"_s)));
     const struct {
@@ -446,6 +451,12 @@ TEST(BatchOptions, SourceKindAndEncoding)
         {{u"--from"_s, u"KiCad"_s, u"k.net"_s}, 0, "kicad", "utf-8"},
         {{u"--encoding"_s, u"Windows-1251"_s, u"w.net"_s}, 0, "source", "windows-1251"},
         {{u"--encoding"_s, u"UTF-8"_s, u"u.net"_s}, 0, "source", "utf-8"},
+        {{u"--encoding"_s, u"utf8"_s, u"u.net"_s}, 0, "source", "utf-8"},
+        {{u"--encoding"_s, u"Shift_JIS"_s, u"s.net"_s}, 0, "source", "cp932"},
+        {{u"--encoding"_s, u"SJIS"_s, u"s.net"_s}, 0, "source", "cp932"},
+        {{u"--encoding"_s, u"MS932"_s, u"s.net"_s}, 0, "source", "cp932"},
+        {{u"--encoding"_s, u"UTF-16"_s, u"w16.net"_s}, 0, "source", "utf-16le"},
+        {{u"--encoding"_s, u"utf-16le"_s, u"w16.net"_s}, 0, "source", "utf-16le"},
         {{u"missing.net"_s}, 1, nullptr, nullptr},
     };
     for (const auto &c : cases) {

@@ -195,6 +195,17 @@ TEST(EncodingChoices, AnyEncodingQtKnowsInAnyCase)
         {"koi8-r", EncodingChoice::Named, "koi8-r"},
         // Another name of an offered choice is that choice.
         {"utf8", EncodingChoice::Utf8, "utf-8"},
+        // Every name Japanese users give their files' encoding is Windows' code page 932.
+        {"Shift_JIS", EncodingChoice::Cp932, "cp932"},
+        {"shift-jis", EncodingChoice::Cp932, "cp932"},
+        {"SJIS", EncodingChoice::Cp932, "cp932"},
+        {"MS932", EncodingChoice::Cp932, "cp932"},
+        {"Windows-31J", EncodingChoice::Cp932, "cp932"},
+        // UTF-16 without a byte order is told it from the text; with one it is that converter's.
+        {"UTF-16", EncodingChoice::Utf16, "utf-16"},
+        {"utf16", EncodingChoice::Utf16, "utf-16"},
+        {"UTF-16LE", EncodingChoice::Named, "utf-16le"},
+        {"utf-16be", EncodingChoice::Named, "utf-16be"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,6 +255,33 @@ TEST(EncodingChoices, NamedEncodingsDecodeOrNameTheLine)
     EXPECT_EQ(
         decodeFaultMessage(bad.fault, QStringLiteral("/w/a.net"), bad.faultLine, bad.named),
         QStringLiteral("元ネットファイルの文字コードが euc-jp ではありません: /w/a.net\r\n3 行目"));
+
+    // UTF-16 without a byte-order mark, as some tools save it: in either byte order, told from
+    // the text when only "utf-16" is given; a mark, when there is one, still decides.
+    const QString text = QStringLiteral("電源;U1-1\r\nGND;U2-1\r\n");
+    const QByteArray le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    const struct {
+        QByteArray bytes;
+        const char *name;
+        const char *reported;
+    } utf16[] = {
+        {le, "utf-16", "utf-16le"},
+        {be, "utf-16", "utf-16be"},
+        {le, "UTF-16LE", "utf-16le"},
+        {be, "UTF-16BE", "utf-16be"},
+        {"\xfe\xff" + be, "utf-16", "utf-16be"},
+    };
+    for (const auto &c : utf16) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.reported);
+        const DecodedSource decoded = decodeSource(c.bytes, named(c.name));
+        ASSERT_TRUE(decoded.text.has_value());
+        EXPECT_EQ(decoded.text->lines.toStringList(),
+                  (QStringList{QStringLiteral("電源;U1-1"), QStringLiteral("GND;U2-1")}));
+        EXPECT_EQ(encodingName(*decoded.text).toStdString(), c.reported);
+    }
 
     const DecodedSource nul = decodeSource(QByteArray("A;U1-1\nB\0;U2-1\n", 15), named("latin1"));
     ASSERT_FALSE(nul.text.has_value());
