@@ -139,16 +139,6 @@ const char *kindName(Kind kind)
     return kind == Shape ? "source" : kind == KiCad ? "kicad" : "pads";
 }
 
-// Nets by name, each a set of "REF|PIN".
-QHash<QString, QSet<QString>> netsByName(const NetTable &nets)
-{
-    QHash<QString, QSet<QString>> byName;
-    for (const NET_REC &net : nets)
-        for (const ElementView pin : net.NODE_LIST)
-            byName[net.NET_LABEL].insert(pin.reference.toString() + u'|' + pin.pin.toString());
-    return byName;
-}
-
 } // namespace
 
 class TargetNames : public ::testing::TestWithParam<Case>
@@ -188,8 +178,8 @@ TEST_P(TargetNames, WhatATargetCannotCarryChangesAndIsReported)
             const QString label = pick(Field::Net, c.expected, u"N1"_s);
             const QString reference = pick(Field::Reference, c.expected, u"U1"_s);
             const QString pin = pick(Field::Pin, c.expected, u"1"_s);
-            const QHash<QString, QSet<QString>> expected = {
-                {label, {reference + u'|' + pin, u"R9|1"_s}}, {u"GND"_s, {u"R9|2"_s}}};
+            const NetsByName expected = {{label, {reference + u'|' + pin, u"R9|1"_s}},
+                                         {u"GND"_s, {u"R9|2"_s}}};
             EXPECT_EQ(netsByName(readBack(readBytes(outcome.outputPath))), expected);
 
             const QString what = c.field == Field::Net         ? u"ネット"_s
@@ -256,7 +246,7 @@ TEST(SourceShapeNames, ChangedLabelsOfTheSourceShapeStillJoinAndTakeNoNameInUse)
     const auto run = convertShape({u"$NET"_s, u"A:B   ;U1-1"_s, u"A_B   ;U2-1"_s, u"A:B   ;U3-1"_s,
                                    u"A{B[U4-1]"_s, u"$END"_s},
                                   u"CR5000/3000"_s);
-    const QHash<QString, QSet<QString>> expected = {
+    const NetsByName expected = {
         {u"A_B"_s, {u"U2|1"_s}}, {u"A_B_2"_s, {u"U1|1"_s, u"U3|1"_s}}, {u"A_B_3"_s, {u"U4|1"_s}}};
     EXPECT_EQ(netsByName(run->written), expected);
     EXPECT_TRUE(run->log.contains(u"変更した名前\r\nネット 「A:B」→「A_B_2」\r\n"

@@ -110,11 +110,18 @@ LoggedRenames loggedRenames(const QString &logPath)
     if (bytes.isEmpty())
         return renames;
     const QStringList lines = fromCp932(bytes).split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(QStringLiteral("出力形式 ")) &&
+            lines[i].endsWith(QStringLiteral("を含む部品番号を読み分けられません")))
+            for (++i; i < lines.size() && !lines[i].isEmpty(); ++i)
+                renames.markedReferences.append(lines[i]);
+    }
     const qsizetype start = lines.indexOf(QStringLiteral("変更した名前"));
     if (start < 0)
         return renames;
     const QString part = QStringLiteral("部品 「");
     const QString pinsOf = QStringLiteral("ピン（");
+    const QString net = QStringLiteral("ネット 「");
     for (qsizetype i = start + 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
         const QString &line = lines[i];
         const qsizetype arrow = line.lastIndexOf(QStringLiteral("」→「"));
@@ -126,6 +133,8 @@ LoggedRenames loggedRenames(const QString &logPath)
         const QString newText = line.mid(arrow + 3).chopped(1);
         if (line.startsWith(part))
             renames.references.insert(oldText, newText);
+        else if (line.startsWith(net))
+            renames.nets.insert(oldText, newText);
         else if (line.startsWith(pinsOf))
             renames.pins.insert(line.mid(pinsOf.size(), line.indexOf(u'）') - pinsOf.size()) +
                                     u'|' + oldText,
@@ -147,6 +156,35 @@ NetTable renamed(NetTable nets, const LoggedRenames &renames)
         net.NODE_LIST = std::move(pins);
     }
     return nets;
+}
+
+NetsByName netsByName(const NetTable &nets)
+{
+    NetsByName byName;
+    for (const NET_REC &net : nets)
+        for (const ElementView pin : net.NODE_LIST)
+            byName[net.NET_LABEL].insert(pin.reference.toString() + u'|' + pin.pin.toString());
+    return byName;
+}
+
+NetsByName expectedReadBack(const NetTable &source, const LoggedRenames &renames, QChar pinMark)
+{
+    NetTable nets = renamed(source, renames);
+    for (NET_REC &net : nets) {
+        net.NET_LABEL = renames.nets.value(net.NET_LABEL, net.NET_LABEL);
+        NodeList pins;
+        for (const ElementView e : std::as_const(net.NODE_LIST)) {
+            if (!renames.markedReferences.contains(e.reference.toString())) {
+                pins.append(e);
+                continue;
+            }
+            const QString text = e.reference.toString() + pinMark + e.pin.toString();
+            const qsizetype at = text.indexOf(pinMark);
+            pins.append(NetElement{text.left(at), text.mid(at + 1)});
+        }
+        net.NODE_LIST = std::move(pins);
+    }
+    return netsByName(nets);
 }
 
 } // namespace netconv::test

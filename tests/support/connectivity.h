@@ -44,13 +44,29 @@ inline void PrintTo(const RealFile &file, std::ostream *os)
 std::string realFileTestName(const RealFile &file);
 
 // The renames the problem log of a run lists: "部品 「OLD」→「NEW」" gives OLD -> NEW, the pins
-// of one part "ピン（REF） 「OLD」→「NEW」" REF|OLD -> REF|NEW. An absent log is no rename.
+// of one part "ピン（REF） 「OLD」→「NEW」" REF|OLD -> REF|NEW, a net "ネット 「OLD」→「NEW」"
+// OLD -> NEW (a label of the source netlist has one new name; of two nets of one name that a
+// reader kept apart, the later change is kept), and the references named as holding the target's
+// pin mark. An absent log is no rename.
 struct LoggedRenames {
     QHash<QString, QString> references;
     QHash<QString, QString> pins; // "NEWREF|OLD" -> "NEW"
+    QHash<QString, QString> nets;
+    QStringList markedReferences; // as written
 };
 LoggedRenames loggedRenames(const QString &logPath);
 // The nets with the renames applied to their references and pins.
 NetTable renamed(NetTable nets, const LoggedRenames &renames);
+
+// Each net's pins "REF|PIN" by its name, the pins of every net of one name together; names
+// without pins are left out.
+using NetsByName = QHash<QString, QSet<QString>>;
+NetsByName netsByName(const NetTable &nets);
+
+// What the nets of a source become once written in a format whose pin mark is `pinMark` and read
+// back, by the run's log: the logged renames of nets, references and pins applied, and the pins
+// of a reference named as holding the mark split again at the mark's first place, as the
+// format's reader splits them.
+NetsByName expectedReadBack(const NetTable &source, const LoggedRenames &renames, QChar pinMark);
 
 } // namespace netconv::test
