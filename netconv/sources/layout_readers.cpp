@@ -66,7 +66,9 @@ ReadNets readTelesis(const QStringList &lines)
         if (!inNets)
             continue;
         if (!goesOn) {
-            const qsizetype semicolon = line.indexOf(u';');
+            // A name in single quotes may hold ";".
+            const qsizetype quoted = line.startsWith(u'\'') ? line.indexOf(u'\'', 1) + 1 : 0;
+            const qsizetype semicolon = line.indexOf(u';', quoted);
             if (semicolon < 0)
                 return failed(i + 1, QStringLiteral("ネット名の後に「;」がありません"));
             QString name = line.left(semicolon).trimmed();

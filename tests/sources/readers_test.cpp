@@ -305,9 +305,10 @@ TEST(Readers, WhatEachFormatDefines)
          readTelesis,
          "(Allegro netlister by M. Ettus)\n$PACKAGES\nDIP14! 7400! 7400; U1\n! CAPACITOR! 20p; Cm\n"
          "$A_PROPERTIES\n'ROOM' 'CPU' ; U1 ,\n   Cm\n$NETS\nEMPTY ;\nGND; U1.7,\n U1.14\n"
-         "$A_PROPERTIES\n'VOLTAGE' '5' ; GND\n$END\n",
+         "'A;B' ; Cm.1\n$A_PROPERTIES\n'VOLTAGE' '5' ; GND\n$END\n",
          {net(QStringLiteral("EMPTY"), {}),
-          net(QStringLiteral("GND"), {pin("U1", "7"), pin("U1", "14")})}},
+          net(QStringLiteral("GND"), {pin("U1", "7"), pin("U1", "14")}),
+          net(QStringLiteral("A;B"), {pin("Cm", "1")})}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
