@@ -362,13 +362,16 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
         for (const ElementView view : net.NODE_LIST) {
             if (view.malformed)
                 continue;
-            const NetElement pin = view.toElement();
-            references.see(pin.reference);
-            auto it = pinChanges.constFind(pin.pin);
+            const QString reference = view.reference.toString();
+            references.see(reference);
+            if (pinNames.plain(view.pin))
+                continue;
+            const QString pin = view.pin.toString();
+            auto it = pinChanges.constFind(pin);
             if (it == pinChanges.cend())
-                it = pinChanges.insert(pin.pin, pinForm(pin.pin) != pin.pin);
+                it = pinChanges.insert(pin, pinForm(pin) != pin);
             if (*it)
-                changingPins.insert(pin.reference);
+                changingPins.insert(reference);
         }
     }
     QHash<QString, Renamer> pinRenamers;
@@ -433,17 +436,31 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     QHash<QString, QString> joined; // old name to new, when same names join
     for (qsizetype i = 0; i < nets.size(); ++i) {
         NET_REC &net = nets[i];
-        NodeList renamed;
-        renamed.reserve(net.NODE_LIST.size(), 0);
-        for (const ElementView view : std::as_const(net.NODE_LIST)) {
-            if (view.malformed) {
-                renamed.append(view);
+        // A list is made anew only where one of its names changes; a plain name never does.
+        const NodeList &list = net.NODE_LIST;
+        std::optional<NodeList> renamed;
+        for (qsizetype k = 0; k < list.size(); ++k) {
+            const ElementView view = list[k];
+            if (view.malformed ||
+                (referenceNames.plain(view.reference) && pinNames.plain(view.pin))) {
+                if (renamed)
+                    renamed->append(view);
                 continue;
             }
             const NetElement pin = view.toElement();
-            renamed.append(NetElement{references(pin.reference), pinName(pin.reference, pin.pin)});
+            const NetElement named{references(pin.reference), pinName(pin.reference, pin.pin)};
+            if (!renamed && named.reference == pin.reference && named.pin == pin.pin)
+                continue;
+            if (!renamed) {
+                renamed.emplace();
+                renamed->reserve(list.size(), 0);
+                for (qsizetype j = 0; j < k; ++j)
+                    renamed->append(list[j]);
+            }
+            renamed->append(named);
         }
-        net.NODE_LIST = std::move(renamed);
+        if (renamed)
+            net.NODE_LIST = std::move(*renamed);
         if (keeps[i])
             continue;
         if (sameNameJoins && joined.contains(net.NET_LABEL)) {
