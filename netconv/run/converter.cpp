@@ -3,15 +3,9 @@
 #include "netconv/files/atomic_file.h"
 #include "netconv/files/files.h"
 #include "netconv/netlist/cp932.h"
-#include "netconv/netlist/duplicates.h"
-#include "netconv/netlist/elements.h"
-#include "netconv/netlist/ordering.h"
-#include "netconv/netlist/parsing.h"
 #include "netconv/netlist/readable_path.h"
-#include "netconv/netlist/reading.h"
 #include "netconv/run/hantei.h"
 #include "netconv/sources/names.h"
-#include "netconv/sources/stages.h"
 #include "netconv/writers/output_file.h"
 
 #include <QDir>
@@ -180,7 +174,6 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     m_state.RAW_NETS.clear();
     m_state.JOINED_NETS.clear();
     m_state.ERR_LOG.clear();
-    LineTable wk;
 
     Display &d = m_display;
     d.EQ_MARK_DIS();
@@ -189,41 +182,18 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     d.setText(Element::Label11, CONVERT_NAME());
     d.BLOCK1_PASS();
 
-    SourceInput input;
     const FileContent *given = SE == u"-" && m_standardInput ? &*m_standardInput : nullptr;
-    if (READIN(d, SE, wk, sourceDecoder(m_options.encoding, m_options.from, input), given) ==
-        StageResult::Err)
-        return;
-    outcome.sourceFormat = sourceKindName(input.kind);
-    outcome.encoding = encodingName(input.text);
-    if (DISP_WK_LI(d, wk) == StageResult::Err)
-        return;
-    d.BLOCK2_PASS();
-    // Name changes and ambiguous references are logged after the stages' own sections.
-    QString namesLog;
-    if (readsAsSourceShape(input.kind)) {
-        if (INPUT_N(d, wk, m_state.RAW_NETS, m_state.ERR_LOG) == StageResult::Err)
-            return;
-        nameSourceShape(d, m_state.RAW_NETS, m_format.sourceShapeNames, namesLog);
-    } else if (READ_NETS(d, SE, input, m_format.names, m_format.holdsPinlessNets, m_state.RAW_NETS,
-                         namesLog) == StageResult::Err) {
-        return;
+    SourceFacts facts;
+    const StageResult read = READ_SOURCE(
+        d, SE, m_options, {m_format.names, m_format.sourceShapeNames, m_format.holdsPinlessNets},
+        given, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG, facts);
+    if (facts.decoded) {
+        outcome.sourceFormat = sourceKindName(facts.kind);
+        outcome.encoding = facts.encoding;
     }
-    const EmptyNets empty =
-        readsAsSourceShape(input.kind) ? EmptyNets::SourceRecords : EmptyNets::Pinless;
-    // Nothing reads the lines, the decoded source or the sorted records again: released (the
-    // records move into the merged nets), a large board needs half the memory, and the element
-    // orderings work on the merged lists in place instead of on copies of lists they would share
-    // with RAW_NETS.
-    wk = LineTable();
-    input = SourceInput();
-    SORT_N_A(d, m_state.RAW_NETS);
-    SORT_JOIN(d, std::move(m_state.RAW_NETS), m_state.JOINED_NETS, m_state.ERR_LOG);
-    if (YOUSO1(d, m_state.JOINED_NETS) == StageResult::Err)
+    if (read == StageResult::Err)
         return;
-    YOUSO2(m_state.JOINED_NETS);
-    PINDABURI(d, m_state.JOINED_NETS, m_state.ERR_LOG, empty);
-    m_state.ERR_LOG += namesLog;
+    const EmptyNets empty = emptyNetsOf(facts.kind);
     d.BLOCK3_PASS();
 
     // The problem log is complete before the output is written, so both files are looked at

@@ -4,20 +4,13 @@
 #include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/run/formats.h"
-#include "netconv/sources/kinds.h"
+#include "netconv/sources/stages.h"
 
 #include <QHash>
 #include <optional>
 
 namespace netconv
 {
-
-// How a run reads its source: the kind (Auto: recognised from the content) and the encoding
-// (Auto: a UTF-8 or UTF-16 byte-order mark, strict UTF-8 with a multi-byte sequence, else CP932).
-struct RunOptions {
-    SourceKind from = SourceKind::Auto;
-    EncodingChoice encoding = EncodingChoice::Auto;
-};
 
 // What the counters showed at the end of a run: nets and nodes read and written.
 struct RunCounts {

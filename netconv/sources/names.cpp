@@ -73,7 +73,7 @@ public:
         if (plain(text))
             return text;
         QString out;
-        forEachCharacter(cp932LookAlike(text), [&](const QString &c) {
+        forEachCharacter(m_rules.lookAlikes ? cp932LookAlike(text) : text, [&](const QString &c) {
             out += c.size() == 1 && breaks(c[0]) ? QStringLiteral("_") : c;
         });
         if (!out.isEmpty() && m_rules.leading.contains(out[0]))

@@ -23,6 +23,7 @@ struct NameRules {
     QStringList reservedNetNames; // whole lines with a meaning of their own ("(")
     QChar pinMark;                // none: no reference is ambiguous
     bool spacesBreak = true;      // false where only the characters named above end a name
+    bool lookAlikes = true;       // false: characters CP932 cannot carry stay (nothing is written)
 };
 
 // One name that had to change, with what it names ("ネット", "部品", "ピン" and the part).

@@ -1,6 +1,8 @@
 #include "netconv/sources/stages.h"
 
 #include "netconv/display/display.h"
+#include "netconv/netlist/duplicates.h"
+#include "netconv/netlist/elements.h"
 #include "netconv/netlist/ordering.h"
 #include "netconv/netlist/parsing.h"
 #include "netconv/netlist/readable_path.h"
@@ -113,6 +115,51 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
     if (!longLabels.isEmpty())
         display.message(longLabels);
     nets = std::move(named.nets);
+    return StageResult::Ok;
+}
+
+EmptyNets emptyNetsOf(SourceKind kind)
+{
+    return readsAsSourceShape(kind) ? EmptyNets::SourceRecords : EmptyNets::Pinless;
+}
+
+StageResult READ_SOURCE(Display &display, const QString &SE, const RunOptions &options,
+                        const SourceNaming &naming, const FileContent *given, NetTable &RAW_NETS,
+                        NetTable &JOINED_NETS, QString &ERR_LOG, SourceFacts &facts)
+{
+    Display &d = display;
+    LineTable wk;
+    SourceInput input;
+    if (READIN(d, SE, wk, sourceDecoder(options.encoding, options.from, input), given) ==
+        StageResult::Err)
+        return StageResult::Err;
+    facts = {true, input.kind, encodingName(input.text)};
+    if (DISP_WK_LI(d, wk) == StageResult::Err)
+        return StageResult::Err;
+    d.BLOCK2_PASS();
+    // Name changes and ambiguous references are logged after the stages' own sections.
+    QString namesLog;
+    if (readsAsSourceShape(input.kind)) {
+        if (INPUT_N(d, wk, RAW_NETS, ERR_LOG) == StageResult::Err)
+            return StageResult::Err;
+        nameSourceShape(d, RAW_NETS, naming.sourceShapeNames, namesLog);
+    } else if (READ_NETS(d, SE, input, naming.names, naming.pinlessHeld, RAW_NETS, namesLog) ==
+               StageResult::Err) {
+        return StageResult::Err;
+    }
+    // Nothing reads the lines, the decoded source or the sorted records again: released (the
+    // records move into the merged nets), a large board needs half the memory, and the element
+    // orderings work on the merged lists in place instead of on copies of lists they would share
+    // with RAW_NETS.
+    wk = LineTable();
+    input = SourceInput();
+    SORT_N_A(d, RAW_NETS);
+    SORT_JOIN(d, std::move(RAW_NETS), JOINED_NETS, ERR_LOG);
+    if (YOUSO1(d, JOINED_NETS) == StageResult::Err)
+        return StageResult::Err;
+    YOUSO2(JOINED_NETS);
+    PINDABURI(d, JOINED_NETS, ERR_LOG, emptyNetsOf(facts.kind));
+    ERR_LOG += namesLog;
     return StageResult::Ok;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/files/files.h"
 #include "netconv/netlist/reading.h"
 #include "netconv/sources/encoding.h"
 #include "netconv/sources/names.h"
@@ -8,6 +9,13 @@ namespace netconv
 {
 
 class Display;
+
+// How a source is read: the kind (Auto: recognised from the content) and the encoding (Auto: a
+// UTF-8 or UTF-16 byte-order mark, strict UTF-8 with a multi-byte sequence, else CP932).
+struct RunOptions {
+    SourceKind from = SourceKind::Auto;
+    EncodingChoice encoding = EncodingChoice::Auto;
+};
 
 // The source as READIN decoded it and the kind it is read as.
 struct SourceInput {
@@ -33,5 +41,32 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
 // logged alike, except that repeated labels stay one label: what the target cannot carry
 // changes, the same way in every record of a label.
 void nameSourceShape(Display &display, NetTable &RAW_NETS, const NameRules &rules, QString &log);
+
+// What READ_SOURCE found the source to be; `decoded` stays false when it could not be decoded.
+struct SourceFacts {
+    bool decoded = false;
+    SourceKind kind = SourceKind::Source;
+    QString encoding; // as encodingName() reports it
+};
+
+// What the empty nets of a source of this kind are: records of the source shape, or nets without
+// pins that a reader found.
+EmptyNets emptyNetsOf(SourceKind kind);
+
+// How the names of a source are made writable: the rules for a reader's nets and for the source
+// shape's records, and whether nets without pins are kept (READ_NETS).
+struct SourceNaming {
+    const NameRules &names;
+    const NameRules &sourceShapeNames;
+    bool pinlessHeld = false;
+};
+
+// The reading half of a conversion: the file at SE (or `given`, its bytes) read as `options` say,
+// its lines listed, parsed or read by its kind's reader with names made writable as `naming` says,
+// the nets ordered and merged into JOINED_NETS and their elements ordered and checked, the
+// problems in ERR_LOG. A file that cannot be read is shown with its file and line, and fails.
+StageResult READ_SOURCE(Display &display, const QString &SE, const RunOptions &options,
+                        const SourceNaming &naming, const FileContent *given, NetTable &RAW_NETS,
+                        NetTable &JOINED_NETS, QString &ERR_LOG, SourceFacts &facts);
 
 } // namespace netconv
