@@ -1,5 +1,6 @@
 #include "netconv/batch/batch.h"
 
+#include "netconv/batch/compare_call.h"
 #include "netconv/display/trace.h"
 #include "netconv/files/atomic_file.h"
 #include "netconv/files/files.h"
@@ -31,13 +32,15 @@ using namespace Qt::StringLiterals;
 namespace netconv
 {
 
+bool writeStream(FILE *stream, const QByteArray &bytes)
+{
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    return std::fflush(stream) == 0 && written;
+}
+
 namespace
 {
-
-// The command line's own words, in the user's language where main() found a catalogue for it.
-struct Batch {
-    Q_DECLARE_TR_FUNCTIONS(Batch)
-};
 
 bool isTerminal(FILE *stream)
 {
@@ -46,14 +49,6 @@ bool isTerminal(FILE *stream)
 #else
     return isatty(fileno(stream));
 #endif
-}
-
-// False when the bytes did not all reach the stream (a full disk behind a redirection).
-bool writeStream(FILE *stream, const QByteArray &bytes)
-{
-    const bool written =
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
-    return std::fflush(stream) == 0 && written;
 }
 
 void printError(const QString &text)
@@ -106,6 +101,7 @@ struct BatchCall {
 // (--help, --version, --list-formats, a usage error).
 struct ParsedCall {
     std::optional<BatchCall> call;
+    std::optional<CompareCall> compare;
     int status = BatchOk;
 };
 
@@ -113,7 +109,7 @@ ParsedCall usageError(const QString &text)
 {
     printError(u"netconv: "_s + text);
     printError(Batch::tr("Try 'netconv --help' for more information."));
-    return {std::nullopt, BatchUsage};
+    return {std::nullopt, std::nullopt, BatchUsage};
 }
 
 // How many letters to insert, drop, change or swap turn one text into the other, in any case.
@@ -229,13 +225,20 @@ ParsedCall parseArguments(const QStringList &arguments)
         u"trace"_s,
         Batch::tr("Write what the window would have shown to TRACE (\"-\": standard output)."),
         u"TRACE"_s);
+    const QCommandLineOption compareOption(
+        u"compare"_s,
+        Batch::tr("Compare the nets of two files A and B instead of converting: 0 when "
+                  "they are the same, 1 when they differ."));
+    const QCommandLineOption ignoreNamesOption(
+        u"ignore-names"_s,
+        Batch::tr("With --compare: a net under another name counts as the same."));
     const QCommandLineOption listOption(
         u"list-formats"_s,
         Batch::tr("List the formats: display name, program name, output suffix."));
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, Batch::tr("Show this help."));
     parser.addOptions({formatOption, joinOption, outputOption, dirOption, fromOption,
-                       encodingOption, quietOption, jsonOption, traceOption, listOption,
-                       helpOption});
+                       encodingOption, quietOption, jsonOption, traceOption, compareOption,
+                       ignoreNamesOption, listOption, helpOption});
     parser.addVersionOption();
     parser.addPositionalArgument(u"FILE"_s, Batch::tr("Source netlist files."), u"FILE..."_s);
 
@@ -244,13 +247,17 @@ ParsedCall parseArguments(const QStringList &arguments)
     if (parser.isSet(helpOption)) {
         // The usage line names the program as users call it, not the path it was started by.
         QString help = parser.helpText();
-        help.replace(0, help.indexOf(u'\n'), Batch::tr("Usage: netconv [options] FILE..."));
-        return {std::nullopt, writeStream(stdout, help.toUtf8()) ? BatchOk : BatchFailed};
+        help.replace(0, help.indexOf(u'\n'),
+                     Batch::tr("Usage: netconv [options] FILE...") + u'\n' +
+                         Batch::tr("       netconv --compare [options] A B"));
+        return {std::nullopt, std::nullopt,
+                writeStream(stdout, help.toUtf8()) ? BatchOk : BatchFailed};
     }
     if (parser.isSet(u"version"_s))
         parser.showVersion();
     if (parser.isSet(listOption))
-        return {std::nullopt, writeStream(stdout, formatList().toUtf8()) ? BatchOk : BatchFailed};
+        return {std::nullopt, std::nullopt,
+                writeStream(stdout, formatList().toUtf8()) ? BatchOk : BatchFailed};
 
     BatchCall call;
     call.format = &formatForProgram(programNameOf(arguments.value(0)));
@@ -291,6 +298,25 @@ ParsedCall parseArguments(const QStringList &arguments)
         call.reading.encoding = *choice;
     }
     call.files = parser.positionalArguments();
+    if (parser.isSet(compareOption)) {
+        for (const QCommandLineOption &conversion :
+             {formatOption, outputOption, dirOption, traceOption}) {
+            if (parser.isSet(conversion))
+                return usageError(Batch::tr("--compare writes nothing and takes no --%1")
+                                      .arg(conversion.names().constLast()));
+        }
+        if (call.files.size() != 2)
+            return usageError(
+                Batch::tr("--compare takes two FILEs, not %1").arg(call.files.size()));
+        if (call.files.count(u"-"_s) > 1)
+            return usageError(Batch::tr("--compare reads standard input (-) once only"));
+        return {std::nullopt,
+                CompareCall{call.files, call.reading, call.joinMarks,
+                            parser.isSet(ignoreNamesOption), parser.isSet(jsonOption)},
+                BatchOk};
+    }
+    if (parser.isSet(ignoreNamesOption))
+        return usageError(Batch::tr("--ignore-names goes with --compare"));
     if (call.files.isEmpty())
         return usageError(Batch::tr("no FILE given"));
     call.json = parser.isSet(jsonOption);
@@ -321,7 +347,7 @@ ParsedCall parseArguments(const QStringList &arguments)
     if (parser.isSet(dirOption) && !inspectPath(call.placement.outputDirectory).leadsToDirectory)
         return usageError(Batch::tr("--output-dir %1 is not a directory")
                               .arg(readablePath(call.placement.outputDirectory)));
-    return {std::move(call), BatchOk};
+    return {std::move(call), std::nullopt, BatchOk};
 }
 
 // The trace as the runs make it, in blocks, to its atomic file or to standard output, so that a
@@ -681,6 +707,8 @@ int runCall(const BatchCall &call)
 int runBatch(const QStringList &arguments)
 {
     const ParsedCall parsed = parseArguments(arguments);
+    if (parsed.compare)
+        return runCompareCall(*parsed.compare);
     return parsed.call ? runCall(*parsed.call) : parsed.status;
 }
 

@@ -167,5 +167,33 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <source>; did you mean %1?</source>
         <translation>（もしかして %1 ですか？）</translation>
     </message>
+    <message>
+        <source>Compare the nets of two files A and B instead of converting: 0 when they are the same, 1 when they differ.</source>
+        <translation>変換せずに 2 つのファイル A と B のネットを比べます: 同じなら 0、違えば 1。</translation>
+    </message>
+    <message>
+        <source>With --compare: a net under another name counts as the same.</source>
+        <translation>--compare で: 名前だけ違うネットを同じとみなします。</translation>
+    </message>
+    <message>
+        <source>       netconv --compare [options] A B</source>
+        <translation>       netconv --compare [オプション] A B</translation>
+    </message>
+    <message>
+        <source>--compare writes nothing and takes no --%1</source>
+        <translation>--compare は何も書き込まないので --%1 は使えません</translation>
+    </message>
+    <message>
+        <source>--compare takes two FILEs, not %1</source>
+        <translation>--compare には FILE を 2 つ指定します（%1 ではなく）</translation>
+    </message>
+    <message>
+        <source>--compare reads standard input (-) once only</source>
+        <translation>--compare で標準入力 (-) を読めるのは 1 回だけです</translation>
+    </message>
+    <message>
+        <source>--ignore-names goes with --compare</source>
+        <translation>--ignore-names は --compare と一緒に使います</translation>
+    </message>
 </context>
 </TS>

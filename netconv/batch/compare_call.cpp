@@ -1,0 +1,84 @@
+#include "netconv/batch/compare_call.h"
+
+#include "netconv/batch/batch.h"
+#include "netconv/compare/compared_file.h"
+#include "netconv/compare/comparison.h"
+#include "netconv/netlist/readable_path.h"
+#include "netconv/netlist/shares.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace netconv
+{
+
+int runCompareCall(const CompareCall &call)
+{
+    std::optional<FileContent> standardInput;
+    if (call.files.contains(u"-"_s)) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            writeStream(stderr, Batch::tr("netconv: cannot read standard input: %1")
+                                        .arg(in.errorString())
+                                        .toUtf8() +
+                                    '\n');
+            return BatchUsage;
+        }
+        standardInput = FileContent{in.readAll(), true, {}};
+    }
+    // The two files are read side by side: each reading shares its own stages among threads.
+    ComparedFile files[2];
+    const auto read = [&](int side) {
+        const QString &path = call.files[side];
+        return readComparedFile(path, call.reading, call.joinMarks, files[side],
+                                path == u"-" ? &*standardInput : nullptr);
+    };
+    auto second = started(read, 1);
+    const bool firstRead = read(0);
+    const bool secondRead = second.get();
+    const bool readOk[2] = {firstRead, secondRead};
+    for (int side : {0, 1}) {
+        if (!readOk[side]) {
+            const QString message =
+                files[side].messages.isEmpty() ? QString() : files[side].messages.last();
+            writeStream(stderr, withLfLineEnds(message).toUtf8() + '\n');
+        }
+    }
+    if (!readOk[0] || !readOk[1])
+        return BatchUsage;
+
+    const NetlistComparison comparison = compareNetlists(files[0].nets, files[1].nets);
+    const bool same = comparison.same(call.ignoreNames);
+    QByteArray out;
+    if (call.json) {
+        QJsonObject object = comparisonJson(comparison, call.ignoreNames);
+        const char *sides[2] = {"a", "b"};
+        for (int side : {0, 1}) {
+            const QString key = QString::fromLatin1(sides[side]);
+            object.insert(key, readablePath(call.files[side]));
+            object.insert(key + u"_format"_s, sourceKindName(files[side].facts.kind));
+            object.insert(key + u"_encoding"_s, files[side].facts.encoding);
+        }
+        out = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    } else {
+        const QString names[2] = {
+            u"%1（%2, %3）"_s.arg(readablePath(call.files[0]), sourceKindName(files[0].facts.kind),
+                                  files[0].facts.encoding),
+            u"%1（%2, %3）"_s.arg(readablePath(call.files[1]), sourceKindName(files[1].facts.kind),
+                                  files[1].facts.encoding)};
+        out = comparisonReport(comparison, names[0], names[1], call.ignoreNames)
+                  .join(u'\n')
+                  .toUtf8() +
+              '\n';
+    }
+    if (!writeStream(stdout, out)) {
+        writeStream(stderr, Batch::tr("netconv: cannot write to standard output").toUtf8() + '\n');
+        return BatchUsage;
+    }
+    return same ? BatchOk : BatchFailed;
+}
+
+} // namespace netconv

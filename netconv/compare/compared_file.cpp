@@ -1,0 +1,45 @@
+#include "netconv/compare/compared_file.h"
+
+#include "netconv/display/trace.h"
+
+namespace netconv
+{
+
+namespace
+{
+
+// A host that shows nothing, keeps the messages and answers the join question itself.
+class ReadingHost : public RecordingHost
+{
+public:
+    explicit ReadingHost(Answer joinMarks) : RecordingHost(false), m_joinMarks(joinMarks) {}
+    bool keepsListLines() const override { return false; }
+    bool watchesChanges() const override { return false; }
+
+protected:
+    Answer answer(const QString &) override { return m_joinMarks; }
+
+private:
+    Answer m_joinMarks;
+};
+
+} // namespace
+
+bool readComparedFile(const QString &path, const RunOptions &options,
+                      std::optional<Answer> joinMarks, ComparedFile &file, const FileContent *given)
+{
+    ReadingHost host(joinMarks.value_or(Answer::No));
+    Display display(host);
+    NameRules asTheyStand;
+    asTheyStand.spacesBreak = false;
+    asTheyStand.lookAlikes = false;
+    NetTable records;
+    QString log;
+    // Nets without pins are nets of the file like any other.
+    const StageResult read = READ_SOURCE(display, path, options, {asTheyStand, asTheyStand, true},
+                                         given, records, file.nets, log, file.facts);
+    file.messages = host.messages();
+    return read == StageResult::Ok;
+}
+
+} // namespace netconv

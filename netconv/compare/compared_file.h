@@ -1,0 +1,27 @@
+#pragma once
+
+#include "netconv/display/display.h"
+#include "netconv/sources/stages.h"
+
+#include <optional>
+
+namespace netconv
+{
+
+// A netlist file as a comparison reads it.
+struct ComparedFile {
+    NetTable nets;
+    SourceFacts facts;
+    QStringList messages; // what reading showed, in order; a failure's own message last
+};
+
+// Reads the file at `path` (or `given`, its bytes) as a conversion reads its source: kind and
+// encoding as `options` say, repeated labels merged, elements checked, the unconnected-net marks
+// joined as `joinMarks` answers (kept apart without an answer). Names stay as the file holds
+// them; only nets without a name or sharing one with another net are named apart, as for any
+// target. Nothing is shown and nothing is written; false when the file cannot be read.
+bool readComparedFile(const QString &path, const RunOptions &options,
+                      std::optional<Answer> joinMarks, ComparedFile &file,
+                      const FileContent *given = nullptr);
+
+} // namespace netconv

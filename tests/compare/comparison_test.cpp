@@ -1,0 +1,79 @@
+#include "netconv/compare/comparison.h"
+#include "support/test_host.h"
+
+#include <gtest/gtest.h>
+
+using namespace netconv;
+using namespace netconv::test;
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The report's lines between the names of A and B and the summary.
+QStringList groups(const NetTable &a, const NetTable &b, bool ignoreNames = false)
+{
+    const QStringList lines = comparisonReport(compareNetlists(a, b), u"a"_s, u"b"_s, ignoreNames);
+    return lines.mid(2, lines.size() - 3);
+}
+
+} // namespace
+
+TEST(Comparison, CasesBeyondTheOneKindPerFile)
+{
+    struct Case {
+        const char *name;
+        NetTable a;
+        NetTable b;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a pin listed in two nets pairs up in the order of the nets",
+         sourceNets({{u"N1"_s, u"U1-1,U2-1"_s}, {u"N2"_s, u"U1-1,U3-1"_s}}),
+         sourceNets({{u"N1"_s, u"U1-1,U2-1"_s}, {u"N2"_s, u"U3-1"_s}}),
+         {u"B でなくなったピン 1:"_s, u"  N2: U1-1"_s}},
+        {"a pin listed twice in one net and once in the other file",
+         sourceNets({{u"N1"_s, u"U1-1,U1-1,U2-1"_s}}),
+         sourceNets({{u"N1"_s, u"U1-1,U2-1"_s}}),
+         {u"B でなくなったピン 1:"_s, u"  N1: U1-1"_s}},
+        {"two nets of one name stay two nets",
+         sourceNets({{u"N1"_s, u"U1-1,U2-1"_s}, {u"N1"_s, u"U1-2,U2-2"_s}}),
+         sourceNets({{u"N1"_s, u"U1-1,U2-1,U1-2,U2-2"_s}}),
+         {u"ひとつになったネット（ショート） 1:"_s, u"  N1 + N1 → N1: ショートしています"_s}},
+        {"nets of one name that share no pin are one net whose pins changed",
+         sourceNets({{u"N1"_s, u"U1-1"_s}, {u"N2"_s, u"U1-2,U2-2"_s}}),
+         sourceNets({{u"N1"_s, u"U2-1"_s}, {u"N2"_s, u"U1-2,U2-2"_s}}),
+         {u"B で増えたピン 1:"_s, u"  N1: U2-1"_s, u"B でなくなったピン 1:"_s, u"  N1: U1-1"_s}},
+        {"an empty net of one file only",
+         sourceNets({{u"N1"_s, u"U1-1"_s}, {u"NC"_s, u""_s}}),
+         sourceNets({{u"N1"_s, u"U1-1"_s}}),
+         {u"A にだけあるネット 1:"_s, u"  NC"_s}},
+        {"a net split into a new net and another net it shorts",
+         sourceNets({{u"N1"_s, u"U1-1,U2-1,U3-1,U4-1"_s}, {u"N2"_s, u"U1-2,U2-2"_s}}),
+         sourceNets({{u"N1"_s, u"U1-1,U2-1"_s},
+                     {u"N1A"_s, u"U3-1"_s},
+                     {u"N2"_s, u"U1-2,U2-2,U4-1,U5-1"_s}}),
+         {u"ほかのネットに移ったピン 1:"_s, u"  U4-1: N1 → N2"_s, u"分かれたネット 1:"_s,
+          u"  N1 → N1, N1A"_s, u"B にだけある部品 1:"_s, u"  U5（1 ピン）"_s}},
+        {"nets and pins are sorted as a conversion sorts them",
+         sourceNets({{u"N10"_s, u"U10-1,U2-1"_s}, {u"N9"_s, u"U1-10,U1-9"_s}}),
+         sourceNets({{u"N10"_s, u"U2-5,U10-1"_s}, {u"N9"_s, u"U1-1"_s}}),
+         {u"B で増えたピン 2:"_s, u"  N9: U1-1"_s, u"  N10: U2-5"_s, u"B でなくなったピン 3:"_s,
+          u"  N9: U1-9"_s, u"  N9: U1-10"_s, u"  N10: U2-1"_s}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(groups(c.a, c.b), c.lines) << c.name;
+}
+
+TEST(Comparison, ReorderedNetsAndPinsAreTheSameAndRenamesCanBeIgnored)
+{
+    const NetTable a = sourceNets({{u"GND"_s, u"U1-1,U2-1"_s}, {u"VCC"_s, u"U1-2,U2-2"_s}});
+    const NetTable reordered = sourceNets({{u"VCC"_s, u"U2-2,U1-2"_s}, {u"GND"_s, u"U2-1,U1-1"_s}});
+    EXPECT_TRUE(compareNetlists(a, reordered).same(false));
+    const NetTable renamed = sourceNets({{u"0V"_s, u"U1-1,U2-1"_s}, {u"VCC"_s, u"U1-2,U2-2"_s}});
+    const NetlistComparison c = compareNetlists(a, renamed);
+    EXPECT_FALSE(c.same(false));
+    EXPECT_TRUE(c.same(true));
+    EXPECT_EQ(groups(a, renamed), (QStringList{u"名前が変わったネット 1:"_s, u"  GND → 0V"_s}));
+    EXPECT_EQ(groups(a, renamed, true), QStringList());
+}
