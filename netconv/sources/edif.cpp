@@ -17,6 +17,10 @@ namespace
 constexpr int DEPTH_LIMIT = 256;
 // The widest array read (bits of a bus, pins of a port).
 constexpr qsizetype WIDTH_LIMIT = 65536;
+// The bits and blocks a file may make, for each of its characters: a real file spends a few
+// characters on each, while arrays and blocks used again and again could make a short file
+// stand for more than memory holds.
+constexpr qsizetype WORK_PER_CHARACTER = 16;
 
 // A list with its keyword (lower case: EDIF's keywords are in any case) and its items, or an
 // atom with its text.
@@ -161,7 +165,10 @@ struct Terminal {
 class Flattener
 {
 public:
-    explicit Flattener(const Node &root) : m_root(root) {}
+    Flattener(const Node &root, qsizetype characters)
+        : m_root(root), m_work(WORK_PER_CHARACTER * characters + WIDTH_LIMIT)
+    {
+    }
 
     ReadNets read()
     {
@@ -200,7 +207,7 @@ private:
             for (qsizetype i = 1; i < item.items.size(); ++i) {
                 bool ok = false;
                 const qsizetype size = item.items[i].text.toLongLong(&ok);
-                if (!ok || item.items[i].list || size < 1 || width * size > WIDTH_LIMIT)
+                if (!ok || item.items[i].list || size < 1 || size > WIDTH_LIMIT / width)
                     return fail(item.line, QStringLiteral("「(array」の大きさが読めません"));
                 width *= size;
             }
@@ -375,6 +382,15 @@ private:
         return index < 0 ? port : port + u'[' + QString::number(index) + u']';
     }
 
+    // Takes `amount` of the work the file may make; false, with the fault at `line`, when that
+    // is spent.
+    bool spend(qsizetype amount, qsizetype line)
+    {
+        m_work -= amount;
+        return m_work >= 0 ||
+               fail(line, QStringLiteral("配列と階層が展開しきれないほど大きくなります"));
+    }
+
     int newTerminal(Terminal terminal)
     {
         m_terminals.append(std::move(terminal));
@@ -512,6 +528,8 @@ private:
             return fail(ref.line, QStringLiteral("「(member」の番号が配列の外です"));
         const qsizetype first = index >= 0 ? index : 0;
         const qsizetype count = index >= 0 || !given.name.array ? 1 : given.name.width;
+        if (!spend(count, ref.line))
+            return false;
         for (qsizetype i = first; i < first + count; ++i) {
             const QString key = bitKey(port, given.name.array ? i : -1);
             auto at = terminals.constFind(key);
@@ -544,6 +562,10 @@ private:
         if (!level.ports)
             return false;
         const QList<const Node *> items = contentsOf(m_views.value(level.viewKey));
+        if (!spend(1 + items.size(), m_views.value(level.viewKey).contents
+                                         ? m_views.value(level.viewKey).contents->line
+                                         : m_root.line))
+            return false;
         QHash<QString, Instance> instances;
         QList<QString> order;
         for (const Node *item : items) {
@@ -580,6 +602,8 @@ private:
         Name name;
         if (item.items.isEmpty() || !nameOf(item.items[0], name))
             return fail(item.line, QStringLiteral("ネットに名前がありません"));
+        if (!spend(name.width, item.line))
+            return false;
         const QString prefix = level.path.isEmpty() ? QString() : level.path + u'/';
         QList<int> nets;
         for (qsizetype i = 0; i < name.width; ++i) {
@@ -644,6 +668,7 @@ private:
     }
 
     const Node &m_root;
+    qsizetype m_work; // what the file may still make
     ReadFault m_fault;
     QHash<QString, View> m_views;          // LIB/CELL/VIEW
     QHash<QString, QString> m_firstView;   // LIB/CELL -> its first view
@@ -669,7 +694,10 @@ ReadNets readEdif(const QStringList &lines)
     const std::optional<Node> root = tree.parse();
     if (!root)
         return failed(tree.fault()->line, tree.fault()->reason);
-    return Flattener(*root).read();
+    qsizetype characters = 0;
+    for (const QString &line : lines)
+        characters += line.size() + 1;
+    return Flattener(*root, characters).read();
 }
 
 } // namespace netconv

@@ -281,11 +281,26 @@ TEST(ReadEdif, MalformedInputNamesTheLine)
     }
 }
 
-// Deep nesting is refused with a message, never by running out of stack.
-TEST(ReadEdif, DeepNestingIsRefused)
+// Deep nesting is refused with a message, never by running out of stack; so is a short file whose
+// blocks, each used twice in the one above, would stand for more than memory holds.
+TEST(ReadEdif, DeepNestingAndExplodingHierarchiesAreRefused)
 {
     const QByteArray deep = "(edif t " + QByteArray(100000, '(') + QByteArray(100000, ')') + ")";
-    const ReadNets read = readEdif(linesOf(deep.constData()));
-    ASSERT_TRUE(read.fault.has_value());
-    EXPECT_EQ(read.fault->line, 1);
+    const ReadNets nested = readEdif(linesOf(deep.constData()));
+    ASSERT_TRUE(nested.fault.has_value());
+    EXPECT_EQ(nested.fault->line, 1);
+
+    QByteArray doubling = "(edif t (library L\n (cell C40 (view V (interface (port P))))\n";
+    for (int level = 39; level >= 0; --level) {
+        const QByteArray below = "C" + QByteArray::number(level + 1);
+        doubling += " (cell C" + QByteArray::number(level) +
+                    " (view V (interface (port P)) (contents (instance A (viewRef V (cellRef " +
+                    below + "))) (instance B (viewRef V (cellRef " + below +
+                    "))) (net P (joined (portRef P) (portRef P (instanceRef A)) (portRef P "
+                    "(instanceRef B)))))))\n";
+    }
+    doubling += ") (design t (cellRef C0 (libraryRef L))))\n";
+    const ReadNets exploded = readEdif(linesOf(doubling.constData()));
+    ASSERT_TRUE(exploded.fault.has_value());
+    EXPECT_GE(exploded.fault->line, 2);
 }
