@@ -92,7 +92,7 @@ Importer importerFor(const RealFile &file)
           true}},
         {QStringLiteral("edif"),
          {{},
-          QStringLiteral("EDIF files are compared in PcbRnd.EdifAsNetconvReadsIt, pcb-rnd's "
+          QStringLiteral("EDIF files are compared in PcbRnd.*EdifAsNetconvReadsIt, pcb-rnd's "
                          "identifiers renamed to the file's designators and display names"),
           false,
           {},
@@ -270,7 +270,7 @@ void expectEdifReadAlike(const QString &pcbRnd, const EdifFile &file)
 
 } // namespace
 
-TEST(PcbRnd, EdifAsNetconvReadsIt)
+TEST(PcbRnd, EdifFixtureAsNetconvReadsIt)
 {
     const QString pcbRnd = findPcbRnd();
     if (pcbRnd.isEmpty())
@@ -299,12 +299,19 @@ TEST(PcbRnd, EdifAsNetconvReadsIt)
          {QStringLiteral("GND_P2"), QStringLiteral("GND")}},
     };
     expectEdifReadAlike(pcbRnd, amplifier);
+}
 
-    // OrCAD Capture's sample design, where the other programs' files lie beside the project
-    // (its licence does not let it be copied into the project).
+// OrCAD Capture's sample design, where the other programs' files lie beside the project (its
+// licence does not let it be copied into the project).
+TEST(PcbRnd, OrcadSampleEdifAsNetconvReadsIt)
+{
+    const QString pcbRnd = findPcbRnd();
+    if (pcbRnd.isEmpty())
+        GTEST_SKIP() << "pcb-rnd is not installed; its importers are the independent reading";
     const QString t1 = QStringLiteral(NETCONV_REALFILES "/edif/orcad-T1.edf");
     if (!QFile::exists(t1))
-        GTEST_SKIP() << "skipped for OrCAD's T1.EDF: " << t1.toStdString() << " is not there";
+        GTEST_SKIP() << "skipped: " << t1.toStdString()
+                     << " is not there (its licence keeps it out of the project)";
     expectEdifReadAlike(pcbRnd, {t1,
                                  {},
                                  {{QStringLiteral("I00003"), QStringLiteral("D1")},
