@@ -19,14 +19,13 @@ bool looksLikeReference(const QString &word)
 
 // The reference among the words of a component line after its time stamp: footprint, reference
 // and value, where the footprint and the value may hold blanks ("M3 Spade Hole J7 8 MHz"). The
-// footprint takes the first word. With a blank at the end of the line the value is empty and the
-// reference is the last word; otherwise the value takes the last word, and of the words between,
-// the first that looks like a designator is the reference, else the second word.
+// footprint takes the first word. With a blank at the end of the line the value is empty, and the
+// last word is the reference when it looks like one (a blank left behind after a value is no
+// empty value); otherwise the value takes the last word, and of the words between, the first that
+// looks like a designator is the reference, else the second word.
 QString referenceOf(const QStringList &fields, bool emptyValue)
 {
-    if (fields.size() == 1)
-        return fields[0];
-    if (emptyValue || fields.size() == 2)
+    if (fields.size() <= 2 || (emptyValue && looksLikeReference(fields.last())))
         return fields.last();
     for (qsizetype i = 1; i + 1 < fields.size(); ++i)
         if (looksLikeReference(fields[i]))

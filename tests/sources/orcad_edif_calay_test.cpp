@@ -93,9 +93,9 @@ TEST(ReadOrcadAndCalay, WhatTheWritersWrite)
          " )\r\n ( 00000002 DFN220P320X110-4N XT1 8 MHz\r\n  ( 1 OSC1 )\r\n )\r\n"
          " ( 00000003 SO 8 U1 LM358 DUAL OPAMP\r\n  ( 4 GND )\r\n )\r\n"
          " ( 00000004 HDR2X3 ICSP ICSP\r\n  ( 2 +5V )\r\n )\r\n"
-         " ( 00000005 TP TP1\r\n )\r\n)\r\n",
+         " ( 00000005 TP TP1\r\n )\r\n ( 00000006 R0805 R5 10k \r\n  ( 1 +5V )\r\n )\r\n)\r\n",
          {net("GND", {pin("J7", "1"), pin("U1", "4")}), net("OSC1", {pin("XT1", "1")}),
-          net("+5V", {pin("ICSP", "2")})}},
+          net("+5V", {pin("ICSP", "2"), pin("R5", "1")})}},
         {"calay",
          readCalay,
          "/GND\tCm(2) Cp(2) X1(7);\n/LVH\tM1(D) X1(3);\n",
