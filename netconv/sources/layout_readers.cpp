@@ -205,8 +205,8 @@ ReadNets readProtel(const QStringList &lines)
     qsizetype i = 0;
     while (i < lines.size() && lines[i].trimmed().isEmpty())
         ++i;
-    const bool protel2 = i < lines.size() &&
-                         lines[i].trimmed().toUpper().startsWith(QStringLiteral("PROTEL NETLIST"));
+    bool protel2 = i < lines.size() &&
+                   lines[i].trimmed().toUpper().startsWith(QStringLiteral("PROTEL NETLIST"));
     if (protel2) {
         const QStringList header = words(lines[i]);
         if (header.size() != 3 || !header[2].startsWith(u"2."))
@@ -223,6 +223,10 @@ ReadNets readProtel(const QStringList &lines)
             continue;
         const qsizetype start = i;
         if (line == u"[") {
+            // A Protel 2 body whose header was cut off still shows by its keyword pairs.
+            if (i + 1 < lines.size() &&
+                lines[i + 1].trimmed().compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0)
+                protel2 = true;
             bool first = true;
             for (++i; i < lines.size(); ++i) {
                 const QString item = lines[i].trimmed();

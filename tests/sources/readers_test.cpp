@@ -291,6 +291,11 @@ TEST(Readers, WhatEachFormatDefines)
          "POWER\r\n)\r\n(\r\nEMPTY\r\n)\r\n",
          {net(QStringLiteral("VBUS"), {pin("USB-OTG1", "1"), pin("U1", "14")}),
           net(QStringLiteral("EMPTY"), {})}},
+        {"protel 2 without its header, told by its keyword pairs",
+         readProtel,
+         "[\nDESIGNATOR\nU1\nFOOTPRINT\nDIP14\nPARTTYPE\n7400\n]\n(\nGND\nU1-7 7400-7 PASSIVE\n"
+         "U1-14 7400-14 PASSIVE\n)\n",
+         {net(QStringLiteral("GND"), {pin("U1", "7"), pin("U1", "14")})}},
         {"protel 1: a net of no pins",
          readProtel,
          "(\nEMPTY\n)\n(\nGND\nU1-7\n)\n",
