@@ -91,6 +91,7 @@ struct BatchCall {
     std::optional<Answer> joinMarks;
     bool json = false;
     bool quiet = false;
+    bool dryRun = false;
     QString trace; // "" for none, "-" for standard output
     OutputPlacement placement;
     RunOptions reading;
@@ -221,6 +222,10 @@ ParsedCall parseArguments(const QStringList &arguments)
         {u"q"_s, u"quiet"_s},
         Batch::tr("Print no warnings and no progress; a failure's message is still printed."));
     const QCommandLineOption jsonOption(u"json"_s, Batch::tr("Print one JSON object per FILE."));
+    const QCommandLineOption dryRunOption(
+        {u"n"_s, u"dry-run"_s},
+        Batch::tr("Convert as usual, with every message and the JSON, but write no file (the "
+                  "JSON names the files that would have been written)."));
     const QCommandLineOption traceOption(
         u"trace"_s,
         Batch::tr("Write what the window would have shown to TRACE (\"-\": standard output)."),
@@ -237,8 +242,8 @@ ParsedCall parseArguments(const QStringList &arguments)
         Batch::tr("List the formats: display name, program name, output suffix."));
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, Batch::tr("Show this help."));
     parser.addOptions({formatOption, joinOption, outputOption, dirOption, fromOption,
-                       encodingOption, quietOption, jsonOption, traceOption, compareOption,
-                       ignoreNamesOption, listOption, helpOption});
+                       encodingOption, quietOption, jsonOption, dryRunOption, traceOption,
+                       compareOption, ignoreNamesOption, listOption, helpOption});
     parser.addVersionOption();
     parser.addPositionalArgument(u"FILE"_s, Batch::tr("Source netlist files."), u"FILE..."_s);
 
@@ -321,9 +326,12 @@ ParsedCall parseArguments(const QStringList &arguments)
         return usageError(Batch::tr("no FILE given"));
     call.json = parser.isSet(jsonOption);
     call.quiet = parser.isSet(quietOption);
+    call.dryRun = parser.isSet(dryRunOption);
     call.trace = parser.value(traceOption);
     if (parser.isSet(traceOption) && call.trace.isEmpty())
         return usageError(Batch::tr("--trace needs a file name"));
+    if (call.dryRun && parser.isSet(traceOption) && call.trace != u"-")
+        return usageError(Batch::tr("--dry-run writes no file: use --trace - for the trace"));
     if (call.trace == u"-" && call.json)
         return usageError(Batch::tr("--trace - and --json both write to standard output"));
 
@@ -634,6 +642,7 @@ int runCall(const BatchCall &call)
     }
     converter.setOutputPlacement(placement);
     converter.setRunOptions(call.reading);
+    converter.setDryRun(call.dryRun);
     converter.startCall(call.files);
 
     if (const std::optional<QString> clash = callClash(call, converter))
@@ -675,7 +684,9 @@ int runCall(const BatchCall &call)
         host.startRun(file);
         RunOutcome outcome = converter.MAIN_RTN(file);
         host.endRun(outcome.ok);
-        if (toStdout && outcome.ok) {
+        if (toStdout && outcome.ok && call.dryRun) {
+            outcome.outputPath = u"-"_s;
+        } else if (toStdout && outcome.ok) {
             const FileContent netlist = readWholeFile(toStdout->path);
             if (!netlist.error.isEmpty() || !writeStream(stdout, netlist.bytes)) {
                 printError(Batch::tr("netconv: cannot write the netlist to standard output"));

@@ -206,7 +206,8 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     if (!claimOutput(SE, outputPath))
         return;
     m_state.OUT_PATH = outputPath;
-    if (m_format.write(d, m_state.OUT_PATH, m_state.JOINED_NETS, empty) == StageResult::Err)
+    if (m_format.write(d, OutputTarget(m_state.OUT_PATH, m_dryRun), m_state.JOINED_NETS, empty) ==
+        StageResult::Err)
         return;
     outcome.outputPath = m_state.OUT_PATH;
 
@@ -242,7 +243,7 @@ bool Converter::writeProblemLog(const QString &SE, const QString &logPath)
     if (!logWritable(SE, logPath))
         return false;
     const QString text = logText(SE);
-    OutputFile file(logPath);
+    OutputFile file(OutputTarget(logPath, m_dryRun));
     if (!file.open(m_display, logFileWhat()))
         return false;
     // The log names what the source holds, which a UTF-8 source may hold beyond CP932: such

@@ -55,6 +55,9 @@ public:
     bool running() const { return m_running; }
     const RunOptions &runOptions() const { return m_options; }
     void setRunOptions(const RunOptions &options) { m_options = options; }
+    // A dry run goes through every stage, its messages and its display included, and checks the
+    // targets of its output and log as a real run does, but creates, writes and replaces nothing.
+    void setDryRun(bool on) { m_dryRun = on; }
 
     // Start-up of the window: reset the elements and switch the blink timer off.
     void Form_Load();
@@ -118,6 +121,7 @@ private:
     QHash<QByteArray, QString> m_outputWriters; // output -> the source whose run wrote it
     QHash<QByteArray, QString> m_sharedLogs;    // log -> its sections so far
     RunOptions m_options;
+    bool m_dryRun = false;
     std::optional<FileContent> m_standardInput;
 };
 

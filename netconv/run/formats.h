@@ -2,6 +2,7 @@
 
 #include "netconv/netlist/netlist.h"
 #include "netconv/sources/names.h"
+#include "netconv/writers/output_file.h"
 
 #include <QList>
 #include <QStringView>
@@ -11,7 +12,7 @@ namespace netconv
 
 class Display;
 
-using WriterFunction = StageResult (*)(Display &, const QString &SE, const NetTable &,
+using WriterFunction = StageResult (*)(Display &, const OutputTarget &SE, const NetTable &,
                                        EmptyNets empty);
 
 // One row of the target format table: the program name that selects it, the name shown under

@@ -53,8 +53,8 @@ void NetLines::clear()
     m_unencodable = false;
 }
 
-NetlistOutput::NetlistOutput(Display &display, const QString &path)
-    : m_display(display), m_file(path)
+NetlistOutput::NetlistOutput(Display &display, const OutputTarget &target)
+    : m_display(display), m_file(target)
 {
 }
 

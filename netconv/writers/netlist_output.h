@@ -77,7 +77,7 @@ struct NetBlocks {
 class NetlistOutput
 {
 public:
-    NetlistOutput(Display &display, const QString &path);
+    NetlistOutput(Display &display, const OutputTarget &target);
 
     // Creates the output file; false when it cannot be, after its message.
     bool open();

@@ -12,7 +12,7 @@ QString cannotWriteMessage(const QString &what, const QString &path, const QStri
     return QStringLiteral("%1を書き込めません: %2\r\n%3").arg(what, readablePath(path), reason);
 }
 
-OutputFile::OutputFile(const QString &path) : m_file(path) {}
+OutputFile::OutputFile(const OutputTarget &target) : m_file(target.path), m_dryRun(target.dryRun) {}
 
 namespace
 {
@@ -32,6 +32,10 @@ bool OutputFile::fail(Display &display, const QString &what, const QString &reas
 
 bool OutputFile::open(Display &display, const QString &what)
 {
+    if (m_dryRun) {
+        const QString refused = targetRefusal(m_file.path());
+        return refused.isEmpty() || fail(display, what, refused);
+    }
     if (!m_file.open())
         return fail(display, what, m_file.errorString());
     return true;
@@ -68,7 +72,7 @@ void OutputFile::writeEncoded(QByteArrayView bytes, bool unencodable)
 
 void OutputFile::writeBlock()
 {
-    if (!m_writeFailed)
+    if (!m_writeFailed && !m_dryRun)
         m_writeFailed = !m_file.write(m_bytes);
     m_bytes.resize(0);
 }
@@ -78,6 +82,8 @@ bool OutputFile::commit(Display &display, const QString &what)
     if (m_unencodable)
         return fail(display, what, QStringLiteral("CP932 で表せない文字があります"));
     writeBlock();
+    if (m_dryRun)
+        return true;
     if (m_writeFailed || !m_file.commit())
         return fail(display, what, m_file.errorString());
     return true;

@@ -9,6 +9,16 @@ namespace netconv
 
 class Display;
 
+// Where a file of a run goes: its path, and whether the run only rehearses writing it (a dry
+// run). A rehearsed file is encoded and its target checked as for a real write, but nothing is
+// created, written or replaced.
+struct OutputTarget {
+    OutputTarget(const QString &path, bool dryRun = false) : path(path), dryRun(dryRun) {}
+
+    QString path;
+    bool dryRun;
+};
+
 // A CP932 text file with CR LF line ends, written atomically (AtomicFile): the text is encoded
 // as it comes and goes in blocks to a temporary file beside the target, which replaces the target
 // only when commit() has written and stored every byte. A failed or abandoned write leaves an
@@ -17,7 +27,7 @@ class Display;
 class OutputFile
 {
 public:
-    explicit OutputFile(const QString &path);
+    explicit OutputFile(const OutputTarget &target);
 
     // Creates the temporary file; on failure shows `what`, the path and the reason.
     bool open(Display &display, const QString &what);
@@ -35,6 +45,7 @@ private:
     void writeBlock();
 
     AtomicFile m_file;
+    bool m_dryRun;
     QByteArray m_bytes;
     bool m_unencodable = false;
     bool m_writeFailed = false;

@@ -5,7 +5,7 @@
 namespace netconv
 {
 
-StageResult PADS_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult PADS_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                        EmptyNets empty)
 {
     WrapFormat f;

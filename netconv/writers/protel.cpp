@@ -5,7 +5,7 @@
 namespace netconv
 {
 
-StageResult PROTEL_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult PROTEL_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                          EmptyNets empty)
 {
     NetlistOutput out(display, SE);

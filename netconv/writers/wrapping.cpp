@@ -29,7 +29,7 @@ void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI)
     std::copy(WD.pin.begin(), WD.pin.end(), to);
 }
 
-StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult writeWrapped(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                          EmptyNets empty, const WrapFormat &format)
 {
     NetlistOutput out(display, SE);
@@ -83,7 +83,7 @@ StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JO
     return out.commit();
 }
 
-StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult HALVOCAD_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                            EmptyNets empty)
 {
     WrapFormat f;
@@ -96,7 +96,7 @@ StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &
     return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
-StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult DK_MAGIC_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                            EmptyNets empty)
 {
     WrapFormat f;
@@ -107,7 +107,7 @@ StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &
     return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
-StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult CR_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                      EmptyNets empty)
 {
     WrapFormat f;
@@ -123,7 +123,7 @@ StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED
     return writeWrapped(display, SE, JOINED_NETS, empty, f);
 }
 
-StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult ALLEGLO_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                           EmptyNets empty)
 {
     WrapFormat f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
+#include "netconv/writers/output_file.h"
 
 #include <optional>
 
@@ -37,16 +38,16 @@ void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI);
 // Writes JOINED_NETS to SE in `format`, listing the lines in List1 through the writing phase of
 // the progress bar and counting nets and nodes written in Label8 and Label9. A net without
 // elements is written (and counted) only when it is a net without pins and the format holds one.
-StageResult writeWrapped(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult writeWrapped(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                          EmptyNets empty, const WrapFormat &format);
 
-StageResult HALVOCAD_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult HALVOCAD_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                            EmptyNets empty);
-StageResult DK_MAGIC_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult DK_MAGIC_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                            EmptyNets empty);
-StageResult CR_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult CR_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                      EmptyNets empty);
-StageResult ALLEGLO_WRITE(Display &display, const QString &SE, const NetTable &JOINED_NETS,
+StageResult ALLEGLO_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
                           EmptyNets empty);
 
 } // namespace netconv

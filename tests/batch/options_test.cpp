@@ -580,3 +580,69 @@ TEST(BatchOptions, SpeaksTheLanguageOfTheLocale)
     for (const QString &english : {u"Target format"_s, u"Show this help"_s, u"Options:"_s})
         EXPECT_FALSE(ja.out.contains(english)) << english.toStdString();
 }
+
+namespace
+{
+
+// Every file of a folder with its bytes, to see that nothing in it changed.
+QMap<QString, QByteArray> folderContents(const QString &path)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir folder(path);
+    for (const QString &name :
+         folder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        contents.insert(name, readBytes(folder.filePath(name)));
+    return contents;
+}
+
+} // namespace
+
+// A dry run is the whole run, its messages and its JSON, with nothing written: the JSON names the
+// files a real run writes, and a target a real run refuses is refused as well.
+TEST(BatchOptions, DryRunWritesNothingAndSaysWhatItWould)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"rep.net"_s), "N2;U1-3\r\nGND;U1-7\r\nN2;U2-1\r\n");
+    writeBytes(dir.filePath(u"rep-PADS.NET"_s), "an earlier output\r\n");
+    const QMap<QString, QByteArray> before = folderContents(dir.path());
+    const QStringList call = {u"-f"_s, u"PADS"_s, u"--json"_s, u"rep.net"_s};
+
+    const BatchResult dry = runNetconv(QStringList{u"--dry-run"_s} + call, dir.path());
+    EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+    EXPECT_EQ(folderContents(dir.path()), before);
+    const BatchResult shortForm = runNetconv(QStringList{u"-n"_s} + call, dir.path());
+    EXPECT_EQ(folderContents(dir.path()), before);
+    EXPECT_EQ(shortForm.out, dry.out);
+
+    const BatchResult real = runNetconv(call, dir.path());
+    EXPECT_EQ(real.status, 0);
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    const QJsonObject report = jsonLine(dry.out.trimmed());
+    EXPECT_EQ(report[u"output"_s].toString(), u"rep-PADS.NET"_s);
+    EXPECT_EQ(report[u"log"_s].toString(), u"ext_veldrix_log.txt"_s);
+    EXPECT_NE(readBytes(dir.filePath(u"rep-PADS.NET"_s)), before[u"rep-PADS.NET"_s]);
+
+    // A target that is not a regular file is refused as a real run refuses it.
+    QTemporaryDir refusing;
+    writeBytes(refusing.filePath(u"a.net"_s), "GND;U1-1\r\n");
+    ASSERT_TRUE(QDir(refusing.path()).mkdir(u"a-Hlv.NET"_s));
+    const BatchResult refusedDry = runNetconv({u"-n"_s, u"a.net"_s}, refusing.path());
+    const BatchResult refusedReal = runNetconv({u"a.net"_s}, refusing.path());
+    EXPECT_EQ(refusedDry.status, 1);
+    EXPECT_EQ(refusedDry.err, refusedReal.err);
+
+    // Standard output stays empty of the netlist; a trace goes only to standard output.
+    const BatchResult piped = runNetconv({u"-n"_s, u"-o"_s, u"-"_s, u"rep.net"_s}, dir.path());
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, QString());
+    const BatchResult traced =
+        runNetconv({u"-n"_s, u"--trace"_s, u"-"_s, u"rep.net"_s}, dir.path());
+    EXPECT_EQ(traced.status, 0);
+    EXPECT_TRUE(traced.out.contains(u"!message 重複ラベルは統合します"_s))
+        << traced.out.toStdString();
+    const BatchResult traceFile =
+        runNetconv({u"-n"_s, u"--trace"_s, u"t.txt"_s, u"rep.net"_s}, dir.path());
+    EXPECT_EQ(traceFile.status, 2);
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"t.txt"_s)));
+}

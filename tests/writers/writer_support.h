@@ -2,6 +2,7 @@
 
 #include "netconv/display/display.h"
 #include "netconv/netlist/netlist.h"
+#include "netconv/writers/output_file.h"
 #include "support/test_host.h"
 
 #include <QTemporaryDir>
@@ -9,7 +10,7 @@
 namespace netconv::test
 {
 
-using Writer = StageResult (*)(Display &, const QString &, const NetTable &, EmptyNets);
+using Writer = StageResult (*)(Display &, const OutputTarget &, const NetTable &, EmptyNets);
 
 // One writer call into a directory of its own, with what it showed.
 struct Written {

@@ -195,5 +195,13 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <source>--ignore-names goes with --compare</source>
         <translation>--ignore-names は --compare と一緒に使います</translation>
     </message>
+    <message>
+        <source>Convert as usual, with every message and the JSON, but write no file (the JSON names the files that would have been written).</source>
+        <translation>いつもどおり変換し、すべてのメッセージと JSON を出しますが、ファイルは書き込みません（JSON は書き込むはずだったファイルを示します）。</translation>
+    </message>
+    <message>
+        <source>--dry-run writes no file: use --trace - for the trace</source>
+        <translation>--dry-run はファイルを書き込みません。トレースには --trace - を使ってください</translation>
+    </message>
 </context>
 </TS>
