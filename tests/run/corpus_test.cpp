@@ -56,7 +56,7 @@ QStringList keepsItsPinsInEveryFormat(const QString &board)
 // colons in labels and in a power symbol's reference and pin.
 TEST(Corpus, BoardsKeptHereKeepTheirPinsInEveryFormat)
 {
-    for (const char16_t *name : {u"koi8x8-daughterboard.net", u"olimex-a64-revG-cut.net"}) {
+    for (const char16_t *name : {u"braces-and-colons.net", u"olimex-a64-revG-cut.net"}) {
         const QStringList renaming = keepsItsPinsInEveryFormat(
             QStringLiteral(NETCONV_TEST_DATA "/run/boards/") + QString::fromUtf16(name));
         EXPECT_TRUE(renaming.contains(u"CR5000/3000"_s)) << QString::fromUtf16(name).toStdString();
