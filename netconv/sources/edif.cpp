@@ -533,7 +533,11 @@ private:
         for (qsizetype i = first; i < first + count; ++i) {
             const QString key = bitKey(port, given.name.array ? i : -1);
             auto at = terminals.constFind(key);
-            if (at == terminals.cend()) {
+            // A block's port is one point that joins the nets inside and outside it. A part's pin
+            // is met anew in each net that names it, so that a pin two nets name stays in both
+            // and is reported as a repeated pin, as in every other kind, instead of silently
+            // making the two nets one.
+            if (pins || at == terminals.cend()) {
                 Terminal terminal;
                 if (pins) {
                     terminal.name = pins->reference;
@@ -543,9 +547,13 @@ private:
                             ? (given.name.array ? bitName(given.name.shown, i) : given.name.shown)
                             : given.designator);
                 }
-                at = terminals.insert(key, newTerminal(terminal));
-                if (pins)
-                    m_pins.append(*at);
+                const int made = newTerminal(terminal);
+                if (pins) {
+                    m_pins.append(made);
+                    bits.append(made);
+                    continue;
+                }
+                at = terminals.insert(key, made);
             }
             bits.append(*at);
         }

@@ -230,6 +230,19 @@ TEST(ReadEdif, NamesArraysHierarchyAndPorts)
          "    (net NC (joined))))))\n"
          " (design t (cellRef TOP (libraryRef L))))\n",
          {net("GND", {pin("C1", "2"), pin("C2", "2"), pin("C2", "1")}), net("NC", {})}},
+        // A part's pin that two nets name, or one net twice, stays in each of them, to be
+        // reported as a repeated pin: the nets are not made one.
+        {"a pin in two nets",
+         "(edif t (edifVersion 2 0 0)\n"
+         " (library L (cell RES (view V (interface (port A) (port B))))\n"
+         "  (cell TOP (view V (contents\n"
+         "   (instance R1 (viewRef V (cellRef RES))) (instance R2 (viewRef V (cellRef RES)))\n"
+         "   (net N1 (joined (portRef A (instanceRef R1)) (portRef A (instanceRef R2))))\n"
+         "   (net N2 (joined (portRef A (instanceRef R1)) (portRef B (instanceRef R2))\n"
+         "     (portRef B (instanceRef R2))))))))\n"
+         " (design t (cellRef TOP (libraryRef L))))\n",
+         {net("N1", {pin("R1", "A"), pin("R2", "A")}),
+          net("N2", {pin("R1", "A"), pin("R2", "B"), pin("R2", "B")})}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
