@@ -18,14 +18,20 @@ QStringView firstWord(QStringView line, QChar stop = QChar())
     return line.first(end);
 }
 
+// Whether a line holds none of the marks that the other formats' first lines hold.
+bool unmarked(const QString &line)
+{
+    static const QString marks = QStringLiteral(";[],\"");
+    static const QString heads = QStringLiteral("$*!(#'");
+    return std::none_of(line.cbegin(), line.cend(), [](QChar c) { return marks.contains(c); }) &&
+           !heads.contains(line.front());
+}
+
 // A line of a gEDA PCB netlist: a net name, then elements REF-PIN (the last one may end in
 // "\"), and nothing that the other formats mark their first lines with.
 bool gedaLine(const QString &line)
 {
-    static const QString marks = QStringLiteral(";[],\"");
-    static const QString heads = QStringLiteral("$*!(#'");
-    if (std::any_of(line.cbegin(), line.cend(), [](QChar c) { return marks.contains(c); }) ||
-        heads.contains(line.front()))
+    if (!unmarked(line))
         return false;
     QStringList pieces = words(line);
     if (pieces.last().endsWith(u'\\')) {
@@ -100,8 +106,9 @@ SourceKind kindOfFirstLine(const QString &line)
     return SourceKind::Source;
 }
 
-// The kind whose files may begin with comment lines such as this one: "( ... )" heads Telesis
-// and Allegro files that netlisters wrote, "#" is a tEDAx comment.
+// The kind whose files may begin with lines such as this one, which do not tell the kind alone:
+// "( ... )" heads Telesis and Allegro files that netlisters wrote, "#" is a tEDAx comment, and a
+// net name alone is a net without pins in a gEDA PCB netlist.
 std::optional<SourceKind> commentedKind(const QString &line)
 {
     if (line.size() > 1 && line.startsWith(u'(') && line.endsWith(u')') && !line.contains(u';') &&
@@ -109,6 +116,8 @@ std::optional<SourceKind> commentedKind(const QString &line)
         return SourceKind::Telesis;
     if (line.startsWith(u'#'))
         return SourceKind::Tedax;
+    if (unmarked(line) && words(line).size() == 1)
+        return SourceKind::Geda;
     return std::nullopt;
 }
 
