@@ -157,7 +157,8 @@ printf '[Desktop Entry]\nType=Application\nName=Text editor\nExec=true %%f\nMime
 ! grep -q '^[0-9]*:text/x-netlist:' "$data/mime/globs2" || fail "a glob claims netlists by name"
 [ "$(grep '^text/x-netlist ' "$data/mime/subclasses" | head -1)" = "text/x-netlist text/plain" ] ||
     fail "text/plain is not the first parent of text/x-netlist"
-for magic in '$NET' '(export' '*PADS' '$PACKAGES' '$CCF'; do
+for magic in '$NET' '(export' '*PADS' '$PACKAGES' '$CCF' '$NETS' '!PADS-' 'PROTEL NETLIST' \
+    'tEDAx v1' '(edif' '( { EESchema Netlist'; do
     grep -aqF "$magic" "$data/mime/magic" || fail "no content match for $magic"
 done
 for name in "${names[@]}"; do
@@ -168,6 +169,8 @@ done
 printf '(export (version D)\n' >"$work/kicad-netlist"
 printf '$NET\r\nGND ;U1-1\r\n$END\r\n' >"$work/board.net"
 printf '* a SPICE deck\r\nR1 1 0 1k\r\n.end\r\n' >"$work/deck.net"
+printf 'tEDAx v1\nbegin netlist v1 n\n conn GND U1 1\nend netlist\n' >"$work/board.tdx"
+printf '(edif board (edifVersion 2 0 0)\n' >"$work/board.edf"
 if command -v gio >/dev/null; then
     for file in kicad-netlist:text/x-netlist board.net:text/x-netlist deck.net:text/plain; do
         type=$("${desktop_env[@]}" gio info -a standard::content-type "$work/${file%%:*}" |
@@ -183,7 +186,8 @@ if command -v gio >/dev/null; then
     done
 fi
 if command -v xdg-mime >/dev/null; then
-    for file in board.net:text/x-netlist deck.net:text/plain; do
+    for file in board.net:text/x-netlist deck.net:text/plain board.tdx:text/x-netlist \
+        board.edf:text/x-netlist; do
         type=$("${desktop_env[@]}" xdg-mime query filetype "$work/${file%%:*}")
         [ "$type" = "${file#*:}" ] || fail "xdg-mime takes ${file%%:*} for $type"
     done
