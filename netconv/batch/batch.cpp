@@ -92,6 +92,7 @@ struct BatchCall {
     bool json = false;
     bool quiet = false;
     bool dryRun = false;
+    bool verify = false;
     QString trace; // "" for none, "-" for standard output
     OutputPlacement placement;
     RunOptions reading;
@@ -230,6 +231,10 @@ ParsedCall parseArguments(const QStringList &arguments)
         u"trace"_s,
         Batch::tr("Write what the window would have shown to TRACE (\"-\": standard output)."),
         u"TRACE"_s);
+    const QCommandLineOption verifyOption(
+        u"verify"_s, Batch::tr("Read each output back with its format's reader; a run whose "
+                               "output does not hold the nets written fails and keeps the "
+                               "earlier file."));
     const QCommandLineOption compareOption(
         u"compare"_s,
         Batch::tr("Compare the nets of two files A and B instead of converting: 0 when "
@@ -243,7 +248,7 @@ ParsedCall parseArguments(const QStringList &arguments)
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, Batch::tr("Show this help."));
     parser.addOptions({formatOption, joinOption, outputOption, dirOption, fromOption,
                        encodingOption, quietOption, jsonOption, dryRunOption, traceOption,
-                       compareOption, ignoreNamesOption, listOption, helpOption});
+                       verifyOption, compareOption, ignoreNamesOption, listOption, helpOption});
     parser.addVersionOption();
     parser.addPositionalArgument(u"FILE"_s, Batch::tr("Source netlist files."), u"FILE..."_s);
 
@@ -305,7 +310,7 @@ ParsedCall parseArguments(const QStringList &arguments)
     call.files = parser.positionalArguments();
     if (parser.isSet(compareOption)) {
         for (const QCommandLineOption &conversion :
-             {formatOption, outputOption, dirOption, traceOption}) {
+             {formatOption, outputOption, dirOption, traceOption, verifyOption}) {
             if (parser.isSet(conversion))
                 return usageError(Batch::tr("--compare writes nothing and takes no --%1")
                                       .arg(conversion.names().constLast()));
@@ -327,6 +332,7 @@ ParsedCall parseArguments(const QStringList &arguments)
     call.json = parser.isSet(jsonOption);
     call.quiet = parser.isSet(quietOption);
     call.dryRun = parser.isSet(dryRunOption);
+    call.verify = parser.isSet(verifyOption);
     call.trace = parser.value(traceOption);
     if (parser.isSet(traceOption) && call.trace.isEmpty())
         return usageError(Batch::tr("--trace needs a file name"));
@@ -606,6 +612,8 @@ QByteArray jsonReport(const QString &source, const RunOutcome &outcome, const QS
                                                          : QJsonValue(outcome.sourceFormat)},
         {"encoding",
          outcome.encoding.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(outcome.encoding)},
+        {"verified",
+         outcome.verified ? QJsonValue(*outcome.verified) : QJsonValue(QJsonValue::Null)},
     };
     QByteArray line = "{";
     for (const auto &[key, value] : fields) {
@@ -643,6 +651,7 @@ int runCall(const BatchCall &call)
     converter.setOutputPlacement(placement);
     converter.setRunOptions(call.reading);
     converter.setDryRun(call.dryRun);
+    converter.setVerify(call.verify);
     converter.startCall(call.files);
 
     if (const std::optional<QString> clash = callClash(call, converter))

@@ -79,6 +79,9 @@ bool AtomicFile::commit()
     // flush left short.
     if (!m_file->flush() || m_file->error() != QFileDevice::NoError)
         return fail(m_file->errorString());
+    // The temporary file's name is Qt's own, so there is nothing to read back before the rename.
+    if (m_check)
+        return fail(u"書き込んだファイルを名前を変える前に読み戻せません"_s);
     if (!m_file->commit())
         return fail(m_file->errorString());
     m_file.reset();
@@ -302,6 +305,12 @@ bool AtomicFile::commit()
     m_fd = -1;
     if (::close(fd) != 0)
         return fail(systemErrorText(errno));
+
+    if (m_check) {
+        const QString refused = m_check(pathFromLocalBytes(m_temporary));
+        if (!refused.isEmpty())
+            return fail(refused);
+    }
 
     // The target is looked at again just before the rename. rename() itself never follows a link
     // at the target: should one be planted after this look, it is replaced, never written through.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -11,6 +12,10 @@ class QSaveFile;
 
 namespace netconv
 {
+
+// Looks at a file once every byte of it is stored and before it takes its name: given the path
+// it can be read at, "" lets it take its name, any other text refuses it for that reason.
+using CommitCheck = std::function<QString(const QString &writtenPath)>;
 
 // A file written whole or not at all. open() creates a temporary file beside the target, named
 // ".NAME.netconv-XXXXXX" (hidden, and recognisably ours); write() adds bytes to it, checking each
@@ -31,6 +36,9 @@ public:
     bool open();
     bool write(QByteArrayView bytes);
     bool commit();
+    // The check commit() makes before the rename; a refusal fails the commit, so that the
+    // target stays as it was.
+    void setCheck(CommitCheck check) { m_check = std::move(check); }
     // Drops the temporary file; the target stays as it was.
     void cancel();
     const QString &errorString() const { return m_error; }
@@ -40,6 +48,7 @@ private:
 
     QString m_path;
     QString m_error;
+    CommitCheck m_check;
 #ifdef Q_OS_WIN
     std::unique_ptr<QSaveFile> m_file;
 #else

@@ -5,6 +5,7 @@
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/readable_path.h"
 #include "netconv/run/hantei.h"
+#include "netconv/run/verify.h"
 #include "netconv/sources/names.h"
 #include "netconv/writers/output_file.h"
 
@@ -206,8 +207,17 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     if (!claimOutput(SE, outputPath))
         return;
     m_state.OUT_PATH = outputPath;
-    if (m_format.write(d, OutputTarget(m_state.OUT_PATH, m_dryRun), m_state.JOINED_NETS, empty) ==
-        StageResult::Err)
+    CommitCheck readBack;
+    if (m_verify) {
+        readBack = [&](const QString &writtenPath) {
+            const QString difference =
+                readBackDifference(writtenPath, m_format, m_state.JOINED_NETS, empty);
+            outcome.verified = difference.isEmpty();
+            return difference;
+        };
+    }
+    if (m_format.write(d, OutputTarget(m_state.OUT_PATH, m_dryRun, readBack), m_state.JOINED_NETS,
+                       empty) == StageResult::Err)
         return;
     outcome.outputPath = m_state.OUT_PATH;
 

@@ -30,6 +30,9 @@ struct RunOutcome {
     RunCounts counts;
     QString netCheck; // the comparison texts of the count check, "" when it did not run
     QString nodeCheck;
+    // With verifying on: whether the output read back held the nets written; nothing when it
+    // was not read back (verifying off, or the run ended before).
+    std::optional<bool> verified;
 };
 
 // Where a run writes, when not beside its source: `outputFile` replaces the output path
@@ -58,6 +61,9 @@ public:
     // A dry run goes through every stage, its messages and its display included, and checks the
     // targets of its output and log as a real run does, but creates, writes and replaces nothing.
     void setDryRun(bool on) { m_dryRun = on; }
+    // Each output is read back by its format's reader before it replaces an earlier file, and a
+    // run whose output does not hold the nets written fails, keeping the earlier file.
+    void setVerify(bool on) { m_verify = on; }
 
     // Start-up of the window: reset the elements and switch the blink timer off.
     void Form_Load();
@@ -122,6 +128,7 @@ private:
     QHash<QByteArray, QString> m_sharedLogs;    // log -> its sections so far
     RunOptions m_options;
     bool m_dryRun = false;
+    bool m_verify = false;
     std::optional<FileContent> m_standardInput;
 };
 

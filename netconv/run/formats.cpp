@@ -79,7 +79,8 @@ NameRules protelNames(const QString &format, bool)
 enum class Pinless { Held, NotHeld };
 
 TargetFormat row(const QString &program, const QString &display, const QString &suffix,
-                 WriterFunction write, NameRules (*names)(const QString &, bool), Pinless pinless)
+                 WriterFunction write, NameRules (*names)(const QString &, bool), Pinless pinless,
+                 SourceKind readBy)
 {
     return {program,
             display,
@@ -87,7 +88,8 @@ TargetFormat row(const QString &program, const QString &display, const QString &
             write,
             names(display, false),
             names(display, true),
-            pinless == Pinless::Held};
+            pinless == Pinless::Held,
+            readBy};
 }
 
 } // namespace
@@ -100,19 +102,21 @@ const QList<TargetFormat> &targetFormats()
     // CR5000/3000 defines none.
     static const QList<TargetFormat> table = {
         row(QStringLiteral("Telesis_Net"), QStringLiteral("Telesis"),
-            QStringLiteral("-Telesis.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held),
+            QStringLiteral("-Telesis.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held,
+            SourceKind::Telesis),
         row(QStringLiteral("Allegro_Net"), QStringLiteral("Allegro"),
-            QStringLiteral("-Allegro.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held),
+            QStringLiteral("-Allegro.NET"), ALLEGLO_WRITE, telesisNames, Pinless::Held,
+            SourceKind::Allegro),
         row(QStringLiteral("CR5000_Net"), QStringLiteral("CR5000/3000"), QStringLiteral("-CR.NET"),
-            CR_WRITE, crNames, Pinless::NotHeld),
+            CR_WRITE, crNames, Pinless::NotHeld, SourceKind::CR5000),
         row(QStringLiteral("PADS_Net"), QStringLiteral("PADS"), QStringLiteral("-PADS.NET"),
-            PADS_WRITE, padsNames, Pinless::Held),
+            PADS_WRITE, padsNames, Pinless::Held, SourceKind::Pads),
         row(QStringLiteral("DKMAGIC_Net"), QStringLiteral("DK-Magic"), QStringLiteral("-DK.NET"),
-            DK_MAGIC_WRITE, halvoNames, Pinless::NotHeld),
+            DK_MAGIC_WRITE, halvoNames, Pinless::NotHeld, SourceKind::DkMagic),
         row(QStringLiteral("Protel_Net"), QStringLiteral("Protel"), QStringLiteral("-Protel.NET"),
-            PROTEL_WRITE, protelNames, Pinless::Held),
+            PROTEL_WRITE, protelNames, Pinless::Held, SourceKind::Protel),
         row(QString(), QStringLiteral("HalvoCAD"), QStringLiteral("-Hlv.NET"), HALVOCAD_WRITE,
-            halvoNames, Pinless::NotHeld),
+            halvoNames, Pinless::NotHeld, SourceKind::HalvoCAD),
     };
     return table;
 }

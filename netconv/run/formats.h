@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/files/atomic_file.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/sources/names.h"
 #include "netconv/writers/output_file.h"
@@ -27,6 +28,7 @@ struct TargetFormat {
     NameRules names;
     NameRules sourceShapeNames;
     bool holdsPinlessNets = false;
+    SourceKind readBy = SourceKind::Source; // the kind whose reader reads the output back
 };
 
 // The rows in the order they are matched; the last one, HalvoCAD, is the default and matches

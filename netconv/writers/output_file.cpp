@@ -12,7 +12,10 @@ QString cannotWriteMessage(const QString &what, const QString &path, const QStri
     return QStringLiteral("%1を書き込めません: %2\r\n%3").arg(what, readablePath(path), reason);
 }
 
-OutputFile::OutputFile(const OutputTarget &target) : m_file(target.path), m_dryRun(target.dryRun) {}
+OutputFile::OutputFile(const OutputTarget &target) : m_file(target.path), m_dryRun(target.dryRun)
+{
+    m_file.setCheck(target.check);
+}
 
 namespace
 {

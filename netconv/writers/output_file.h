@@ -9,14 +9,19 @@ namespace netconv
 
 class Display;
 
-// Where a file of a run goes: its path, and whether the run only rehearses writing it (a dry
-// run). A rehearsed file is encoded and its target checked as for a real write, but nothing is
-// created, written or replaced.
+// Where a file of a run goes: its path, whether the run only rehearses writing it (a dry run),
+// and what is checked of the written file before it takes its name (AtomicFile::setCheck). A
+// rehearsed file is encoded and its target checked as for a real write, but nothing is created,
+// written or replaced.
 struct OutputTarget {
-    OutputTarget(const QString &path, bool dryRun = false) : path(path), dryRun(dryRun) {}
+    OutputTarget(const QString &path, bool dryRun = false, CommitCheck check = {})
+        : path(path), dryRun(dryRun), check(std::move(check))
+    {
+    }
 
     QString path;
     bool dryRun;
+    CommitCheck check;
 };
 
 // A CP932 text file with CR LF line ends, written atomically (AtomicFile): the text is encoded

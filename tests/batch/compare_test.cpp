@@ -271,10 +271,29 @@ TEST(Compare, AFileThatCannotBeReadOrAWrongCallEndsWithStatusTwo)
         {u"--compare"_s, u"-o"_s, u"x.net"_s, u"a.net"_s, u"a.net"_s},
         {u"--compare"_s, u"-f"_s, u"pads"_s, u"a.net"_s, u"a.net"_s},
         {u"--ignore-names"_s, u"a.net"_s},
+        {u"--compare"_s, u"--verify"_s, u"a.net"_s, u"a.net"_s},
     };
     for (const QStringList &arguments : wrong) {
         const BatchResult r = runNetconv(arguments, dir.path());
         EXPECT_EQ(r.status, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(r.err.startsWith(u"netconv: "_s)) << r.err.toStdString();
+    }
+}
+
+TEST(Verify, TheJsonReportSaysWhetherTheOutputWasReadBack)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.net"_s), cp932Lines(BOARD));
+    const std::pair<QStringList, QJsonValue> cases[] = {
+        {{u"--json"_s, u"-f"_s, u"pads"_s, u"a.net"_s}, QJsonValue(QJsonValue::Null)},
+        {{u"--json"_s, u"--verify"_s, u"-f"_s, u"pads"_s, u"a.net"_s}, QJsonValue(true)},
+        {{u"--json"_s, u"--verify"_s, u"-f"_s, u"pads"_s, u"none.net"_s},
+         QJsonValue(QJsonValue::Null)},
+    };
+    for (const auto &[arguments, verified] : cases) {
+        const BatchResult r = runNetconv(arguments, dir.path());
+        EXPECT_EQ(r.status, verified.isNull() && arguments.contains(u"none.net"_s) ? 1 : 0);
+        EXPECT_EQ(jsonLine(r.out.trimmed())[u"verified"_s], verified)
+            << arguments.join(u' ').toStdString();
     }
 }

@@ -203,5 +203,9 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <source>--dry-run writes no file: use --trace - for the trace</source>
         <translation>--dry-run はファイルを書き込みません。トレースには --trace - を使ってください</translation>
     </message>
+    <message>
+        <source>Read each output back with its format&apos;s reader; a run whose output does not hold the nets written fails and keeps the earlier file.</source>
+        <translation>各出力をその形式の読み込みで読み戻します。書いたネットと違う出力の実行は失敗し、前のファイルを残します。</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,131 @@
+#include "netconv/run/verify.h"
+
+#include "netconv/compare/comparison.h"
+#include "netconv/display/trace.h"
+#include "netconv/files/files.h"
+#include "netconv/netlist/parsing.h"
+#include "netconv/sources/encoding.h"
+#include "netconv/sources/readers.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace netconv
+{
+
+namespace
+{
+
+// Shows nothing; the labels of the file are read as they stand, "&" marks and all.
+class QuietHost : public RecordingHost
+{
+public:
+    QuietHost() : RecordingHost(false, 1) {}
+    bool keepsListLines() const override { return false; }
+    bool watchesChanges() const override { return false; }
+
+protected:
+    Answer answer(const QString &) override { return Answer::No; }
+};
+
+// The nets of the file as the reader of `kind` reads them, or the reason it cannot be read.
+QString readNets(const QString &path, SourceKind kind, NetTable &nets)
+{
+    const FileContent content = readWholeFile(path);
+    if (!content.error.isEmpty())
+        return content.error;
+    DecodedSource decoded = decodeSource(content.bytes, EncodingChoice::Cp932);
+    if (!decoded.text)
+        return decodeFaultMessage(decoded.fault, path, decoded.faultLine, decoded.named);
+    if (const SourceReader reader = readerFor(kind)) {
+        ReadNets read = reader(decoded.text->lines.toStringList());
+        if (read.fault)
+            return QStringLiteral("%1 行目: %2").arg(read.fault->line).arg(read.fault->reason);
+        nets = std::move(read.nets);
+        return {};
+    }
+    QuietHost host;
+    Display display(host);
+    LineTable wk = std::move(decoded.text->lines);
+    wk.removeEmpty();
+    QString log;
+    if (INPUT_N(display, wk, nets, log) == StageResult::Err)
+        return host.messages().value(0);
+    return {};
+}
+
+// Splits again what a reader split at the first pin mark inside a reference that holds it.
+void joinMarkedReferences(NetTable &nets, const NetTable &written, QChar mark)
+{
+    if (mark.isNull())
+        return;
+    // Marked references by what a reader takes for their reference: the text before the mark.
+    QHash<QString, QStringList> byFirstPart;
+    for (const NET_REC &net : written)
+        for (const ElementView e : net.NODE_LIST)
+            if (e.reference.contains(mark)) {
+                const QString reference = e.reference.toString();
+                QStringList &candidates = byFirstPart[reference.left(reference.indexOf(mark))];
+                if (!candidates.contains(reference))
+                    candidates.append(reference);
+            }
+    if (byFirstPart.isEmpty())
+        return;
+    for (QStringList &candidates : byFirstPart)
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const QString &x, const QString &y) { return x.size() > y.size(); });
+    for (NET_REC &net : nets) {
+        NodeList joined;
+        bool changed = false;
+        for (const ElementView e : net.NODE_LIST) {
+            const auto it = byFirstPart.constFind(e.reference.toString());
+            if (it == byFirstPart.cend()) {
+                joined.append(e);
+                continue;
+            }
+            const QString text = e.reference.toString() + mark + e.pin.toString();
+            NetElement element = e.toElement();
+            for (const QString &reference : *it) {
+                if (text.startsWith(reference + mark)) {
+                    element = {reference, text.mid(reference.size() + 1)};
+                    changed = true;
+                    break;
+                }
+            }
+            joined.append(element);
+        }
+        if (changed)
+            net.NODE_LIST = std::move(joined);
+    }
+}
+
+} // namespace
+
+QString readBackDifference(const QString &writtenPath, const TargetFormat &format,
+                           const NetTable &written, EmptyNets empty)
+{
+    NetTable read;
+    const QString unread = readNets(writtenPath, format.readBy, read);
+    if (!unread.isEmpty())
+        return QStringLiteral("書き込んだ出力を%1として読み戻せません: %2")
+            .arg(sourceKindTitle(format.readBy), unread);
+    joinMarkedReferences(read, written, format.names.pinMark);
+    const bool pinlessWritten = empty == EmptyNets::Pinless && format.holdsPinlessNets;
+    const auto hasElements = [](const NET_REC &net) { return !net.NODE_LIST.isEmpty(); };
+    NetlistComparison comparison;
+    if (!pinlessWritten && !std::all_of(written.cbegin(), written.cend(), hasElements)) {
+        NetTable expected;
+        std::copy_if(written.cbegin(), written.cend(), std::back_inserter(expected), hasElements);
+        comparison = compareNetlists(expected, read);
+    } else {
+        comparison = compareNetlists(written, read);
+    }
+    if (comparison.same(false))
+        return {};
+    return QStringLiteral("読み戻した出力のネットが書いたネットと違うため、出力を残しません\r\n") +
+           comparisonReport(comparison, QStringLiteral("書いたネット"),
+                            QStringLiteral("読み戻した出力"), false)
+               .join(CRLF);
+}
+
+} // namespace netconv
