@@ -1,6 +1,7 @@
 #include "netconv/batch/batch.h"
 
 #include "netconv/batch/compare_call.h"
+#include "netconv/batch/progress_line.h"
 #include "netconv/display/trace.h"
 #include "netconv/files/atomic_file.h"
 #include "netconv/files/files.h"
@@ -409,7 +410,9 @@ public:
     // The JSON line reports every message; otherwise only the last two are read, by --quiet.
     BatchHost(bool keepTrace, bool json, std::optional<Answer> joinMarks, bool quiet, bool headed)
         : RecordingHost(keepTrace, json ? -1 : 2), m_keepTrace(keepTrace), m_joinMarks(joinMarks),
-          m_quiet(quiet), m_showProgress(!quiet && isTerminal(stderr)), m_headed(headed)
+          m_quiet(quiet), m_showProgress(!quiet && isTerminal(stderr)), m_headed(headed),
+          m_progressLine([clock = startedClock()] { return clock.elapsed(); },
+                         [](const QByteArray &bytes) { writeStream(stderr, bytes); })
     {
     }
 
@@ -418,16 +421,13 @@ public:
         clearMessages();
         m_source = source;
         m_headerDue = m_headed;
-        m_stage.clear();
-        m_percent = 0;
-        m_clock.start();
-        m_drawnAt = -1;
+        m_progressLine.startRun(source);
     }
 
     // With --quiet only a failure is reported: the stage's own message and the final one.
     void endRun(bool ok)
     {
-        eraseProgress();
+        m_progressLine.erase();
         if (m_quiet && !ok) {
             for (const QString &text : messages().mid(qMax<qsizetype>(messages().size() - 2, 0)))
                 print(text);
@@ -438,7 +438,7 @@ public:
     void streamTraceTo(TraceStream *stream) { m_traceStream = stream; }
 
     bool keepsListLines() const override { return false; }
-    bool watchesChanges() const override { return m_keepTrace || m_showProgress; }
+    bool watchesChanges() const override { return m_keepTrace; }
 
     Answer question(const QString &text) override
     {
@@ -446,20 +446,10 @@ public:
         return RecordingHost::question(text);
     }
 
-    void changed(const Change &change) override
+    void progressed(const Progress &progress) override
     {
-        RecordingHost::changed(change);
-        if (!m_showProgress)
-            return;
-        if (change.element == Element::PB1) {
-            m_percent = change.value.toInt();
-        } else if (change.property == Property::Fill && change.value == colorName(Color::Yellow)) {
-            static const QString stages[] = {u"READ"_s, u"CONVERT"_s, u"WRITE"_s, u"COMPLATE"_s};
-            m_stage = stages[int(change.element) - int(Element::Shape1)];
-        } else {
-            return;
-        }
-        drawProgress();
+        if (m_showProgress)
+            m_progressLine.show(progress);
     }
 
 protected:
@@ -473,7 +463,7 @@ protected:
 
     void shown(const QString &text) override
     {
-        eraseProgress();
+        m_progressLine.erase();
         if (!m_quiet || (text == m_questionText && !m_joinMarks))
             print(text);
     }
@@ -508,22 +498,11 @@ private:
         printMessage(text);
     }
 
-    void drawProgress()
+    static QElapsedTimer startedClock()
     {
-        const qint64 now = m_clock.elapsed();
-        if (now < 1000 || (m_drawnAt >= 0 && now - m_drawnAt < 100))
-            return;
-        m_drawnAt = now;
-        writeStream(stderr, u"\r\x1b[Knetconv: %1: %2 %3%"_s.arg(readablePath(m_source), m_stage)
-                                .arg(m_percent)
-                                .toUtf8());
-    }
-
-    void eraseProgress()
-    {
-        if (m_drawnAt >= 0)
-            writeStream(stderr, "\r\x1b[K");
-        m_drawnAt = -1;
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
     }
 
     bool m_keepTrace;
@@ -536,10 +515,7 @@ private:
     int m_headersShown = 0;
     QString m_questionText;
     QString m_source;
-    QString m_stage;
-    int m_percent = 0;
-    QElapsedTimer m_clock;
-    qint64 m_drawnAt = -1;
+    ProgressLine m_progressLine;
 };
 
 // Refuses, before anything is converted, a call that would write one of its files over another:

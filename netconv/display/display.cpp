@@ -228,9 +228,37 @@ void Display::setFontSize(Element label, int points)
     notify(label, Property::FontSize, QString::number(points));
 }
 
+void Display::setRunProgress(const Progress &progress)
+{
+    if (progress == m_runProgress)
+        return;
+    m_runProgress = progress;
+    m_host.progressed(progress);
+}
+
+void Display::showStep(Step step, qint64 done, qint64 total)
+{
+    const int percent = total > 0 ? int(done * 100 / total) : 100;
+    if (step != m_runProgress.step || percent != m_runProgress.percent)
+        setRunProgress({m_runProgress.stage, step, percent});
+}
+
+void Display::showNetsRead(qint64 count)
+{
+    m_counts.netsRead = count;
+    setNumber(Element::Label6, count);
+}
+
+void Display::showNodesRead(qint64 count)
+{
+    m_counts.nodesRead = count;
+    setNumber(Element::Label7, count);
+}
+
 void Display::setProgress(int value)
 {
     m_progress = value;
+    setRunProgress({m_runProgress.stage, Step::None, value});
     // The bar moves at every net and line; its hundred and one texts are made once.
     static const std::array<QString, 101> percents = [] {
         std::array<QString, 101> texts;
@@ -310,6 +338,7 @@ void Display::EQ_MARK_DIS()
     setText(Element::Label1, QString());
     for (Element e : {Element::Label6, Element::Label7, Element::Label8, Element::Label9})
         setText(e, QStringLiteral("0"));
+    m_counts = RunCounts();
     for (Element e :
          {Element::Label14, Element::Label15, Element::Label11, Element::Label16, Element::Label21})
         setText(e, QString());
@@ -323,11 +352,13 @@ void Display::BLOCK_DISP_INIT()
     }
     for (Element e : {Element::Line1, Element::Line2, Element::Line3})
         setLineColor(e, Color::Black);
+    setRunProgress({Stage::None, Step::None, m_progress});
     pump();
 }
 
-void Display::passBlock(Element connector, Element shape)
+void Display::passBlock(Element connector, Element shape, Stage stage)
 {
+    setRunProgress({stage, Step::None, m_progress});
     if (connector != shape)
         setLineColor(connector, Color::Red);
     setFill(shape, Color::Yellow);
@@ -337,19 +368,19 @@ void Display::passBlock(Element connector, Element shape)
 
 void Display::BLOCK1_PASS()
 {
-    passBlock(Element::Shape1, Element::Shape1);
+    passBlock(Element::Shape1, Element::Shape1, Stage::Read);
 }
 void Display::BLOCK2_PASS()
 {
-    passBlock(Element::Line1, Element::Shape2);
+    passBlock(Element::Line1, Element::Shape2, Stage::Convert);
 }
 void Display::BLOCK3_PASS()
 {
-    passBlock(Element::Line2, Element::Shape3);
+    passBlock(Element::Line2, Element::Shape3, Stage::Write);
 }
 void Display::BLOCK4_PASS()
 {
-    passBlock(Element::Line3, Element::Shape4);
+    passBlock(Element::Line3, Element::Shape4, Stage::Complete);
 }
 
 void Display::showMark(Element first, Element second, Element slash, bool ok)
@@ -391,12 +422,14 @@ void Display::LIST1_WRITE(QStringView WD)
 
 void Display::LABEL8_WRITE(qint64 count)
 {
+    m_counts.netsWritten = count;
     setNumber(Element::Label8, count);
     pump();
 }
 
 void Display::LABEL9_WRITE(qint64 count)
 {
+    m_counts.nodesWritten = count;
     setNumber(Element::Label9, count);
     pump();
 }

@@ -81,6 +81,40 @@ struct Change {
 
 enum class Answer { Yes, No, Unanswered };
 
+// The stages of a run, in the order the flow shows them.
+enum class Stage { None, Read, Convert, Write, Complete };
+
+// The steps of a stage that show their own progress, where the bar does not move.
+enum class Step { None, Records, Merging, ElementOrder, RepeatedPins };
+
+// The counters of a run: nets and nodes read and written.
+struct RunCounts {
+    qint64 netsRead = 0;
+    qint64 nodesRead = 0;
+    qint64 netsWritten = 0;
+    qint64 nodesWritten = 0;
+
+    friend bool operator==(const RunCounts &a, const RunCounts &b)
+    {
+        return a.netsRead == b.netsRead && a.nodesRead == b.nodesRead &&
+               a.netsWritten == b.netsWritten && a.nodesWritten == b.nodesWritten;
+    }
+};
+
+// How far a run has come: the stage begun last, the step at work in it (None while the bar
+// shows the progress), and the step's percentage, or the bar's without a step.
+struct Progress {
+    Stage stage = Stage::None;
+    Step step = Step::None;
+    int percent = 0;
+
+    friend bool operator==(const Progress &a, const Progress &b)
+    {
+        return a.stage == b.stage && a.step == b.step && a.percent == b.percent;
+    }
+    friend bool operator!=(const Progress &a, const Progress &b) { return !(a == b); }
+};
+
 // What a window provides to a run. The engine never talks to a toolkit directly: the window, the
 // batch command line and the tests each implement this.
 class Host
@@ -95,6 +129,9 @@ public:
     virtual void beep(int frequencyHz, int durationMs) = 0;
     virtual void wait(int milliseconds) = 0;
     virtual void pump() = 0;
+    // Called whenever the stage, the step or the percentage changes. Not a display operation:
+    // the trace does not show it.
+    virtual void progressed(const Progress &) {}
     // A host that never shows the list (the command line) lets the model count its lines
     // without keeping them; on a large board they are a good part of a run's memory.
     virtual bool keepsListLines() const { return true; }
@@ -140,6 +177,9 @@ public:
     const LabelState &label(Element element) const;
     const ListState &list() const { return m_list; }
     int progress() const { return m_progress; }
+    // What the run has counted and how far it has come, as values.
+    const RunCounts &counts() const { return m_counts; }
+    const Progress &runProgress() const { return m_runProgress; }
     const ShapeState &shape(Element element) const;
     const LineState &line(Element element) const;
     bool timerEnabled() const { return m_timerEnabled; }
@@ -161,6 +201,12 @@ public:
     void clearList();
     void addListLine(QStringView text);
     void selectListLine(qsizetype index);
+    // The counters of the nets and nodes read, shown in Label6 and Label7.
+    void showNetsRead(qint64 count);
+    void showNodesRead(qint64 count);
+    // A step of `total` units of work that has done `done`; the host hears of it when its
+    // percentage changes, the display's elements stay as they are.
+    void showStep(Step step, qint64 done, qint64 total);
 
     void message(const QString &text) { m_host.message(text); }
     Answer question(const QString &text) { return m_host.question(text); }
@@ -189,7 +235,8 @@ private:
     void notify(Element element, Property property, const QString &value);
     // The label's state, its count written into its text first.
     LabelState &mutableLabel(Element element) const;
-    void passBlock(Element connector, Element shape);
+    void passBlock(Element connector, Element shape, Stage stage);
+    void setRunProgress(const Progress &progress);
     void showMark(Element first, Element second, Element slash, bool ok);
 
     Host &m_host;
@@ -204,6 +251,8 @@ private:
     // The text of the line being added, reused while no list keeps it.
     QString m_lineText;
     int m_progress = 0;
+    RunCounts m_counts;
+    Progress m_runProgress;
     std::array<ShapeState, SHAPE_ELEMENTS.size()> m_shapes;
     std::array<LineState, LINE_ELEMENTS.size()> m_lines;
     bool m_timerEnabled = false;

@@ -114,6 +114,10 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
         return list ? list->textAt(i) : QStringView();
     };
 
+    // The check's four parts, hashing, bucketing, finding and ordering the repeats, each show
+    // a quarter of its progress.
+    constexpr int PARTS = 4;
+    display.showStep(Step::RepeatedPins, 0, PARTS);
     std::vector<Entry> entries;
     resizeOnHugePages(entries, total);
     // Each net's entries have their places already, so the nets are hashed in shares; each
@@ -144,6 +148,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
         if (t + 1 == shares)
             ++count[bucketOf(entries.back())];
     });
+    display.showStep(Step::RepeatedPins, 1, PARTS);
     const std::vector<qsizetype> bucketStart = bucketPlaces(counts);
     std::vector<Entry> bucketed;
     resizeOnHugePages(bucketed, total);
@@ -154,6 +159,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
             bucketed[size_t(next[bucketOf(entries[p])]++)] = entries[p];
     });
     entries = std::vector<Entry>();
+    display.showStep(Step::RepeatedPins, 2, PARTS);
 
     // Each repeated element with its number of occurrences, found bucket by bucket in shares
     // of buckets: a run of equal hashes is sorted by element, each group of equal elements
@@ -207,6 +213,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
             }
         }
     });
+    display.showStep(Step::RepeatedPins, 3, PARTS);
     std::vector<Repeat> repeated;
     for (const auto &share : found)
         repeated.insert(repeated.end(), share.begin(), share.end());
@@ -215,6 +222,7 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
         const int c = QtPrivate::compareStrings(a.text, b.text, Qt::CaseSensitive);
         return c != 0 ? c < 0 : a.text.first(a.referenceSize) < b.text.first(b.referenceSize);
     });
+    display.showStep(Step::RepeatedPins, PARTS, PARTS);
     display.pump();
 
     QStringList repeats;

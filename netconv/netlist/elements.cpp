@@ -271,7 +271,8 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
             if (here)
                 prefetchAhead(nets, i, n);
             nodes += nets[i].NODE_LIST.size();
-            display.setNumber(Element::Label7, nodes);
+            display.showNodesRead(nodes);
+            display.showStep(Step::ElementOrder, i, n);
             display.pump();
             if (here ? !sortByReference(display, nets[i].NODE_LIST, scratch) : i == stop) {
                 if (!here)

@@ -96,6 +96,7 @@ void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QStri
     bool F = false;
     qsizetype n = 0;
     for (qsizetype i = 0; i < RAW_NETS.size(); ++i) {
+        display.showStep(Step::Merging, i, RAW_NETS.size());
         if (i + 8 < RAW_NETS.size())
             prefetch(records[i + 8].NET_LABEL.constData());
         NET_REC &r = records[i];

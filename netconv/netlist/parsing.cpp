@@ -194,10 +194,12 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
         }
     });
     qsizetype heads = 0;
-    for (const unsigned char kind : kinds) {
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        display.showStep(Step::Records, qint64(i), qint64(kinds.size()));
+        const unsigned char kind = kinds[i];
         if ((kind & ~CLEANED) == Head) {
             ++heads;
-            display.setNumber(Element::Label6, heads);
+            display.showNetsRead(heads);
             display.pump();
         } else if ((kind & ~CLEANED) == Continuation && heads == 0) {
             return readError(display);

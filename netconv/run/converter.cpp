@@ -107,12 +107,7 @@ RunOutcome Converter::MAIN_RTN(const QString &SE)
         // A message that cannot be shown leaves the run failed all the same.
     }
     m_running = false;
-    const Display &d = m_display;
-    outcome.counts = {
-        d.label(Element::Label6).text.toLongLong(), d.label(Element::Label7).text.toLongLong(),
-        d.label(Element::Label8).text.toLongLong(), d.label(Element::Label9).text.toLongLong()};
-    outcome.netCheck = d.label(Element::Label14).text;
-    outcome.nodeCheck = d.label(Element::Label15).text;
+    outcome.counts = m_display.counts();
     return outcome;
 }
 
@@ -221,7 +216,9 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
         return;
     outcome.outputPath = m_state.OUT_PATH;
 
-    HANTEI(d);
+    const CountCheck check = HANTEI(d);
+    outcome.netCheck = check.nets;
+    outcome.nodeCheck = check.nodes;
     d.beep(1000, 100);
     d.setTimerEnabled(true);
     d.BLOCK4_PASS();

@@ -12,14 +12,6 @@
 namespace netconv
 {
 
-// What the counters showed at the end of a run: nets and nodes read and written.
-struct RunCounts {
-    qint64 netsRead = 0;
-    qint64 nodesRead = 0;
-    qint64 netsWritten = 0;
-    qint64 nodesWritten = 0;
-};
-
 // What one run left behind, for callers that report it.
 struct RunOutcome {
     bool ok = false;      // the run reached its end
@@ -27,8 +19,8 @@ struct RunOutcome {
     QString logPath;      // "" unless the problem log was written
     QString sourceFormat; // the kind read, by its command-line name ("kicad"); "" until decoded
     QString encoding;     // "cp932", "utf-8", "utf-16le" or "utf-16be"; "" until decoded
-    RunCounts counts;
-    QString netCheck; // the comparison texts of the count check, "" when it did not run
+    RunCounts counts;     // as the display counted them at the run's end
+    QString netCheck;     // the comparison texts of the count check, "" when it did not run
     QString nodeCheck;
     // With verifying on: whether the output read back held the nets written; nothing when it
     // was not read back (verifying off, or the run ended before).

@@ -7,25 +7,30 @@
 namespace netconv
 {
 
-void HANTEI(Display &display)
+CountCheck HANTEI(Display &display)
 {
-    if (display.label(Element::Label6).text != display.label(Element::Label8).text) {
+    const RunCounts &counts = display.counts();
+    const QString ok = QStringLiteral("MATCH OK!");
+    CountCheck check{ok, ok};
+    if (counts.netsRead != counts.netsWritten) {
         display.beep(400, 500);
-        display.setText(Element::Label14,
-                        QStringLiteral("<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり"));
+        check.nets = QStringLiteral("<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり");
+        display.setText(Element::Label14, check.nets);
         display.NET_WARNING();
     } else {
-        display.setText(Element::Label14, QStringLiteral("MATCH OK!"));
+        display.setText(Element::Label14, check.nets);
         display.NET_OK();
     }
-    if (display.label(Element::Label7).text != display.label(Element::Label9).text) {
+    if (counts.nodesRead != counts.nodesWritten) {
         display.beep(400, 500);
-        display.setText(Element::Label15, QStringLiteral("<<NO MATCH>>　書式を確認してください。"));
+        check.nodes = QStringLiteral("<<NO MATCH>>　書式を確認してください。");
+        display.setText(Element::Label15, check.nodes);
         display.NODE_WARNING();
     } else {
-        display.setText(Element::Label15, QStringLiteral("MATCH OK!"));
+        display.setText(Element::Label15, check.nodes);
         display.NODE_OK();
     }
+    return check;
 }
 
 void Timer1_Timer(Display &display, RunState &state)

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QString>
+
 namespace netconv
 {
 
 class Display;
 struct RunState;
 
-// Compares nets and nodes read (Label6, Label7) with those written (Label8, Label9) as texts and
-// shows the marks, the texts and the low beep of a mismatch.
-void HANTEI(Display &display);
+// The texts of the count check, as Label14 and Label15 show them.
+struct CountCheck {
+    QString nets;
+    QString nodes;
+};
+
+// Compares the nets and nodes read with those written, as the display counted them, and shows
+// the marks, the texts and the low beep of a mismatch.
+CountCheck HANTEI(Display &display);
 
 // One tick of the completion notice: the status line blinks the written path for seven ticks
 // counted from the start of the last run, then shows it steadily and stops the timer.

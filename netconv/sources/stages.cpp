@@ -102,7 +102,7 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
     if (!pinlessHeld)
         leaveOutPinless(display, rules, read.nets, log);
     for (qsizetype n = 1; n <= read.nets.size(); ++n) {
-        display.setText(Element::Label6, QString::number(n));
+        display.showNetsRead(n);
         display.pump();
     }
     NamedNets named = nameForTarget(std::move(read.nets), rules, false);

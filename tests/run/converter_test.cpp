@@ -3,7 +3,9 @@
 #include "support/typical_run.h"
 
 #include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace netconv;
@@ -320,4 +322,45 @@ TEST(Converter, TheLogShowsWhatCp932CannotCarryByCodePoint)
     const QString log = fromCp932(readBytes(f.path(u"ext_veldrix_log.txt"_s)));
     EXPECT_TRUE(log.contains(u"電源<U+00B2>\r\n"_s)) << log.toStdString();
     EXPECT_TRUE(fromCp932(readBytes(outcome.outputPath)).contains(u"電源2\r\n"_s));
+}
+
+// The run tells its host how far it has come as values: every stage in turn, and within the
+// conversion each step that the bar does not show, from its start to its end.
+TEST(Converter, ReportsEveryStageAndStepAsItGoes)
+{
+    struct ProgressHost : TestHost {
+        QList<Progress> seen;
+        void progressed(const Progress &progress) override { seen.append(progress); }
+    } host;
+    Fixture f;
+    QStringList lines = {u"$NET"_s};
+    for (int n = 1; n <= 300; ++n)
+        lines.append(u"N%1   ;U%1-1,U%1-2,R1-1"_s.arg(n % 250)); // labels and a pin repeat
+    lines.append(u"$END"_s);
+    const QString SE = f.source(u"board.net"_s, cp932Lines(lines));
+    Converter converter(host, formatForProgram(u"PADS_Net"_s), u"/");
+    ASSERT_TRUE(converter.MAIN_RTN(SE).ok);
+
+    QList<Stage> stages;
+    QMap<Step, QList<int>> steps;
+    for (const Progress &p : host.seen) {
+        if (stages.isEmpty() || stages.back() != p.stage)
+            stages.append(p.stage);
+        if (p.step != Step::None) {
+            EXPECT_EQ(p.stage, Stage::Convert);
+            steps[p.step].append(p.percent);
+        }
+    }
+    EXPECT_EQ(stages, (QList<Stage>{Stage::Read, Stage::Convert, Stage::Write, Stage::Complete}));
+    for (const Step step : {Step::Records, Step::Merging, Step::ElementOrder, Step::RepeatedPins}) {
+        const QList<int> &percents = steps[step];
+        ASSERT_FALSE(percents.isEmpty()) << int(step);
+        EXPECT_EQ(percents.front(), 0) << int(step);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << int(step);
+        EXPECT_GE(percents.back(), 99) << int(step);
+    }
+    const Progress last = host.seen.back();
+    EXPECT_EQ(last.stage, Stage::Complete);
+    EXPECT_EQ(converter.display().runProgress(), last);
+    EXPECT_EQ(converter.display().counts(), (RunCounts{300, 900, 250, 900}));
 }

@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-void setCounts(Display &display, const char16_t *nets6, const char16_t *nodes7,
-               const char16_t *nets8, const char16_t *nodes9)
+void setCounts(Display &display, qint64 netsRead, qint64 nodesRead, qint64 netsWritten,
+               qint64 nodesWritten)
 {
-    display.setText(Element::Label6, QString::fromUtf16(nets6));
-    display.setText(Element::Label7, QString::fromUtf16(nodes7));
-    display.setText(Element::Label8, QString::fromUtf16(nets8));
-    display.setText(Element::Label9, QString::fromUtf16(nodes9));
+    display.showNetsRead(netsRead);
+    display.showNodesRead(nodesRead);
+    display.LABEL8_WRITE(netsWritten);
+    display.LABEL9_WRITE(nodesWritten);
 }
 
 // Label1 after each of `ticks` ticks: "" when cleared, "T" when it shows the notice.
@@ -40,8 +40,10 @@ TEST(Hantei, MergedLabelsMismatchTheNetRowOnly)
 {
     TestHost host;
     Display display(host);
-    setCounts(display, u"3", u"6", u"2", u"6");
-    HANTEI(display);
+    setCounts(display, 3, 6, 2, 6);
+    const CountCheck check = HANTEI(display);
+    EXPECT_EQ(check.nets, display.label(Element::Label14).text);
+    EXPECT_EQ(check.nodes, u"MATCH OK!");
     EXPECT_EQ(traceOnly(host.trace(), {u"!beep"_s}), QStringList{u"!beep 400 500"_s});
     EXPECT_EQ(display.label(Element::Label14).text,
               u"<<NO MATCH>>未結線、複数行で同じラベルがある可能性あり");
@@ -55,20 +57,22 @@ TEST(Hantei, MergedLabelsMismatchTheNetRowOnly)
 TEST(Hantei, BothRowsAndTexts)
 {
     const struct {
-        const char16_t *counts[4];
+        qint64 counts[4];
         int beeps;
         bool netOk, nodeOk;
     } cases[] = {
-        {{u"2", u"5", u"2", u"5"}, 0, true, true},
-        {{u"2", u"5", u"2", u"4"}, 1, true, false},
-        {{u"3", u"5", u"2", u"4"}, 2, false, false},
-        {{u"10", u"5", u"010", u"5"}, 1, false, true}, // compared as texts
+        {{2, 5, 2, 5}, 0, true, true},
+        {{2, 5, 2, 4}, 1, true, false},
+        {{3, 5, 2, 4}, 2, false, false},
+        {{10, 5, 9, 5}, 1, false, true},
     };
     for (const auto &c : cases) {
         TestHost host;
         Display display(host);
         setCounts(display, c.counts[0], c.counts[1], c.counts[2], c.counts[3]);
-        HANTEI(display);
+        const CountCheck check = HANTEI(display);
+        EXPECT_EQ(check.nets, display.label(Element::Label14).text);
+        EXPECT_EQ(check.nodes, display.label(Element::Label15).text);
         EXPECT_EQ(traceOnly(host.trace(), {u"!beep"_s}).size(), c.beeps);
         EXPECT_EQ(display.line(Element::Line6).visible, !c.netOk);
         EXPECT_EQ(display.line(Element::Line9).visible, !c.nodeOk);
@@ -78,6 +82,16 @@ TEST(Hantei, BothRowsAndTexts)
                       u"<<NO MATCH>>　書式を確認してください。");
         }
     }
+}
+
+// The check compares what the stages counted, never what a label's text says.
+TEST(Hantei, ComparesTheCountsNotTheLabelTexts)
+{
+    TestHost host;
+    Display display(host);
+    setCounts(display, 10, 5, 10, 5);
+    display.setText(Element::Label8, u"010"_s);
+    EXPECT_EQ(HANTEI(display).nets, u"MATCH OK!");
 }
 
 TEST(Timer1, BlinksSevenTicksAndAlternatesPhaseBetweenRuns)
