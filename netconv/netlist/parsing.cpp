@@ -99,13 +99,6 @@ QString cleanLine(const QString &line)
 namespace
 {
 
-// What the first pass learns of a source line.
-enum LineKind : unsigned char { Skipped, Head, Continuation };
-
-// A line without "$" is cleaned on the way into a record; one with "$" is cleaned in place
-// in the first pass, as its frame words need the whole line.
-constexpr unsigned char CLEANED = 4;
-
 #if defined(__SSE2__)
 // Eight code units at a time: which of them are `c`, as a mask of two bits per unit.
 int unitsEqual(__m128i units, char16_t c)
@@ -116,9 +109,9 @@ int unitsEqual(__m128i units, char16_t c)
 
 // The kind of a line without "$", as cleanLine would leave it: nothing left but spaces and
 // "]", or a ";" or "[" (which becomes ";") somewhere.
-LineKind plainLineKind(QStringView line)
+LineKinds::Kind plainLineKind(QStringView line)
 {
-    LineKind kind = Skipped;
+    LineKinds::Kind kind = LineKinds::Skipped;
     const char16_t *p = line.utf16();
     const char16_t *const end = p + line.size();
 #if defined(__SSE2__)
@@ -126,16 +119,16 @@ LineKind plainLineKind(QStringView line)
     for (; end - p >= 8; p += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         if (unitsEqual(units, u';') | unitsEqual(units, u'['))
-            return Head;
+            return LineKinds::Head;
         if ((unitsEqual(units, u' ') | unitsEqual(units, u']')) != 0xFFFF)
-            kind = Continuation;
+            kind = LineKinds::Continuation;
     }
 #endif
     for (; p != end; ++p) {
         if (*p == u';' || *p == u'[')
-            return Head;
+            return LineKinds::Head;
         if (*p != u' ' && *p != u']')
-            kind = Continuation;
+            kind = LineKinds::Continuation;
     }
     return kind;
 }
@@ -172,67 +165,53 @@ QChar *writePlainCleaned(QStringView line, QChar *to)
 
 } // namespace
 
-StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString &ERR_LOG)
+LineKinds classifyLines(LineTable &wk)
 {
-    // The first pass counts the heads as the lines are read; the records are built after it, so
-    // the display shows every head before any mark, and no record is built for a file that fails.
-    // The lines are told apart in shares, a "$" line cleaned where it stands; the heads are then
-    // counted in file order. The text is made the table's own first, here, as the threads write
-    // into it.
-    QChar *const base = wk.writableText();
-    std::vector<unsigned char> kinds(size_t(wk.size()));
+    // The lines are told apart in shares, a "$" line cleaned where it stands.
+    LineKinds kinds;
+    kinds.of.resize(size_t(wk.size()));
+    unsigned char *const of = kinds.of.data();
     inShares(wk.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             if (wk[i].contains(u'$')) {
                 wk.replace(i, cleanLine(wk[i].toString()));
-                kinds[size_t(i)] = wk[i].isEmpty()        ? Skipped
-                                   : wk[i].contains(u';') ? (Head | CLEANED)
-                                                          : (Continuation | CLEANED);
+                of[i] = wk[i].isEmpty()        ? LineKinds::Skipped
+                        : wk[i].contains(u';') ? (LineKinds::Head | LineKinds::CLEANED)
+                                               : (LineKinds::Continuation | LineKinds::CLEANED);
             } else {
-                kinds[size_t(i)] = plainLineKind(wk[i]);
+                of[i] = plainLineKind(wk[i]);
             }
         }
     });
-    qsizetype heads = 0;
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        display.showStep(Step::Records, qint64(i), qint64(kinds.size()));
-        const unsigned char kind = kinds[i];
-        if ((kind & ~CLEANED) == Head) {
-            ++heads;
-            display.showNetsRead(heads);
-            display.pump();
-        } else if ((kind & ~CLEANED) == Continuation && heads == 0) {
-            return readError(display);
-        }
-    }
-    if (heads == 0)
-        return readError(display);
+    return kinds;
+}
 
+ReadRecords buildRecords(LineTable &wk, const LineKinds &kinds, qsizetype heads, NetTable &RAW_NETS)
+{
     // The records are written over the lines they are read from, each after the one before it:
     // cleaning never lengthens a line, and what a record keeps never passes the line being read.
+    // The text is made the table's own first, here, as the threads write into it.
+    QChar *const base = wk.writableText();
     const auto writeCleaned = [&](qsizetype i, QChar *to) {
         const QStringView line = wk[i];
-        if (!(kinds[size_t(i)] & CLEANED))
+        if (!kinds.cleaned(i))
             return writePlainCleaned(line, to);
         return line.data() == to ? to + line.size() : std::copy(line.begin(), line.end(), to);
     };
 
     // The records are read in shares of whole records, each on a thread of its own and written
-    // over its own lines; what the display and the messages show of them follows in record order.
+    // over its own lines; what they found is put together in record order.
     struct Share {
         qsizetype firstLine = 0;
         QChar *end = nullptr; // past its last record's elements
-        QString longLabels;   // each ended by CR LF
-        QString dropped;
-        // The whole heads of marked records, which a "no" to the join question gives back.
-        QList<std::pair<qsizetype, QString>> markedHeads;
+        ReadRecords read;
     };
     const std::vector<qsizetype> starts = netShares(heads);
     std::vector<Share> shares(starts.size() - 1);
     // Each share's first record, found in one pass over the lines.
     size_t next = 0;
     for (qsizetype i = 0, record = 0; i < wk.size() && next < shares.size(); ++i) {
-        if ((kinds[size_t(i)] & ~CLEANED) != Head)
+        if (kinds.kind(i) != LineKinds::Head)
             continue;
         while (next < shares.size() && starts[next] == record)
             shares[next++].firstLine = i;
@@ -249,7 +228,7 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
         qsizetype record = starts[t];
         for (qsizetype i = share.firstLine; i < last; ++record) {
             qsizetype end = i + 1;
-            while (end < last && (kinds[size_t(end)] & ~CLEANED) != Head)
+            while (end < last && kinds.kind(end) != LineKinds::Head)
                 ++end;
             QChar *const start = to;
             to = writeCleaned(i, start);
@@ -259,7 +238,7 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
             const qsizetype second = headLine.indexOf(u';', first + 1);
             bool droppedText = second >= 0 && second + 1 < headLine.size();
             for (qsizetype k = i + 1; k < end; ++k) {
-                if (kinds[size_t(k)] == Skipped)
+                if (kinds.of[size_t(k)] == LineKinds::Skipped)
                     continue;
                 if (second >= 0)
                     droppedText = true;
@@ -274,18 +253,18 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
             // What follows a second ";" is not read, as files use it for remarks; the user is
             // told which records lose text there.
             if (droppedText) {
-                share.dropped += head;
-                share.dropped += CRLF;
+                share.read.dropped += head;
+                share.read.dropped += CRLF;
             }
             QString label = head.toString();
             const qsizetype mark = label.indexOf(u'&');
             if (mark >= 0) {
-                share.markedHeads.append({record, label});
+                share.read.markedHeads.append({record, label});
                 label.truncate(mark);
             }
             if (label.size() >= LONG_LABEL_LENGTH) {
-                share.longLabels += label;
-                share.longLabels += CRLF;
+                share.read.longLabels += label;
+                share.read.longLabels += CRLF;
             }
             records[record].NET_LABEL = std::move(label);
             // The elements move to the record's start; its head and any dropped text are not
@@ -297,24 +276,15 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
         share.end = to;
     });
 
-    QString longLabels;
-    QString dropped;
-    qsizetype marks = 0;
+    ReadRecords read;
     qsizetype longSize = 0;
     for (const Share &share : shares)
-        longSize += share.longLabels.size();
-    if (longSize > 0)
-        longLabels.reserve(longSize + 64); // and the heading
+        longSize += share.read.longLabels.size();
+    read.longLabels.reserve(longSize);
     for (const Share &share : shares) {
-        for (qsizetype m = 0; m < share.markedHeads.size(); ++m) {
-            ++marks;
-            display.setTextColor(Element::Label16, Color::Red);
-            display.setText(Element::Label16,
-                            QStringLiteral("未結あり（＆文字）= ") + QString::number(marks));
-            display.pump();
-        }
-        addLongLabelLines(longLabels, share.longLabels);
-        dropped += share.dropped;
+        read.longLabels += share.read.longLabels;
+        read.dropped += share.read.dropped;
+        read.markedHeads += share.read.markedHeads;
     }
     // What the records left of the lines' text past them, after each share and after the last,
     // is not read again: given back while the lists are read.
@@ -337,16 +307,24 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
             records[j].NODE_LIST.readEntries(spans[size_t(j)].first, spans[size_t(j)].second);
     });
     released.get();
+    return read;
+}
 
-    if (marks > 0) {
+StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NETS, QString &ERR_LOG)
+{
+    for (qsizetype marks = 1; marks <= read.markedHeads.size(); ++marks) {
+        display.setTextColor(Element::Label16, Color::Red);
+        display.setText(Element::Label16,
+                        QStringLiteral("未結あり（＆文字）= ") + QString::number(marks));
+        display.pump();
+    }
+    if (!read.markedHeads.isEmpty()) {
         switch (display.question(MARK_QUESTION)) {
         case Answer::Yes:
             break;
         case Answer::No:
-            for (const Share &share : shares) {
-                for (const auto &[j, fullHead] : share.markedHeads)
-                    RAW_NETS[j].NET_LABEL = fullHead;
-            }
+            for (const auto &[j, fullHead] : std::as_const(read.markedHeads))
+                RAW_NETS[j].NET_LABEL = fullHead;
             break;
         case Answer::Unanswered:
             display.message(UNANSWERED_MESSAGE);
@@ -354,13 +332,39 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
         }
     }
 
-    if (!longLabels.isEmpty())
-        display.message(std::exchange(longLabels, QString()));
-    if (!dropped.isEmpty()) {
-        display.message(DROPPED_MESSAGE + CRLF + dropped);
-        ERR_LOG += DROPPED_LOG_HEADING + CRLF + dropped + CRLF;
+    if (!read.longLabels.isEmpty()) {
+        QString message;
+        message.reserve(read.longLabels.size() + 64); // and the heading
+        addLongLabelLines(message, std::exchange(read.longLabels, QString()));
+        display.message(std::move(message));
+    }
+    if (!read.dropped.isEmpty()) {
+        display.message(DROPPED_MESSAGE + CRLF + read.dropped);
+        ERR_LOG += DROPPED_LOG_HEADING + CRLF + read.dropped + CRLF;
     }
     return StageResult::Ok;
+}
+
+StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString &ERR_LOG)
+{
+    // The heads are counted as the lines are read, and the records built after them, so the
+    // display shows every head before any mark, and no record is built for a file that fails.
+    const LineKinds kinds = classifyLines(wk);
+    qsizetype heads = 0;
+    for (qsizetype i = 0; i < wk.size(); ++i) {
+        display.showStep(Step::Records, i, wk.size());
+        if (kinds.kind(i) == LineKinds::Head) {
+            ++heads;
+            display.showNetsRead(heads);
+            display.pump();
+        } else if (kinds.kind(i) == LineKinds::Continuation && heads == 0) {
+            return readError(display);
+        }
+    }
+    if (heads == 0)
+        return readError(display);
+    ReadRecords read = buildRecords(wk, kinds, heads, RAW_NETS);
+    return reportRecords(display, read, RAW_NETS, ERR_LOG);
 }
 
 } // namespace netconv

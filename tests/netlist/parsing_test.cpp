@@ -322,3 +322,112 @@ TEST(InputN, ATableSharingTheTextKeepsItsLines)
     EXPECT_EQ(nets.size(), 6000);
     EXPECT_EQ(kept, source);
 }
+
+// The first step tells each line apart as cleanLine would leave it, and cleans a line with "$"
+// where it stands.
+TEST(ClassifyLines, KindsAsTheCleanedLinesShowThem)
+{
+    const struct {
+        const char16_t *line;
+        LineKinds::Kind kind;
+        bool cleaned;
+        const char16_t *after; // the line in the table afterwards
+    } cases[] = {
+        {u"GND   ;U1-1,", LineKinds::Head, false, u"GND   ;U1-1,"},
+        {u"VCC[U1-2]", LineKinds::Head, false, u"VCC[U1-2]"},
+        {u"          U4-5", LineKinds::Continuation, false, u"          U4-5"},
+        {u"  ]  ]      ", LineKinds::Skipped, false, u"  ]  ]      "},
+        {u"U1-1,U2-2,U3-3,U4-4,U5-5 ;", LineKinds::Head, false, u"U1-1,U2-2,U3-3,U4-4,U5-5 ;"},
+        {u"$NET", LineKinds::Skipped, false, u""}, // cleaned, but nothing to read
+        {u"$NET GND ;U1-1", LineKinds::Head, true, u"GND;U1-1"},
+        {u"$END U2-2]", LineKinds::Continuation, true, u"U2-2"},
+        {u"$N E T", LineKinds::Skipped, false, u""},
+    };
+    QStringList lines;
+    for (const auto &c : cases)
+        lines.append(QString::fromUtf16(c.line));
+    LineTable wk(lines);
+    const LineKinds kinds = classifyLines(wk);
+    ASSERT_EQ(kinds.of.size(), std::size(cases));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        EXPECT_EQ(kinds.kind(i), cases[i].kind) << i;
+        EXPECT_EQ(kinds.cleaned(i), cases[i].cleaned) << i;
+        EXPECT_EQ(wk[i], QString::fromUtf16(cases[i].after)) << i;
+    }
+}
+
+// The second step builds the records from the kinds alone and gathers what the report needs,
+// in record order, without showing anything.
+TEST(BuildRecords, RecordsAndWhatTheReportNeeds)
+{
+    LineTable wk(QStringList{u"$NET"_s, u"GND&1 ;U1-1,"_s, u"   U2-2"_s,
+                             u"A_VERY_LONG_LABEL1;U3-3"_s, u"B;U4-4;remark"_s, u"C&X;"_s,
+                             u"$END"_s});
+    const LineKinds kinds = classifyLines(wk);
+    NetTable nets;
+    const ReadRecords read = buildRecords(wk, kinds, 4, nets);
+    EXPECT_EQ(nets, (NetTable{net(u"GND", u"U1-1,U2-2"), net(u"A_VERY_LONG_LABEL1", u"U3-3"),
+                              net(u"B", u"U4-4"), net(u"C", u"")}));
+    EXPECT_EQ(read.longLabels, u"A_VERY_LONG_LABEL1\r\n");
+    EXPECT_EQ(read.dropped, u"B\r\n");
+    EXPECT_EQ(read.markedHeads,
+              (QList<std::pair<qsizetype, QString>>{{0, u"GND&1"_s}, {3, u"C&X"_s}}));
+}
+
+// The last step shows and asks what the records found: the marks counted, the question, and
+// the messages and log sections of long labels and dropped texts.
+TEST(ReportRecords, MarksTheQuestionAndTheMessages)
+{
+    const auto records = [] {
+        return NetTable{net(u"GND", u"U1-1"), net(u"A", u"U2-2"), net(u"C", u"U3-3")};
+    };
+    const auto found = [] {
+        return ReadRecords{u"LONG_LABEL_OF_15\r\n"_s, u"A\r\n"_s, {{0, u"GND&1"_s}, {2, u"C&X"_s}}};
+    };
+    const struct {
+        QList<Answer> answers;
+        StageResult result;
+        QStringList labels;
+    } cases[] = {
+        {{Answer::Yes}, StageResult::Ok, {u"GND"_s, u"A"_s, u"C"_s}},
+        {{Answer::No}, StageResult::Ok, {u"GND&1"_s, u"A"_s, u"C&X"_s}},
+        {{}, StageResult::Err, {u"GND"_s, u"A"_s, u"C"_s}},
+    };
+    for (const auto &c : cases) {
+        TestHost host;
+        host.answers = c.answers;
+        Display display(host);
+        NetTable nets = records();
+        ReadRecords read = found();
+        QString log;
+        EXPECT_EQ(reportRecords(display, read, nets, log), c.result);
+        QStringList labels;
+        for (const NET_REC &n : nets)
+            labels.append(n.NET_LABEL);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(host.questions, 1);
+        EXPECT_EQ(display.label(Element::Label16).text, u"未結あり（＆文字）= 2");
+        if (c.result == StageResult::Err) {
+            EXPECT_EQ(host.messages().size(), 2); // the question and why the run stops
+            EXPECT_EQ(log, QString());
+            continue;
+        }
+        EXPECT_EQ(
+            host.messages().mid(1),
+            (QStringList{u"ネットラベル１５文字以上のラベルがありました作業を進めます。\r\n"
+                         u"LONG_LABEL_OF_15\r\n"_s,
+                         u"２つ目の；より後ろは読み込みませんでした確認ください\r\nA\r\n"_s}));
+        EXPECT_EQ(log, u"２つ目の；より後ろを読み込まなかったネット\r\nA\r\n\r\n");
+    }
+
+    // Without marks nothing is asked and Label16 stays as it was.
+    TestHost host;
+    Display display(host);
+    NetTable nets = records();
+    ReadRecords read;
+    QString log;
+    EXPECT_EQ(reportRecords(display, read, nets, log), StageResult::Ok);
+    EXPECT_EQ(host.questions, 0);
+    EXPECT_TRUE(host.messages().isEmpty());
+    EXPECT_EQ(nets, records());
+}
