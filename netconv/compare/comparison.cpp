@@ -137,12 +137,33 @@ void matchRun(const NetTable &a, const NetTable &b, const Entry *i, const Entry 
         std::all_of(i, iEnd, [&](const Entry &e) { return pinOf(a, e) == first; }) &&
         std::all_of(j, jEnd, [&](const Entry &e) { return pinOf(b, e) == first; });
     if (onePin) {
-        for (; i != iEnd && j != jEnd; ++i, ++j)
-            out.pairs.push_back({i->net, j->net, i->element, j->element});
-        for (; i != iEnd; ++i)
-            out.only[SideA].push_back({i->net, i->element});
-        for (; j != jEnd; ++j)
-            out.only[SideB].push_back({j->net, j->element});
+        // A pin listed in several nets pairs first with the listings in nets of the same name.
+        std::vector<const Entry *> left;
+        std::vector<const Entry *> right;
+        for (const Entry *e = j; e != jEnd; ++e)
+            right.push_back(e);
+        for (; i != iEnd; ++i) {
+            const auto named =
+                iEnd - i > 1 || right.size() > 1
+                    ? std::find_if(right.begin(), right.end(),
+                                   [&](const Entry *e) {
+                                       return a[i->net].NET_LABEL == b[e->net].NET_LABEL;
+                                   })
+                    : right.end();
+            if (named != right.end()) {
+                out.pairs.push_back({i->net, (*named)->net, i->element, (*named)->element});
+                right.erase(named);
+            } else {
+                left.push_back(i);
+            }
+        }
+        size_t k = 0;
+        for (; k < left.size() && k < right.size(); ++k)
+            out.pairs.push_back({left[k]->net, right[k]->net, left[k]->element, right[k]->element});
+        for (size_t n = k; n < left.size(); ++n)
+            out.only[SideA].push_back({left[n]->net, left[n]->element});
+        for (size_t n = k; n < right.size(); ++n)
+            out.only[SideB].push_back({right[n]->net, right[n]->element});
         return;
     }
     // Different pins under one hash: grouped by their texts, each group in the order of nets.

@@ -44,8 +44,9 @@ QStringList keepsItsPinsInEveryFormat(const QString &board)
         EXPECT_EQ(host.messages().join(u'\n').contains(heading), renamedAny);
         if (renamedAny)
             renaming.append(format.displayName);
-        EXPECT_EQ(netsByName(readBack(readBytes(outcome.outputPath))),
-                  expectedReadBack(source, renames, format.names.pinMark));
+        EXPECT_TRUE(sameConnectivity(readBack(readBytes(outcome.outputPath)),
+                                     expectedReadBack(source, renames, format.names.pinMark),
+                                     Names::Compared));
     }
     return renaming;
 }

@@ -196,7 +196,7 @@ TEST(PcbRnd, RealBoardPinsReadBackFromPadsAndProtel)
         const QString kicad = QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/") + board;
         const DecodedSource decoded = decodeSource(readBytes(kicad), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
-        const PinSets expected = pinSets(readKiCad(decoded.text->lines.toStringList()).nets);
+        const NetTable expected = readKiCad(decoded.text->lines.toStringList()).nets;
         for (const auto &[program, action] : formats) {
             SCOPED_TRACE(board.toStdString() + " as " + program.toStdString());
             QTemporaryDir dir;
@@ -209,8 +209,7 @@ TEST(PcbRnd, RealBoardPinsReadBackFromPadsAndProtel)
             const std::optional<NetTable> read = readByPcbRnd(
                 pcbRnd, action, outcome.outputPath, dir.filePath(QStringLiteral("read.tdx")));
             ASSERT_TRUE(read.has_value()) << "pcb-rnd did not run";
-            EXPECT_EQ(pinSets(*read).size(), expected.size());
-            EXPECT_TRUE(pinSets(*read) == expected);
+            EXPECT_TRUE(sameConnectivity(*read, expected));
         }
     }
 }

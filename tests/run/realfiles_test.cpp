@@ -59,7 +59,7 @@ TEST_P(RealFiles, ConvertInEveryFormatAsTheFileHasThem)
     ASSERT_NE(reader, nullptr);
     const ReadNets read = reader(decoded.text->lines.toStringList());
     ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
-    EXPECT_EQ(pinSets(read.nets), pinSets(expected));
+    EXPECT_TRUE(sameConnectivity(read.nets, expected));
     const bool countsAgree = !repeatsLabelOrPin(read.nets);
 
     for (const TargetFormat &format : targetFormats()) {
@@ -74,7 +74,7 @@ TEST_P(RealFiles, ConvertInEveryFormatAsTheFileHasThem)
         EXPECT_EQ(outcome.sourceFormat.toStdString(), file.kind.toStdString());
         EXPECT_EQ(host.questions, 0);
         const NetTable written = readBack(readBytes(outcome.outputPath));
-        EXPECT_EQ(pinSets(written), pinSets(renamed(expected, loggedRenames(outcome.logPath))));
+        EXPECT_TRUE(sameConnectivity(written, renamed(expected, loggedRenames(outcome.logPath))));
         if (countsAgree) {
             EXPECT_EQ(outcome.netCheck.toStdString(), "MATCH OK!");
             EXPECT_EQ(outcome.nodeCheck.toStdString(), "MATCH OK!");

@@ -131,7 +131,7 @@ TEST(Sources, KiCadNetsKeepTheirPinsInEveryFormat)
                 continue; // "+1.8V1.1" reads back split at its first "."; the run says so
             if (name == u"version-e.net" && format.names.pinMark == u'-')
                 continue; // "USB-OTG1-1" likewise
-            EXPECT_EQ(pinSets(written), pinSets(kicad.nets));
+            EXPECT_TRUE(sameConnectivity(written, kicad.nets));
         }
     }
 }
@@ -379,7 +379,7 @@ TEST(Sources, CorpusKiCadBoardsKeepTheirPinsInEveryFormat)
                     return m.contains(QStringLiteral("読み分けられません"));
                 });
             if (!ambiguous) {
-                EXPECT_TRUE(pinSets(written) == pinSets(kicad.nets));
+                EXPECT_TRUE(sameConnectivity(written, kicad.nets));
             }
         }
     }
@@ -401,8 +401,8 @@ TEST(Sources, NetsWithoutPinsAreCarriedOrReportedNeverRepeatedPins)
         {"telesis", "$NETS\nEMPTY ;\nGND;  U1.7 U2.7\nNC;\nVCC; U1.14\n$END\n"},
         {"protel", "(\nEMPTY\n)\n(\nGND\nU1-7\nU2-7\n)\n(\nNC\n)\n(\nVCC\nU1-14\n)\n"},
     };
-    const PinSets pins = {{QStringLiteral("U1|7"), QStringLiteral("U2|7")},
-                          {QStringLiteral("U1|14")}};
+    const NetTable pins = sourceNets({{QStringLiteral("GND"), QStringLiteral("U1-7,U2-7")},
+                                      {QStringLiteral("VCC"), QStringLiteral("U1-14")}});
     for (const Case &c : cases) {
         for (const TargetFormat &format : targetFormats()) {
             SCOPED_TRACE(std::string(c.kind) + " to " + format.displayName.toStdString());
@@ -416,7 +416,7 @@ TEST(Sources, NetsWithoutPinsAreCarriedOrReportedNeverRepeatedPins)
             EXPECT_EQ(run->outcome.nodeCheck, u"MATCH OK!");
             EXPECT_EQ(run->outcome.counts.netsWritten, format.holdsPinlessNets ? 4 : 2);
             const NetTable written = readBack(readBytes(run->outcome.outputPath));
-            EXPECT_EQ(pinSets(written), pins);
+            EXPECT_TRUE(sameConnectivity(written, pins));
             QStringList names;
             for (const NET_REC &net : written)
                 if (net.NODE_LIST.isEmpty())

@@ -178,9 +178,10 @@ TEST_P(TargetNames, WhatATargetCannotCarryChangesAndIsReported)
             const QString label = pick(Field::Net, c.expected, u"N1"_s);
             const QString reference = pick(Field::Reference, c.expected, u"U1"_s);
             const QString pin = pick(Field::Pin, c.expected, u"1"_s);
-            const NetsByName expected = {{label, {reference + u'|' + pin, u"R9|1"_s}},
-                                         {u"GND"_s, {u"R9|2"_s}}};
-            EXPECT_EQ(netsByName(readBack(readBytes(outcome.outputPath))), expected);
+            NetTable expected = {{label, NodeList{{reference, pin}, {u"R9"_s, u"1"_s}}},
+                                 {u"GND"_s, NodeList{{u"R9"_s, u"2"_s}}}};
+            EXPECT_TRUE(sameConnectivity(readBack(readBytes(outcome.outputPath)), expected,
+                                         Names::Compared));
 
             const QString what = c.field == Field::Net         ? u"ネット"_s
                                  : c.field == Field::Reference ? u"部品"_s
@@ -246,9 +247,9 @@ TEST(SourceShapeNames, ChangedLabelsOfTheSourceShapeStillJoinAndTakeNoNameInUse)
     const auto run = convertShape({u"$NET"_s, u"A:B   ;U1-1"_s, u"A_B   ;U2-1"_s, u"A:B   ;U3-1"_s,
                                    u"A{B[U4-1]"_s, u"$END"_s},
                                   u"CR5000/3000"_s);
-    const NetsByName expected = {
-        {u"A_B"_s, {u"U2|1"_s}}, {u"A_B_2"_s, {u"U1|1"_s, u"U3|1"_s}}, {u"A_B_3"_s, {u"U4|1"_s}}};
-    EXPECT_EQ(netsByName(run->written), expected);
+    const NetTable expected =
+        sourceNets({{u"A_B"_s, u"U2-1"_s}, {u"A_B_2"_s, u"U1-1,U3-1"_s}, {u"A_B_3"_s, u"U4-1"_s}});
+    EXPECT_TRUE(sameConnectivity(run->written, expected, Names::Compared));
     EXPECT_TRUE(run->log.contains(u"変更した名前\r\nネット 「A:B」→「A_B_2」\r\n"
                                   u"ネット 「A{B」→「A_B_3」\r\n\r\n"_s))
         << run->log.toStdString();

@@ -1,5 +1,6 @@
 #include "support/connectivity.h"
 
+#include "netconv/compare/comparison.h"
 #include "netconv/display/display.h"
 #include "netconv/netlist/parsing.h"
 #include "netconv/sources/encoding.h"
@@ -15,18 +16,39 @@
 namespace netconv::test
 {
 
-PinSets pinSets(const NetTable &nets)
+namespace
 {
-    PinSets sets;
+
+// The nets with pins, those of one name joined into the first of them where names count.
+NetTable comparable(const NetTable &nets, Names names)
+{
+    NetTable kept;
+    QHash<QString, qsizetype> byName;
     for (const NET_REC &net : nets) {
         if (net.NODE_LIST.isEmpty())
             continue;
-        QSet<QString> pins;
-        for (const ElementView e : net.NODE_LIST)
-            pins.insert(e.reference.toString() + u'|' + e.pin.toString());
-        sets.insert(pins);
+        const auto it = byName.constFind(net.NET_LABEL);
+        if (names == Names::Compared && it != byName.cend()) {
+            kept[*it].NODE_LIST.append(net.NODE_LIST);
+            continue;
+        }
+        byName.insert(net.NET_LABEL, kept.size());
+        kept.append(net);
     }
-    return sets;
+    return kept;
+}
+
+} // namespace
+
+::testing::AssertionResult sameConnectivity(const NetTable &a, const NetTable &b, Names names)
+{
+    const NetlistComparison c = compareNetlists(comparable(a, names), comparable(b, names));
+    if (c.same(names == Names::Ignored))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << comparisonReport(c, QStringLiteral("a"), QStringLiteral("b"), names == Names::Ignored)
+                  .join(u'\n')
+                  .toStdString();
 }
 
 NetTable readBack(const QByteArray &bytes)
@@ -158,16 +180,7 @@ NetTable renamed(NetTable nets, const LoggedRenames &renames)
     return nets;
 }
 
-NetsByName netsByName(const NetTable &nets)
-{
-    NetsByName byName;
-    for (const NET_REC &net : nets)
-        for (const ElementView pin : net.NODE_LIST)
-            byName[net.NET_LABEL].insert(pin.reference.toString() + u'|' + pin.pin.toString());
-    return byName;
-}
-
-NetsByName expectedReadBack(const NetTable &source, const LoggedRenames &renames, QChar pinMark)
+NetTable expectedReadBack(const NetTable &source, const LoggedRenames &renames, QChar pinMark)
 {
     NetTable nets = renamed(source, renames);
     for (NET_REC &net : nets) {
@@ -184,7 +197,7 @@ NetsByName expectedReadBack(const NetTable &source, const LoggedRenames &renames
         }
         net.NODE_LIST = std::move(pins);
     }
-    return netsByName(nets);
+    return nets;
 }
 
 } // namespace netconv::test

@@ -6,16 +6,19 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
 namespace netconv::test
 {
 
-// Connectivity without names: each net's set of "REF|PIN". Nets without pins hold no pin and
-// are left out.
-using PinSets = QSet<QSet<QString>>;
-PinSets pinSets(const NetTable &nets);
+// Whether the nets with pins of a and b join the same pins (compareNetlists), by their names too
+// where names are compared, the nets of one name then taken as one net. The failure's message is
+// the comparison's report.
+enum class Names { Ignored, Compared };
+::testing::AssertionResult sameConnectivity(const NetTable &a, const NetTable &b,
+                                            Names names = Names::Ignored);
 
 // The nets that a file of any kind holds, read the way a run reads it when told that it is
 // CP932 (as netconv writes its outputs); fails the test when the file does not read.
@@ -58,15 +61,10 @@ LoggedRenames loggedRenames(const QString &logPath);
 // The nets with the renames applied to their references and pins.
 NetTable renamed(NetTable nets, const LoggedRenames &renames);
 
-// Each net's pins "REF|PIN" by its name, the pins of every net of one name together; names
-// without pins are left out.
-using NetsByName = QHash<QString, QSet<QString>>;
-NetsByName netsByName(const NetTable &nets);
-
 // What the nets of a source become once written in a format whose pin mark is `pinMark` and read
 // back, by the run's log: the logged renames of nets, references and pins applied, and the pins
 // of a reference named as holding the mark split again at the mark's first place, as the
 // format's reader splits them.
-NetsByName expectedReadBack(const NetTable &source, const LoggedRenames &renames, QChar pinMark);
+NetTable expectedReadBack(const NetTable &source, const LoggedRenames &renames, QChar pinMark);
 
 } // namespace netconv::test
