@@ -19,7 +19,9 @@ namespace
 //
 // Names read from the source shape are the same but for the formats read as the source shape:
 // an "&" of a label is the source's own unconnected mark, kept by the answer to the question,
-// and that reader removes only the space, so other white space stays as it came.
+// and that reader removes only the space, so other white space stays as it came. The source
+// shape's empty label is a label there; every other format's readers drop a net of no name or
+// name it themselves.
 NameRules halvoNames(const QString &format, bool fromSourceShape)
 {
     const QStringList frameWords = {QStringLiteral("$NET"), QStringLiteral("$END")};
@@ -32,7 +34,9 @@ NameRules halvoNames(const QString &format, bool fromSourceShape)
                 frameWords,
                 {},
                 u'-',
-                false};
+                false,
+                true,
+                true};
     return {format,
             QStringLiteral(";[]&"),
             QStringLiteral(";,[]"),
@@ -40,7 +44,10 @@ NameRules halvoNames(const QString &format, bool fromSourceShape)
             QString(),
             frameWords,
             {},
-            u'-'};
+            u'-',
+            true,
+            true,
+            true};
 }
 NameRules crNames(const QString &format, bool)
 {

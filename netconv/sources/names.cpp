@@ -260,8 +260,13 @@ namespace
 // one is looked through in shares.
 std::optional<QStringList> whenAllNamesStay(const NetTable &nets, const Syntax &netNames,
                                             const Syntax &references, const Syntax &pins,
-                                            QChar pinMark, bool sameNameJoins)
+                                            QChar pinMark, bool sameNameJoins, bool emptyNameStays)
 {
+    if (!emptyNameStays) {
+        for (const NET_REC &net : nets)
+            if (net.NET_LABEL.isEmpty())
+                return std::nullopt;
+    }
     if (!sameNameJoins) {
         QSet<QString> labels;
         for (const NET_REC &net : nets) {
@@ -344,8 +349,9 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     // A reference holding the pin mark is looked at closely, to be named.
     const Syntax referenceNames(rules, rules.partBreaks, {}, rules.pinMark);
     const Syntax pinNames(rules, rules.partBreaks + rules.pinBreaks);
-    if (std::optional<QStringList> ambiguous = whenAllNamesStay(
-            nets, netNames, referenceNames, pinNames, rules.pinMark, sameNameJoins)) {
+    if (std::optional<QStringList> ambiguous =
+            whenAllNamesStay(nets, netNames, referenceNames, pinNames, rules.pinMark, sameNameJoins,
+                             sameNameJoins && rules.emptyNetName)) {
         result.ambiguousReferences = std::move(*ambiguous);
         result.nets = std::move(nets);
         return result;
@@ -410,7 +416,7 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     // same names join); every other net takes a writable name of its own.
     const auto netForm = [&](const NET_REC &net) {
         QString form = netNames.writable(net.NET_LABEL);
-        if (sameNameJoins || !form.isEmpty())
+        if (!form.isEmpty() || (sameNameJoins && rules.emptyNetName))
             return form;
         if (!net.NODE_LIST.isEmpty()) {
             const NetElement first = net.NODE_LIST[0].toElement();

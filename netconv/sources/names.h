@@ -24,6 +24,7 @@ struct NameRules {
     QChar pinMark;                // none: no reference is ambiguous
     bool spacesBreak = true;      // false where only the characters named above end a name
     bool lookAlikes = true;       // false: characters CP932 cannot carry stay (nothing is written)
+    bool emptyNetName = false;    // true where a reader takes an empty net name for a name
 };
 
 // One name that had to change, with what it names ("ネット", "部品", "ピン" and the part).
@@ -47,8 +48,9 @@ QString cp932LookAlike(const QString &text);
 // or "_", a separator of the target "_". Names stay apart: distinct names never become one. Two
 // nets that share a name get distinct names, and an empty net name becomes "Net-(REF-PadPIN)"
 // after its first pin, unless `sameNameJoins` (the source shape, whose repeated labels are one
-// net and whose empty label is a label). A malformed element stays as it is: the run stops at
-// it, naming its text. Nets whose names all stay are given back as they came.
+// net and whose empty label is a label) and the target carries an empty name. A malformed element
+// stays as it is: the run stops at it, naming its text. Nets whose names all stay are given back as
+// they came.
 NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins);
 
 // The message listing the changes, and the problem-log section that lists them all.

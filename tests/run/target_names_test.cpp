@@ -90,6 +90,11 @@ const QList<Case> &cases()
         {u"HalvoCAD|DK-Magic", Shape, Field::Net, u"A\tB"_s, u"A\tB"_s},
         {u"HalvoCAD|DK-Magic", Shape, Field::Reference, u"U\u30001"_s, u"U\u30001"_s},
         {u"HalvoCAD|DK-Magic", KiCad, Field::Net, u"A\tB"_s, u"A_B"_s},
+        // The source shape's empty label is a label only where the source shape is read; other
+        // readers drop a net of no name (pcb-rnd) or name it themselves, so it is named after
+        // its first pin as a KiCad net of no name is.
+        {u"HalvoCAD|DK-Magic", Shape, Field::Net, u""_s, u""_s},
+        {u"CR5000/3000|Telesis|Allegro|PADS|Protel", Shape, Field::Net, u""_s, u"Net-(U1-Pad1)"_s},
         // Every other target ends a name at any white space, the tab and the full-width space
         // that the source shape keeps among them.
         {u"CR5000/3000|Telesis|Allegro|PADS|Protel", Shape | KiCad, Field::Net, u"A\tB"_s,
