@@ -14,7 +14,10 @@ QString cannotWriteMessage(const QString &what, const QString &path, const QStri
 
 OutputFile::OutputFile(const OutputTarget &target) : m_file(target.path), m_dryRun(target.dryRun)
 {
-    m_file.setCheck(target.check);
+    if (m_dryRun)
+        m_rehearsalCheck = target.check;
+    else
+        m_file.setCheck(target.check);
 }
 
 namespace
@@ -36,8 +39,14 @@ bool OutputFile::fail(Display &display, const QString &what, const QString &reas
 bool OutputFile::open(Display &display, const QString &what)
 {
     if (m_dryRun) {
-        const QString refused = targetRefusal(m_file.path());
-        return refused.isEmpty() || fail(display, what, refused);
+        if (const QString refused = targetRefusal(m_file.path()); !refused.isEmpty())
+            return fail(display, what, refused);
+        if (m_rehearsalCheck) {
+            m_rehearsal = std::make_unique<QTemporaryFile>();
+            if (!m_rehearsal->open())
+                return fail(display, what, m_rehearsal->errorString());
+        }
+        return true;
     }
     if (!m_file.open())
         return fail(display, what, m_file.errorString());
@@ -75,7 +84,9 @@ void OutputFile::writeEncoded(QByteArrayView bytes, bool unencodable)
 
 void OutputFile::writeBlock()
 {
-    if (!m_writeFailed && !m_dryRun)
+    if (!m_writeFailed && m_rehearsal)
+        m_writeFailed = m_rehearsal->write(m_bytes) != m_bytes.size();
+    else if (!m_writeFailed && !m_dryRun)
         m_writeFailed = !m_file.write(m_bytes);
     m_bytes.resize(0);
 }
@@ -85,6 +96,12 @@ bool OutputFile::commit(Display &display, const QString &what)
     if (m_unencodable)
         return fail(display, what, QStringLiteral("CP932 で表せない文字があります"));
     writeBlock();
+    if (m_rehearsal) {
+        if (m_writeFailed || !m_rehearsal->flush())
+            return fail(display, what, m_rehearsal->errorString());
+        if (const QString refused = m_rehearsalCheck(m_rehearsal->fileName()); !refused.isEmpty())
+            return fail(display, what, refused);
+    }
     if (m_dryRun)
         return true;
     if (m_writeFailed || !m_file.commit())

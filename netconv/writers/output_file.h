@@ -3,6 +3,8 @@
 #include "netconv/files/atomic_file.h"
 
 #include <QString>
+#include <QTemporaryFile>
+#include <memory>
 
 namespace netconv
 {
@@ -12,7 +14,8 @@ class Display;
 // Where a file of a run goes: its path, whether the run only rehearses writing it (a dry run),
 // and what is checked of the written file before it takes its name (AtomicFile::setCheck). A
 // rehearsed file is encoded and its target checked as for a real write, but nothing is created,
-// written or replaced.
+// written or replaced there; with a check, the rehearsed bytes go to a private temporary file
+// of the system's for the check to read.
 struct OutputTarget {
     OutputTarget(const QString &path, bool dryRun = false, CommitCheck check = {})
         : path(path), dryRun(dryRun), check(std::move(check))
@@ -51,6 +54,8 @@ private:
 
     AtomicFile m_file;
     bool m_dryRun;
+    CommitCheck m_rehearsalCheck;
+    std::unique_ptr<QTemporaryFile> m_rehearsal; // a dry run's bytes, for its check
     QByteArray m_bytes;
     bool m_unencodable = false;
     bool m_writeFailed = false;

@@ -613,6 +613,11 @@ TEST(BatchOptions, DryRunWritesNothingAndSaysWhatItWould)
     const BatchResult shortForm = runNetconv(QStringList{u"-n"_s} + call, dir.path());
     EXPECT_EQ(folderContents(dir.path()), before);
     EXPECT_EQ(shortForm.out, dry.out);
+    // --verify reads back what the dry run would have written, still writing nothing beside it.
+    const BatchResult verified = runNetconv(QStringList{u"-n"_s, u"--verify"_s} + call, dir.path());
+    EXPECT_EQ(verified.status, 0) << verified.err.toStdString();
+    EXPECT_EQ(jsonLine(verified.out.trimmed())[u"verified"_s], QJsonValue(true));
+    EXPECT_EQ(folderContents(dir.path()), before);
 
     const BatchResult real = runNetconv(call, dir.path());
     EXPECT_EQ(real.status, 0);

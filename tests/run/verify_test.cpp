@@ -40,12 +40,14 @@ struct Conversion {
     QStringList messages;
 };
 
-Conversion convert(const QString &source, const TargetFormat &format, bool verify)
+Conversion convert(const QString &source, const TargetFormat &format, bool verify,
+                   bool dryRun = false)
 {
     TestHost host;
     host.answers = {Answer::No};
     Converter converter(host, format, u"/");
     converter.setVerify(verify);
+    converter.setDryRun(dryRun);
     Conversion run{converter.MAIN_RTN(source), {}};
     run.messages = host.messages();
     return run;
@@ -84,6 +86,13 @@ TEST(Verify, AWriterThatMisplacesAPinFailsTheRunNamingThePinAndKeepsTheEarlierFi
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(u"  U1-3: VCC → GND"_s)) << lines.join(u'\n').toStdString();
     EXPECT_EQ(verified.messages.last(), u"ERRがありましたので終了します"_s);
+
+    // A dry run reads back what it would have written, and fails the same way.
+    const Conversion rehearsed = convert(source, misplacing, true, true);
+    EXPECT_FALSE(rehearsed.outcome.ok);
+    EXPECT_EQ(rehearsed.outcome.verified, std::optional<bool>(false));
+    EXPECT_EQ(rehearsed.messages, verified.messages);
+    EXPECT_EQ(readBytes(output), QByteArray("earlier\r\n"));
 
     // The true writer passes, and its output replaces the earlier file.
     const Conversion good = convert(source, *formatByName(u"PADS"_s), true);
