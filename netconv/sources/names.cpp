@@ -268,9 +268,10 @@ std::optional<QStringList> whenAllNamesStay(const NetTable &nets, const Syntax &
                 return std::nullopt;
     }
     if (!sameNameJoins) {
+        // An empty name stays only where same names join: the loop above has looked for it.
         QSet<QString> labels;
         for (const NET_REC &net : nets) {
-            if (net.NET_LABEL.isEmpty() || labels.contains(net.NET_LABEL))
+            if (labels.contains(net.NET_LABEL))
                 return std::nullopt;
             labels.insert(net.NET_LABEL);
         }
