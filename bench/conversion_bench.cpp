@@ -25,6 +25,15 @@ using namespace netconv;
 namespace
 {
 
+// The threads and share sizes of a run of the command line on this machine.
+const Parallel &engine()
+{
+    static const ParallelSettings settings = defaultParallelSettings();
+    static Workers workers(settings.threads);
+    static const Parallel parallel(workers, settings.sizes);
+    return parallel;
+}
+
 constexpr qsizetype NET_COUNT = 20000;
 constexpr qsizetype PIN_COUNT = 100000;
 constexpr qsizetype GND_PINS = PIN_COUNT / 5;
@@ -254,20 +263,20 @@ Stages prepareStages(const QString &source)
     Display display(host);
     Stages s;
     s.source = source;
-    if (READIN(display, source, s.read) != StageResult::Ok)
+    if (READIN(display, engine(), source, s.read) != StageResult::Ok)
         fail("READIN failed on the generated netlist");
     LineTable wk = s.read;
     QString log;
-    if (INPUT_N(display, wk, s.parsed, log) != StageResult::Ok)
+    if (INPUT_N(display, engine(), wk, s.parsed, log) != StageResult::Ok)
         fail("INPUT_N failed on the generated netlist");
     s.sorted = s.parsed;
-    SORT_N_A(display, s.sorted);
+    SORT_N_A(display, engine(), s.sorted);
     SORT_JOIN(display, s.sorted, s.joined, log);
     s.byReference = s.joined;
-    if (YOUSO1(display, s.byReference) != StageResult::Ok)
+    if (YOUSO1(display, engine(), s.byReference) != StageResult::Ok)
         fail("YOUSO1 failed on the generated netlist");
     s.ordered = s.byReference;
-    YOUSO2(s.ordered);
+    YOUSO2(engine(), s.ordered);
     std::fprintf(stderr, "netlist %s: %lld lines, %lld records, %lld merged nets, %s nodes\n",
                  qPrintable(source), qlonglong(s.read.size()), qlonglong(s.parsed.size()),
                  qlonglong(s.joined.size()), qPrintable(display.label(Element::Label7).text));
@@ -303,7 +312,7 @@ void registerStages(const Stages &s, const QString &outputDir)
         Display display(host);
         for (auto _ : state) {
             LineTable wk;
-            if (READIN(display, s.source, wk) != StageResult::Ok)
+            if (READIN(display, engine(), s.source, wk) != StageResult::Ok)
                 state.SkipWithError("READIN failed");
             benchmark::DoNotOptimize(wk);
         }
@@ -324,7 +333,7 @@ void registerStages(const Stages &s, const QString &outputDir)
             freshCopy(state, wk, s.read);
             NetTable raw;
             QString log;
-            if (INPUT_N(display, wk, raw, log) != StageResult::Ok)
+            if (INPUT_N(display, engine(), wk, raw, log) != StageResult::Ok)
                 state.SkipWithError("INPUT_N failed");
             benchmark::DoNotOptimize(raw);
         }
@@ -335,7 +344,7 @@ void registerStages(const Stages &s, const QString &outputDir)
         NetTable nets;
         for (auto _ : state) {
             freshCopy(state, nets, s.parsed);
-            SORT_N_A(display, nets);
+            SORT_N_A(display, engine(), nets);
             benchmark::DoNotOptimize(nets);
         }
     }));
@@ -356,7 +365,7 @@ void registerStages(const Stages &s, const QString &outputDir)
         NetTable nets;
         for (auto _ : state) {
             freshCopy(state, nets, s.joined);
-            if (YOUSO1(display, nets) != StageResult::Ok)
+            if (YOUSO1(display, engine(), nets) != StageResult::Ok)
                 state.SkipWithError("YOUSO1 failed");
         }
     }));
@@ -364,7 +373,7 @@ void registerStages(const Stages &s, const QString &outputDir)
         NetTable nets;
         for (auto _ : state) {
             freshCopy(state, nets, s.byReference);
-            YOUSO2(nets);
+            YOUSO2(engine(), nets);
             benchmark::DoNotOptimize(nets);
         }
     }));
@@ -373,7 +382,7 @@ void registerStages(const Stages &s, const QString &outputDir)
         Display display(host);
         for (auto _ : state) {
             QString log;
-            PINDABURI(display, s.ordered, log);
+            PINDABURI(display, engine(), s.ordered, log);
             benchmark::DoNotOptimize(log);
         }
     }));
@@ -383,7 +392,7 @@ void registerStages(const Stages &s, const QString &outputDir)
         const QString name = QStringLiteral("names/") + format.displayName;
         ms(benchmark::RegisterBenchmark(qPrintable(name), [&s, &format](State &state) {
             for (auto _ : state) {
-                NamedNets named = nameForTarget(s.parsed, format.sourceShapeNames, true);
+                NamedNets named = nameForTarget(engine(), s.parsed, format.sourceShapeNames, true);
                 benchmark::DoNotOptimize(named);
             }
         }));
@@ -396,7 +405,7 @@ void registerStages(const Stages &s, const QString &outputDir)
                                 {NetElement{QStringLiteral("R%1").arg(i), QStringLiteral("1")}}});
         const TargetFormat &pads = *formatByName(QStringLiteral("PADS"));
         for (auto _ : state) {
-            NamedNets named = nameForTarget(nets, pads.names, false);
+            NamedNets named = nameForTarget(engine(), nets, pads.names, false);
             benchmark::DoNotOptimize(named);
         }
     }));
@@ -408,7 +417,7 @@ void registerStages(const Stages &s, const QString &outputDir)
             QuietHost host;
             Display display(host);
             for (auto _ : state) {
-                if (format.write(display, path, s.ordered, EmptyNets::SourceRecords) !=
+                if (format.write(display, engine(), path, s.ordered, EmptyNets::SourceRecords) !=
                     StageResult::Ok)
                     state.SkipWithError("the writer failed");
             }
@@ -431,7 +440,7 @@ void registerExchangeSort()
             for (qsizetype i = 0; i < n; ++i)
                 keys.append(QStringLiteral("U%1").arg(i % distinct, 6, 10, QChar(u'0')));
             for (auto _ : state)
-                benchmark::DoNotOptimize(exchangeSortOrder(keys));
+                benchmark::DoNotOptimize(exchangeSortOrder(engine(), keys));
             state.SetComplexityN(n);
         })
         ->RangeMultiplier(4)
@@ -480,9 +489,9 @@ void registerKiCad(const Stages &s)
     const QByteArray bytes = kicadBytes(s.parsed);
     benchmark::RegisterBenchmark("decodeSource/KiCad", [bytes](State &state) {
         for (auto _ : state)
-            benchmark::DoNotOptimize(decodeSource(bytes, EncodingChoice::Auto));
+            benchmark::DoNotOptimize(decodeSource(engine(), bytes, EncodingChoice::Auto));
     })->Unit(benchmark::kMillisecond);
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    const DecodedSource decoded = decodeSource(engine(), bytes, EncodingChoice::Auto);
     if (!decoded.text)
         fail("the generated KiCad netlist does not decode");
     const SourceInput input{*decoded.text, SourceKind::KiCad};
@@ -492,7 +501,7 @@ void registerKiCad(const Stages &s)
         for (auto _ : state) {
             NetTable nets;
             QString log;
-            if (READ_NETS(display, QStringLiteral("board.net"), input,
+            if (READ_NETS(display, engine(), QStringLiteral("board.net"), input,
                           formatByDisplayName(QStringLiteral("PADS"))->names, true, nets,
                           log) != StageResult::Ok)
                 state.SkipWithError("READ_NETS failed");

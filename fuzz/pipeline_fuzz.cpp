@@ -1,3 +1,4 @@
+#include "fuzz_support.h"
 #include "netconv/display/trace.h"
 #include "netconv/files/files.h"
 #include "netconv/netlist/cp932.h"
@@ -17,21 +18,10 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// The sorts are quadratic; larger inputs only time out without reaching new code.
+// Larger inputs only make each run slower without reaching code that smaller ones do not: with
+// the small share sizes every path taken side by side is reached far below it.
 constexpr std::size_t INPUT_LIMIT = 64 * 1024;
 const QString FAILURE_END = u"ERRがありましたので終了します"_s;
-
-class QuietHost : public RecordingHost
-{
-public:
-    explicit QuietHost(Answer reply) : RecordingHost(false), m_reply(reply) {}
-
-protected:
-    Answer answer(const QString &) override { return m_reply; }
-
-private:
-    Answer m_reply;
-};
 
 void require(bool holds, const char *what)
 {
@@ -94,12 +84,32 @@ qsizetype padsNodes(const QByteArray &bytes)
     return nodes;
 }
 
+// What a run showed and wrote.
+struct Written {
+    RunOutcome outcome;
+    QStringList trace;
+    QByteArray output;
+    QByteArray log;
+
+    friend bool operator==(const Written &a, const Written &b)
+    {
+        const RunOutcome &x = a.outcome;
+        const RunOutcome &y = b.outcome;
+        return x.ok == y.ok && x.outputPath == y.outputPath && x.logPath == y.logPath &&
+               x.sourceFormat == y.sourceFormat && x.encoding == y.encoding &&
+               x.netCheck == y.netCheck && x.nodeCheck == y.nodeCheck && a.trace == b.trace &&
+               a.output == b.output && a.log == b.log;
+    }
+};
+
+Written convert(const ParallelSettings &parallel, std::uint8_t control, const QString &SE);
+
 } // namespace
 
 // The first byte chooses the answer to the join question (bit 0) and the format (the rest); the
 // other bytes are the source file. One whole run: on success the output is there and holds as
 // many nodes as were read, on failure a message came last and nothing was written; either way no
-// stray file is left.
+// stray file is left. The run on one thread and the run side by side show and write the same.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0 || size > INPUT_LIMIT)
@@ -113,13 +123,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     qint64(size - 1),
                 "cannot write the source");
     }
+    const Written alone = convert(netconv::fuzz::ONE_THREAD, control, SE);
+    require(convert(netconv::fuzz::SHARED, control, SE) == alone,
+            "work side by side changed the run");
+    return 0;
+}
 
+namespace
+{
+
+Written convert(const ParallelSettings &parallel, std::uint8_t control, const QString &SE)
+{
     const QList<TargetFormat> &formats = targetFormats();
     const TargetFormat &format = formats[(control >> 1) % formats.size()];
-    QuietHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
-    Converter converter(host, format, u"/");
+    netconv::fuzz::AnsweringHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
+    Converter converter(host, format, u"/", parallel);
     converter.Form_Load();
+    Written written;
     const RunOutcome outcome = converter.MAIN_RTN(SE);
+    written.outcome = outcome;
+    written.trace = host.trace();
     const Display &d = converter.display();
 
     QStringList expected = {u"s.net"_s};
@@ -140,8 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (format.displayName == u"PADS")
             require(padsNodes(output.bytes) == nodes, "the PADS file holds other nodes");
         expected.append(u"s"_s + format.suffix);
-        if (!outcome.logPath.isEmpty())
+        written.output = output.bytes;
+        if (!outcome.logPath.isEmpty()) {
             expected.append(LOG_FILE_NAME);
+            written.log = readWholeFile(outcome.logPath).bytes;
+        }
     } else {
         require(outcome.outputPath.isEmpty() && outcome.logPath.isEmpty(),
                 "a failed run wrote a file");
@@ -150,7 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     expected.sort();
     require(entries() == expected, "stray or missing files after a run");
-    for (const QString &name : expected)
-        QFile::remove(workDir().filePath(name));
-    return 0;
+    for (const QString &name : expected) {
+        if (name != u"s.net")
+            QFile::remove(workDir().filePath(name));
+    }
+    return written;
 }
+
+} // namespace

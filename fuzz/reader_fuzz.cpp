@@ -1,4 +1,6 @@
+#include "fuzz_support.h"
 #include "netconv/display/trace.h"
+#include "netconv/files/files.h"
 #include "netconv/netlist/duplicates.h"
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/keys.h"
@@ -7,6 +9,7 @@
 #include "netconv/netlist/reading.h"
 #include "netconv/run/formats.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstddef>
@@ -19,20 +22,9 @@ using namespace netconv;
 namespace
 {
 
-// Larger inputs only make each run slower without reaching code that smaller ones do not.
+// Larger inputs only make each run slower without reaching code that smaller ones do not: with
+// the small share sizes every path taken side by side is reached far below it.
 constexpr std::size_t INPUT_LIMIT = 64 * 1024;
-
-class QuietHost : public RecordingHost
-{
-public:
-    explicit QuietHost(Answer reply) : RecordingHost(false), m_reply(reply) {}
-
-protected:
-    Answer answer(const QString &) override { return m_reply; }
-
-private:
-    Answer m_reply;
-};
 
 void require(bool holds, const char *what)
 {
@@ -68,21 +60,51 @@ const QString &outputPath()
     return path;
 }
 
+// Everything a run of the stages showed, logged and wrote.
+struct Outcome {
+    QStringList trace;
+    QString log;
+    NetTable nets;
+    QByteArray output;
+
+    friend bool operator==(const Outcome &a, const Outcome &b)
+    {
+        return a.trace == b.trace && a.log == b.log && a.nets == b.nets && a.output == b.output;
+    }
+};
+
+// The stages from decoding to the writer, checking what each promises.
+Outcome runStages(const Parallel &parallel, std::uint8_t control, const QByteArray &bytes);
+
 } // namespace
 
 // The first byte chooses the answer to the join question (bit 0) and the writer (the rest);
-// the other bytes are the source file.
+// the other bytes are the source file. The stages run on one thread and then side by side, with
+// the same outcome.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0 || size > INPUT_LIMIT)
         return 0;
     const std::uint8_t control = data[0];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const Outcome alone = runStages(netconv::fuzz::oneThread(), control, bytes);
+    require(runStages(netconv::fuzz::shared(), control, bytes) == alone,
+            "work side by side changed the outcome");
+    return 0;
+}
 
-    DecodedLines decoded = decodeSourceLines(bytes);
+namespace
+{
+
+Outcome runStages(const Parallel &parallel, std::uint8_t control, const QByteArray &bytes)
+{
+    Outcome outcome;
+    QFile::remove(outputPath());
+    DecodedLines decoded = decodeSourceLines(parallel, bytes);
     if (decoded.failedLine) {
         require(*decoded.failedLine >= 1, "failed line number");
-        return 0;
+        outcome.log = QString::number(*decoded.failedLine);
+        return outcome;
     }
     for (qsizetype i = 0; i < decoded.lines.size(); ++i) {
         const QStringView line = decoded.lines[i];
@@ -90,16 +112,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(!line.contains(u'\r') && !line.contains(u'\n'), "line end inside a line");
     }
 
-    QuietHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
+    netconv::fuzz::AnsweringHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
     Display display(host);
+    const auto outcomeSoFar = [&](const NetTable &nets, const QString &log) {
+        outcome.trace = host.trace();
+        outcome.log = log;
+        outcome.nets = nets;
+        return outcome;
+    };
     NetTable raw;
     QString log;
-    if (INPUT_N(display, decoded.lines, raw, log) == StageResult::Err)
-        return 0;
+    if (INPUT_N(display, parallel, decoded.lines, raw, log) == StageResult::Err)
+        return outcomeSoFar(raw, log);
     require(!raw.isEmpty(), "INPUT_N succeeded without a net");
 
     const qsizetype recordCount = raw.size();
-    SORT_N_A(display, raw);
+    SORT_N_A(display, parallel, raw);
     require(raw.size() == recordCount, "SORT_N_A changed the number of nets");
     for (qsizetype n = 1; n < raw.size(); ++n)
         require(!keyLess(labelKey(raw[n].NET_LABEL), labelKey(raw[n - 1].NET_LABEL)),
@@ -111,8 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(joined[n].NET_LABEL != joined[n - 1].NET_LABEL, "SORT_JOIN left equal neighbours");
 
     const NetTable beforeYouso1 = joined;
-    if (YOUSO1(display, joined) == StageResult::Err)
-        return 0;
+    // A failed ordering leaves the nets after the failing one as far as their shares got; nothing
+    // reads them.
+    if (YOUSO1(display, parallel, joined) == StageResult::Err)
+        return outcomeSoFar({}, log);
     requireSameElements(beforeYouso1, joined, "YOUSO1 changed the elements of a net");
     for (const NET_REC &net : joined) {
         const NodeList &elements = net.NODE_LIST;
@@ -123,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const NetTable beforeYouso2 = joined;
-    YOUSO2(joined);
+    YOUSO2(parallel, joined);
     requireSameElements(beforeYouso2, joined, "YOUSO2 changed the elements of a net");
     for (qsizetype n = 0; n < joined.size(); ++n) {
         const NodeList &was = beforeYouso2[n].NODE_LIST;
@@ -138,14 +168,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
 
-    PINDABURI(display, joined, log);
+    PINDABURI(display, parallel, joined, log);
 
     const QList<TargetFormat> &formats = targetFormats();
     const TargetFormat &format = formats[(control >> 1) % formats.size()];
-    require(format.write(display, outputPath(), joined, EmptyNets::SourceRecords) ==
+    require(format.write(display, parallel, outputPath(), joined, EmptyNets::SourceRecords) ==
                 StageResult::Ok,
             "the writer failed");
     require(display.label(Element::Label9).text == display.label(Element::Label7).text,
             "nodes written differ from nodes read");
-    return 0;
+    outcomeSoFar(joined, log);
+    outcome.output = readWholeFile(outputPath()).bytes;
+    return outcome;
 }
+
+} // namespace

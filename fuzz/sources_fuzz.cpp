@@ -1,3 +1,4 @@
+#include "fuzz_support.h"
 #include "netconv/display/trace.h"
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/parsing.h"
@@ -52,7 +53,8 @@ const QString &outputPath()
 // katakana pairs can make CP932 bytes valid UTF-8 as well.
 NetTable readBack(const QByteArray &bytes)
 {
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
+    const DecodedSource decoded =
+        decodeSource(netconv::fuzz::shared(), bytes, EncodingChoice::Cp932);
     require(decoded.text.has_value(), "own output does not decode");
     if (const SourceReader reader = readerFor(recogniseSource(decoded.text->lines))) {
         const ReadNets read = reader(decoded.text->lines.toStringList());
@@ -65,7 +67,7 @@ NetTable readBack(const QByteArray &bytes)
     wk.removeEmpty();
     NetTable nets;
     QString log;
-    require(INPUT_N(display, wk, nets, log) == StageResult::Ok,
+    require(INPUT_N(display, netconv::fuzz::shared(), wk, nets, log) == StageResult::Ok,
             "own output fails the source shape");
     return nets;
 }
@@ -101,7 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const QList<EncodingChoice> choices =
         encodingChoices() + QList<EncodingChoice>{*encodingChoiceFromName(u"windows-1251")};
     const EncodingChoice &choice = choices[(control & 3) % choices.size()];
-    const DecodedSource decoded = decodeSource(bytes, choice);
+    // Decoded in shares, as decoded on one thread.
+    const DecodedSource decoded = decodeSource(netconv::fuzz::shared(), bytes, choice);
+    const DecodedSource alone = decodeSource(netconv::fuzz::oneThread(), bytes, choice);
+    require(decoded.text.has_value() == alone.text.has_value() &&
+                decoded.faultLine == alone.faultLine &&
+                (!decoded.text || (decoded.text->encoding == alone.text->encoding &&
+                                   decoded.text->lines == alone.text->lines.toStringList())),
+            "decoding in shares changed the text");
     if (!decoded.text) {
         require(decoded.faultLine >= 1, "fault without a line");
         return 0;
@@ -122,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     const TargetFormat &format = targetFormats()[(control >> 2) % targetFormats().size()];
-    const NamedNets named = nameForTarget(read.nets, format.names, false);
+    const NamedNets named = nameForTarget(netconv::fuzz::shared(), read.nets, format.names, false);
     require(named.nets.size() == read.nets.size(), "naming lost a net");
     QSet<QString> labels;
     QHash<QString, QString> references;
@@ -145,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QuietHost host;
     Display display(host);
-    if (format.write(display, outputPath(), named.nets, EmptyNets::Pinless) == StageResult::Err)
+    if (format.write(display, netconv::fuzz::shared(), outputPath(), named.nets,
+                     EmptyNets::Pinless) == StageResult::Err)
         return 0;
     if (named.ambiguousReferences.isEmpty()) {
         NetTable written;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds netconv with warnings as errors and runs every test, then runs them all again built
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Needs the packages of setup.sh.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and with ThreadSanitizer. Needs the
+# packages of setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,6 +19,18 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNETCONV_WERROR=ON -
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Once more built with ThreadSanitizer, every piece of work split in shares however small
+# (NETCONV_SHARE_SIZES), so that each path taken side by side runs under it. Qt is not built for
+# it, which needs no suppression: Qt's own threads are not used by a run. A child process started
+# while the workers' threads exist execs at once (die_after_fork=0), and the tests that run out of
+# memory on purpose want null from the allocator. The window is left out: its tests drive Qt
+# Widgets, not the stages.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNETCONV_WERROR=ON -DNETCONV_TSAN=ON \
+    -DNETCONV_WINDOW=OFF
+cmake --build build-tsan -j "$jobs"
+NETCONV_SHARE_SIZES=2,4,64 TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1:die_after_fork=0 \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs"
 
 # A short run of the reader's fuzz target keeps it building and its seeds passing. The whole
 # build is instrumented from outside, so the fuzzer sees inside every stage.

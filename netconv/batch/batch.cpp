@@ -97,6 +97,7 @@ struct BatchCall {
     QString trace; // "" for none, "-" for standard output
     OutputPlacement placement;
     RunOptions reading;
+    ParallelSettings parallel = defaultParallelSettings();
     QStringList files;
 };
 
@@ -243,13 +244,20 @@ ParsedCall parseArguments(const QStringList &arguments)
     const QCommandLineOption ignoreNamesOption(
         u"ignore-names"_s,
         Batch::tr("With --compare: a net under another name counts as the same."));
+    const QCommandLineOption threadsOption(
+        u"threads"_s,
+        Batch::tr("Work on N threads (default: the machine's cores, at most %1; 1: everything on "
+                  "one thread).")
+            .arg(MAX_SHARES),
+        u"N"_s);
     const QCommandLineOption listOption(
         u"list-formats"_s,
         Batch::tr("List the formats: display name, program name, output suffix."));
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, Batch::tr("Show this help."));
     parser.addOptions({formatOption, joinOption, outputOption, dirOption, fromOption,
                        encodingOption, quietOption, jsonOption, dryRunOption, traceOption,
-                       verifyOption, compareOption, ignoreNamesOption, listOption, helpOption});
+                       verifyOption, threadsOption, compareOption, ignoreNamesOption, listOption,
+                       helpOption});
     parser.addVersionOption();
     parser.addPositionalArgument(u"FILE"_s, Batch::tr("Source netlist files."), u"FILE..."_s);
 
@@ -307,6 +315,15 @@ ParsedCall parseArguments(const QStringList &arguments)
                                   .arg(encodingNames.join(u", "_s), parser.value(encodingOption)) +
                               suggestion(parser.value(encodingOption), encodingNames));
         call.reading.encoding = *choice;
+    }
+    if (parser.isSet(threadsOption)) {
+        bool ok = false;
+        const qsizetype threads = parser.value(threadsOption).toLongLong(&ok);
+        if (!ok || threads < 1 || threads > MAX_THREADS)
+            return usageError(Batch::tr("--threads takes a number from 1 to %1, not '%2'")
+                                  .arg(MAX_THREADS)
+                                  .arg(parser.value(threadsOption)));
+        call.parallel.threads = threads;
     }
     call.files = parser.positionalArguments();
     if (parser.isSet(compareOption)) {
@@ -611,7 +628,7 @@ int runCall(const BatchCall &call)
 {
     BatchHost host(!call.trace.isEmpty(), call.json, call.joinMarks, call.quiet,
                    call.files.size() > 1);
-    Converter converter(host, *call.format);
+    Converter converter(host, *call.format, pathSeparators(), call.parallel);
     std::optional<StandardOutputNetlist> toStdout;
     OutputPlacement placement = call.placement;
     if (placement.outputFile == u"-") {

@@ -4,7 +4,6 @@
 #include "netconv/compare/compared_file.h"
 #include "netconv/compare/comparison.h"
 #include "netconv/netlist/readable_path.h"
-#include "netconv/netlist/shares.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -29,17 +28,17 @@ int runCompareCall(const CompareCall &call)
         }
         standardInput = FileContent{in.readAll(), true, {}};
     }
-    // The two files are read side by side: each reading shares its own stages among threads.
+    // The two files are read side by side, their stages sharing one set of threads.
+    const ParallelSettings settings = defaultParallelSettings();
+    Workers workers(settings.threads);
+    const Parallel parallel(workers, settings.sizes);
     ComparedFile files[2];
-    const auto read = [&](int side) {
+    bool readOk[2] = {false, false};
+    parallel.forEach(2, [&](size_t side) {
         const QString &path = call.files[side];
-        return readComparedFile(path, call.reading, call.joinMarks, files[side],
-                                path == u"-" ? &*standardInput : nullptr);
-    };
-    auto second = started(read, 1);
-    const bool firstRead = read(0);
-    const bool secondRead = second.get();
-    const bool readOk[2] = {firstRead, secondRead};
+        readOk[side] = readComparedFile(parallel, path, call.reading, call.joinMarks, files[side],
+                                        path == u"-" ? &*standardInput : nullptr);
+    });
     for (int side : {0, 1}) {
         if (!readOk[side]) {
             const QString message =
@@ -50,7 +49,7 @@ int runCompareCall(const CompareCall &call)
     if (!readOk[0] || !readOk[1])
         return BatchUsage;
 
-    const NetlistComparison comparison = compareNetlists(files[0].nets, files[1].nets);
+    const NetlistComparison comparison = compareNetlists(parallel, files[0].nets, files[1].nets);
     const bool same = comparison.same(call.ignoreNames);
     QByteArray out;
     if (call.json) {

@@ -25,7 +25,7 @@ private:
 
 } // namespace
 
-bool readComparedFile(const QString &path, const RunOptions &options,
+bool readComparedFile(const Parallel &parallel, const QString &path, const RunOptions &options,
                       std::optional<Answer> joinMarks, ComparedFile &file, const FileContent *given)
 {
     ReadingHost host(joinMarks.value_or(Answer::No));
@@ -36,8 +36,9 @@ bool readComparedFile(const QString &path, const RunOptions &options,
     NetTable records;
     QString log;
     // Nets without pins are nets of the file like any other.
-    const StageResult read = READ_SOURCE(display, path, options, {asTheyStand, asTheyStand, true},
-                                         given, records, file.nets, log, file.facts);
+    const StageResult read =
+        READ_SOURCE(display, parallel, path, options, {asTheyStand, asTheyStand, true}, given,
+                    records, file.nets, log, file.facts);
     file.messages = host.messages();
     return read == StageResult::Ok;
 }

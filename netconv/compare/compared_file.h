@@ -19,8 +19,9 @@ struct ComparedFile {
 // encoding as `options` say, repeated labels merged, elements checked, the unconnected-net marks
 // joined as `joinMarks` answers (kept apart without an answer). Names stay as the file holds
 // them; only nets without a name or sharing one with another net are named apart, as for any
-// target. Nothing is shown and nothing is written; false when the file cannot be read.
-bool readComparedFile(const QString &path, const RunOptions &options,
+// target. Nothing is shown and nothing is written; false when the file cannot be read. The stages
+// share their work as `parallel` says.
+bool readComparedFile(const Parallel &parallel, const QString &path, const RunOptions &options,
                       std::optional<Answer> joinMarks, ComparedFile &file,
                       const FileContent *given = nullptr);
 

@@ -2,7 +2,6 @@
 
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/keys.h"
-#include "netconv/netlist/shares.h"
 
 #include <QHash>
 #include <QSet>
@@ -66,10 +65,10 @@ size_t bucketOf(quint64 hash)
     return size_t(hash >> 56);
 }
 
-// Where the buckets' work is shared among threads: one share for a small board.
-std::vector<qsizetype> bucketShares(qsizetype entries)
+// Where the buckets' work is shared among threads: one share below the entry share size.
+std::vector<qsizetype> bucketShares(const Parallel &parallel, qsizetype entries)
 {
-    const qsizetype count = entries < PARALLEL_ENTRIES ? 1 : NET_THREADS;
+    const qsizetype count = entries < parallel.sizes().entries ? 1 : MAX_SHARES;
     std::vector<qsizetype> starts;
     for (qsizetype t = 0; t <= count; ++t)
         starts.push_back(qsizetype(BUCKETS) * t / count);
@@ -83,13 +82,13 @@ struct SortedListings {
     std::vector<qsizetype> bucketStarts; // BUCKETS + 1
 };
 
-SortedListings sortedListings(const NetTable &nets)
+SortedListings sortedListings(const Parallel &parallel, const NetTable &nets)
 {
-    const std::vector<qsizetype> starts = netShares(nets.size());
+    const std::vector<qsizetype> starts = parallel.netShares(nets.size());
     const size_t shares = starts.size() - 1;
-    std::vector<std::array<qsizetype, BUCKETS>> counts(shares);
-    std::vector<std::vector<Entry>> made(shares);
-    forEachShare(starts, [&](size_t t) {
+    PerShare<std::array<qsizetype, BUCKETS>> counts(shares);
+    PerShare<std::vector<Entry>> made(shares);
+    parallel.forEachShare(starts, [&](size_t t) {
         counts[t].fill(0);
         for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
             const NodeList &nodes = nets[n].NODE_LIST;
@@ -103,13 +102,13 @@ SortedListings sortedListings(const NetTable &nets)
     SortedListings sorted;
     sorted.bucketStarts = bucketPlaces(counts);
     sorted.entries.resize(size_t(sorted.bucketStarts[BUCKETS]));
-    forEachShare(starts, [&](size_t t) {
+    parallel.forEachShare(starts, [&](size_t t) {
         for (const Entry &e : made[t])
             sorted.entries[size_t(counts[t][bucketOf(e.hash)]++)] = e;
         made[t] = {};
     });
-    const std::vector<qsizetype> buckets = bucketShares(qsizetype(sorted.entries.size()));
-    forEachShare(buckets, [&](size_t t) {
+    const std::vector<qsizetype> buckets = bucketShares(parallel, qsizetype(sorted.entries.size()));
+    parallel.forEachShare(buckets, [&](size_t t) {
         for (qsizetype b = buckets[t]; b < buckets[t + 1]; ++b)
             std::sort(sorted.entries.begin() + sorted.bucketStarts[size_t(b)],
                       sorted.entries.begin() + sorted.bucketStarts[size_t(b) + 1]);
@@ -183,14 +182,14 @@ void matchRun(const NetTable &a, const NetTable &b, const Entry *i, const Entry 
     }
 }
 
-Matched matchPins(const NetTable &a, const NetTable &b)
+Matched matchPins(const Parallel &parallel, const NetTable &a, const NetTable &b)
 {
-    const SortedListings sa = sortedListings(a);
-    const SortedListings sb = sortedListings(b);
+    const SortedListings sa = sortedListings(parallel, a);
+    const SortedListings sb = sortedListings(parallel, b);
     const std::vector<qsizetype> buckets =
-        bucketShares(qsizetype(sa.entries.size() + sb.entries.size()));
-    std::vector<Matched> shares(buckets.size() - 1);
-    forEachShare(buckets, [&](size_t t) {
+        bucketShares(parallel, qsizetype(sa.entries.size() + sb.entries.size()));
+    PerShare<Matched> shares(buckets.size() - 1);
+    parallel.forEachShare(buckets, [&](size_t t) {
         Matched &out = shares[t];
         for (qsizetype bucket = buckets[t]; bucket < buckets[t + 1]; ++bucket) {
             const Entry *i = sa.entries.data() + sa.bucketStarts[size_t(bucket)];
@@ -250,17 +249,22 @@ bool comparedPinBefore(const ComparedPin &x, const ComparedPin &y)
 
 // Whether the sides list the same nets, names and pins in the same order: a conversion read back,
 // or two files read alike, which is then told in one pass.
-bool identical(const NetTable &a, const NetTable &b)
+bool identical(const Parallel &parallel, const NetTable &a, const NetTable &b)
 {
     if (a.size() != b.size())
         return false;
-    std::vector<char> same(size_t(NET_THREADS), 1);
-    const std::vector<qsizetype> starts = netShares(a.size());
-    forEachShare(starts, [&](size_t t) {
+    const std::vector<qsizetype> starts = parallel.netShares(a.size());
+    PerShare<char> same(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
+        same[t] = 1;
         for (qsizetype n = starts[t]; n < starts[t + 1] && same[t]; ++n)
             same[t] = a[n] == b[n];
     });
-    return std::all_of(same.begin(), same.end(), [](char s) { return s != 0; });
+    for (size_t t = 0; t < same.size(); ++t) {
+        if (!same[t])
+            return false;
+    }
+    return true;
 }
 
 qsizetype pinCount(const NetTable &nets)
@@ -310,16 +314,16 @@ QStringList sortedNames(const std::set<qsizetype> &nets, const NetTable &table)
 
 } // namespace
 
-NetlistComparison compareNetlists(const NetTable &a, const NetTable &b)
+NetlistComparison compareNetlists(const Parallel &parallel, const NetTable &a, const NetTable &b)
 {
     NetlistComparison c;
     c.nets = {a.size(), b.size()};
     c.pins = {pinCount(a), pinCount(b)};
-    if (identical(a, b))
+    if (identical(parallel, a, b))
         return c;
     const std::array<const NetTable *, 2> tables = {&a, &b};
 
-    Matched matched = matchPins(a, b);
+    Matched matched = matchPins(parallel, a, b);
 
     // A net whose shared pins all lie in one net of the other side, and that net's in it, is the
     // same net; only the others need a closer look.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -83,7 +84,7 @@ struct NetlistComparison {
 // Compares nets a and b. Nets of one side that share a name are told apart by their places. A pin
 // listed n times on a side is n pins there: its listings pair up with those in nets of the same
 // name first, the others in the order of their nets.
-NetlistComparison compareNetlists(const NetTable &a, const NetTable &b);
+NetlistComparison compareNetlists(const Parallel &parallel, const NetTable &a, const NetTable &b);
 
 // The report as lines of plain text: which file is A and which B, a group of lines per kind of
 // difference, and the summary line last. With names ignored, renames are not listed.

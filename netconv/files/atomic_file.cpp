@@ -10,15 +10,11 @@
 #include <QSaveFile>
 #else
 #include <climits>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #endif
 
@@ -213,56 +209,6 @@ bool AtomicFile::open()
     return true;
 }
 
-// Asks the system, from a thread of its own, to start storing what has been written so far, so
-// that the flush at the commit, which waits for all of it, finds most of it on its way already.
-// Where the system cannot be asked, it does nothing.
-class AtomicFile::Writeback
-{
-public:
-    explicit Writeback(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
-    ~Writeback()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_one();
-        m_thread.join();
-    }
-    void written()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_pending = true;
-        }
-        m_changed.notify_one();
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_stop || m_pending; });
-            if (m_stop)
-                return;
-            m_pending = false;
-            lock.unlock();
-#ifdef SYNC_FILE_RANGE_WRITE
-            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-            lock.lock();
-        }
-    }
-
-    const int m_fd;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_pending = false;
-    bool m_stop = false;
-    std::thread m_thread; // last: it starts once the rest is made
-};
-
 bool AtomicFile::write(QByteArrayView bytes)
 {
     if (m_fd < 0)
@@ -280,16 +226,14 @@ bool AtomicFile::write(QByteArrayView bytes)
         p += written;
         left -= written;
     }
-    // Large files only: a small one is stored at once by the flush.
+#ifdef SYNC_FILE_RANGE_WRITE
+    // A large file's storing is started as it is written, so that the flush at the commit finds
+    // most of it on its way already; the system only queues it. A small file is stored at once by
+    // the flush.
     constexpr qsizetype LARGE_WRITE = qsizetype(1) << 20;
-    if (!m_writeback && bytes.size() >= LARGE_WRITE) {
-        try {
-            m_writeback = std::make_unique<Writeback>(m_fd);
-        } catch (const std::system_error &) {
-        }
-    }
-    if (m_writeback)
-        m_writeback->written();
+    if (bytes.size() >= LARGE_WRITE)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     return true;
 }
 
@@ -297,7 +241,6 @@ bool AtomicFile::commit()
 {
     if (m_fd < 0)
         return fail(m_error.isEmpty() ? systemErrorText(EBADF) : m_error);
-    m_writeback.reset();
     // Written is not yet stored: a full disk or a failing device may only show at fsync or close.
     if (::fsync(m_fd) != 0)
         return fail(systemErrorText(errno));
@@ -352,7 +295,6 @@ bool AtomicFile::commit()
 
 void AtomicFile::cancel()
 {
-    m_writeback.reset();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

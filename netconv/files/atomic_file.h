@@ -52,11 +52,9 @@ private:
 #ifdef Q_OS_WIN
     std::unique_ptr<QSaveFile> m_file;
 #else
-    class Writeback;
     QByteArray m_target;
     QByteArray m_temporary;
     int m_fd = -1;
-    std::unique_ptr<Writeback> m_writeback;
 #endif
 };
 

@@ -1,6 +1,7 @@
 #include "netconv/files/files.h"
 
 #include "netconv/files/local_path.h"
+#include "netconv/parallel/memory.h"
 
 #include <cerrno>
 
@@ -13,10 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #endif
@@ -29,34 +27,9 @@ QString systemErrorText(int error)
     return qt_error_string(error);
 }
 
-void adviseHugePages([[maybe_unused]] void *data, [[maybe_unused]] qsizetype bytes)
-{
-#ifdef MADV_HUGEPAGE
-    // Only the whole huge pages inside the block: the advice applies to pages, not to bytes.
-    constexpr quintptr HUGE_PAGE = quintptr(1) << 21;
-    const quintptr start = (quintptr(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(HUGE_PAGE - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#endif
-}
-
-void releasePages([[maybe_unused]] void *data, [[maybe_unused]] qsizetype bytes)
-{
-#ifdef MADV_DONTNEED
-    if (bytes <= 0)
-        return;
-    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr start = (quintptr(data) + page - 1) & ~(page - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(page - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
-#endif
-}
-
 #ifdef Q_OS_WIN
 
-FileContent readWholeFile(const QString &path, const InParts &)
+FileContent readWholeFile(const QString &path, const PartReading &)
 {
     FileContent content;
     QFile file(path);
@@ -104,17 +77,16 @@ QByteArray fileKey(const QString &path)
 namespace
 {
 
-// Reads the first `size` bytes of a large file in parts through `inParts`. Returns how many
-// bytes from the start were read; the caller reads on from there, to the file's end, as a file may
-// have changed since its size was taken.
-qsizetype readInParts(int fd, char *data, qsizetype size, const InParts &inParts)
+// Reads the first `size` bytes of a large file in parts as `parts` says. Returns how many bytes
+// from the start were read; the caller reads on from there, to the file's end, as a file may have
+// changed since its size was taken.
+qsizetype readInParts(int fd, char *data, qsizetype size, const PartReading &parts)
 {
     constexpr qsizetype PARTS = 8;
-    constexpr qsizetype LARGE = qsizetype(8) << 20;
-    if (!inParts || size < LARGE)
+    if (!parts.inParts || size < parts.from || size < PARTS)
         return 0;
     std::array<qsizetype, PARTS> got{};
-    inParts(PARTS, [&](qsizetype k) {
+    parts.inParts(PARTS, [&](qsizetype k) {
         const qsizetype from = size * k / PARTS;
         const qsizetype to = size * (k + 1) / PARTS;
         qsizetype at = from;
@@ -142,7 +114,7 @@ qsizetype readInParts(int fd, char *data, qsizetype size, const InParts &inParts
 
 } // namespace
 
-FileContent readWholeFile(const QString &path, const InParts &inParts)
+FileContent readWholeFile(const QString &path, const PartReading &parts)
 {
     FileContent content;
     const int fd = ::open(localBytesFromPath(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -157,7 +129,7 @@ FileContent readWholeFile(const QString &path, const InParts &inParts)
     content.bytes.resize(sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16);
     adviseHugePages(content.bytes.data(), content.bytes.size());
     qsizetype filled =
-        sized ? readInParts(fd, content.bytes.data(), qsizetype(st.st_size), inParts) : 0;
+        sized ? readInParts(fd, content.bytes.data(), qsizetype(st.st_size), parts) : 0;
     for (;;) {
         if (filled == content.bytes.size())
             content.bytes.resize(filled * 2);

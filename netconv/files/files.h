@@ -16,9 +16,14 @@ struct FileContent {
 };
 // Runs part(k) for every k below `parts`, in any order, side by side or one after the other.
 using InParts = std::function<void(qsizetype parts, const std::function<void(qsizetype)> &part)>;
-// A large regular file is read in parts through `inParts` when one is given, so that the system's
-// copying and its work for the fresh memory can be shared by threads.
-FileContent readWholeFile(const QString &path, const InParts &inParts = {});
+// How a large regular file is read: in parts through `inParts`, when one is given, from `from`
+// bytes on, so that the system's copying and its work for the fresh memory can be shared by
+// threads.
+struct PartReading {
+    InParts inParts;
+    qsizetype from = 0;
+};
+FileContent readWholeFile(const QString &path, const PartReading &parts = {});
 
 // What is at a path now, looked at by the bytes of its name (local_path.h). A link at the end of
 // the path is reported as a link, not followed; only `leadsToDirectory` looks through it.
@@ -41,14 +46,5 @@ bool sameFile(const QString &a, const QString &b);
 
 // The text of an errno value, as Qt gives it for its own file errors.
 QString systemErrorText(int error);
-
-// Asks the system to back a large block that is about to be written for the first time, from end
-// to end, with huge pages where it can: 2 MB pages take a five-hundredth of the page faults of
-// 4 KB ones. Only for blocks written whole, as a huge page is held whole once touched.
-void adviseHugePages(void *data, qsizetype bytes);
-
-// Gives the whole pages inside a block, whose contents will not be read again, back to the
-// system; they read as zeros if touched again.
-void releasePages(void *data, qsizetype bytes);
 
 } // namespace netconv

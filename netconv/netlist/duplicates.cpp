@@ -1,9 +1,7 @@
 #include "netconv/netlist/duplicates.h"
 
 #include "netconv/display/display.h"
-#include "netconv/files/files.h"
 #include "netconv/netlist/ordering.h"
-#include "netconv/netlist/shares.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -64,7 +62,8 @@ void sortBucket(Entry *begin, Entry *end, std::vector<Entry> &other)
 
 } // namespace
 
-void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, EmptyNets empty)
+void PINDABURI(Display &display, const Parallel &parallel, const NetTable &JOINED_NETS,
+               QString &ERR_LOG, EmptyNets empty)
 {
     // The entries are every net's element text followed by a comma, split: a source record
     // without elements adds one "" (a net without pins adds nothing), and the final comma adds the
@@ -118,17 +117,16 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
     // a quarter of its progress.
     constexpr int PARTS = 4;
     display.showStep(Step::RepeatedPins, 0, PARTS);
-    std::vector<Entry> entries;
-    resizeOnHugePages(entries, total);
+    std::vector<Entry> entries = tableOnHugePages<std::vector<Entry>>(total);
     // Each net's entries have their places already, so the nets are hashed in shares; each
     // share's entries, which stand side by side, are then moved to their buckets.
     const NET_REC *const nets = JOINED_NETS.constData();
-    const std::vector<qsizetype> starts = netShares(JOINED_NETS.size());
+    const std::vector<qsizetype> starts = parallel.netShares(JOINED_NETS.size());
     const size_t shares = starts.size() - 1;
     // Entries of each share in each bucket, then where the share puts its next one there.
-    std::vector<std::array<qsizetype, BUCKETS>> counts(shares);
+    PerShare<std::array<qsizetype, BUCKETS>> counts(shares);
     entries.back() = Entry{emptyHash, quint32(total - 1)};
-    forEachShare(starts, [&](size_t t) {
+    parallel.forEachShare(starts, [&](size_t t) {
         std::array<qsizetype, BUCKETS> &count = counts[t];
         count.fill(0);
         for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
@@ -150,9 +148,8 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
     });
     display.showStep(Step::RepeatedPins, 1, PARTS);
     const std::vector<qsizetype> bucketStart = bucketPlaces(counts);
-    std::vector<Entry> bucketed;
-    resizeOnHugePages(bucketed, total);
-    forEachShare(starts, [&](size_t t) {
+    std::vector<Entry> bucketed = tableOnHugePages<std::vector<Entry>>(total);
+    parallel.forEachShare(starts, [&](size_t t) {
         std::array<qsizetype, BUCKETS> &next = counts[t];
         const size_t last = t + 1 == shares ? size_t(total) : firstPlace[size_t(starts[t + 1])];
         for (size_t p = firstPlace[size_t(starts[t])]; p < last; ++p)
@@ -170,8 +167,8 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
         qsizetype referenceSize;
         qsizetype count;
     };
-    std::vector<std::vector<Repeat>> found(shares);
-    forEachShare(starts, [&](size_t t) {
+    PerShare<std::vector<Repeat>> found(shares);
+    parallel.forEachShare(starts, [&](size_t t) {
         std::vector<Repeat> &repeated = found[t];
         std::vector<std::pair<ElementView, Entry>> group;
         std::vector<Entry> other;
@@ -215,8 +212,8 @@ void PINDABURI(Display &display, const NetTable &JOINED_NETS, QString &ERR_LOG, 
     });
     display.showStep(Step::RepeatedPins, 3, PARTS);
     std::vector<Repeat> repeated;
-    for (const auto &share : found)
-        repeated.insert(repeated.end(), share.begin(), share.end());
+    for (size_t t = 0; t < shares; ++t)
+        repeated.insert(repeated.end(), found[t].begin(), found[t].end());
     // In the text order of REF-PIN; equal texts of different elements by their references.
     std::sort(repeated.begin(), repeated.end(), [](const Repeat &a, const Repeat &b) {
         const int c = QtPrivate::compareStrings(a.text, b.text, Qt::CaseSensitive);

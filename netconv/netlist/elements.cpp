@@ -3,10 +3,8 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
-#include "netconv/netlist/shares.h"
 
 #include <algorithm>
-#include <future>
 #include <numeric>
 
 namespace netconv
@@ -19,12 +17,6 @@ namespace
 // exchangeSortOrder, which needs its keys as texts of their own.
 constexpr qsizetype SHORT_RUN = 24;
 
-// Shares of a run of `count` entries: one for all but the longest runs.
-std::vector<qsizetype> runShares(qsizetype count)
-{
-    return count < PARALLEL_ENTRIES ? std::vector<qsizetype>{0, count} : netShares(count);
-}
-
 // The sort keys of a run of elements, side by side in one buffer that is reused from run to run.
 class RunKeys
 {
@@ -32,7 +24,8 @@ public:
     // `write` writes the key of the text `keyText` gives of an element, as writeLabelKey does.
     // A long run's keys are written in shares, each from the room the keys before it may take.
     template <typename KeyText, typename Write>
-    void build(const NodeList &list, qsizetype first, qsizetype count, KeyText keyText, Write write)
+    void build(const Parallel &parallel, const NodeList &list, qsizetype first, qsizetype count,
+               KeyText keyText, Write write)
     {
         const auto measure = [&](qsizetype from, qsizetype to) {
             qsizetype room = 0;
@@ -50,18 +43,20 @@ public:
                 m_spans[size_t(k)] = {keyStart, end - base - keyStart};
             }
         };
-        if (count < PARALLEL_ENTRIES) {
+        if (count < parallel.sizes().entries) {
             m_text.resize(measure(0, count));
             writeKeys(0, count, m_text.data(), 0);
             return;
         }
-        const std::vector<qsizetype> shares = netShares(count);
+        const std::vector<qsizetype> shares = parallel.entryShares(count);
         std::vector<qsizetype> room(shares.size(), 0);
-        forEachShare(shares, [&](size_t t) { room[t + 1] = measure(shares[t], shares[t + 1]); });
+        parallel.forEachShare(shares,
+                              [&](size_t t) { room[t + 1] = measure(shares[t], shares[t + 1]); });
         std::partial_sum(room.begin(), room.end(), room.begin());
         m_text.resize(room.back());
         QChar *const base = m_text.data();
-        forEachShare(shares, [&](size_t t) { writeKeys(shares[t], shares[t + 1], base, room[t]); });
+        parallel.forEachShare(
+            shares, [&](size_t t) { writeKeys(shares[t], shares[t + 1], base, room[t]); });
     }
     QStringView key(qsizetype k) const
     {
@@ -82,7 +77,7 @@ struct Scratch {
 };
 
 // Puts the elements from `first` in the order the exchange sort leaves by `keys`.
-void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
+void exchangeOrder(const Parallel &parallel, NodeList &DIV, qsizetype first, Scratch &scratch)
 {
     const RunKeys &keys = scratch.keys;
     std::vector<qsizetype> &order = scratch.order;
@@ -107,14 +102,13 @@ void exchangeOrder(NodeList &DIV, qsizetype first, Scratch &scratch)
     } else {
         // The keys' own characters, not copies: the buffer does not change while they are read.
         QList<QString> texts(n);
-        const std::vector<qsizetype> shares = runShares(n);
-        forEachShare(shares, [&](size_t t) {
-            for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
+        parallel.inShares(parallel.entryShares(n), [&](qsizetype from, qsizetype to) {
+            for (qsizetype k = from; k < to; ++k) {
                 const QStringView key = keys.key(k);
                 texts[k] = QString::fromRawData(key.data(), key.size());
             }
         });
-        order = exchangeSortOrder(texts);
+        order = exchangeSortOrder(parallel, texts);
     }
     bool moved = false;
     for (qsizetype k = 0; k < n && !moved; ++k)
@@ -139,33 +133,35 @@ void malformedMessage(Display &display)
     display.message(QStringLiteral("NETの要素書式にエラーがあります修正して再度出力ください"));
 }
 
-void orderByReference(NodeList &DIV, Scratch &scratch)
+void orderByReference(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
 {
-    scratch.keys.build(DIV, 0, DIV.size(), referenceText, writeLabelKey);
-    exchangeOrder(DIV, 0, scratch);
+    scratch.keys.build(parallel, DIV, 0, DIV.size(), referenceText, writeLabelKey);
+    exchangeOrder(parallel, DIV, 0, scratch);
 }
 
-bool sortByReference(Display &display, NodeList &DIV, Scratch &scratch)
+bool sortByReference(Display &display, const Parallel &parallel, NodeList &DIV, Scratch &scratch)
 {
     if (hasMalformed(DIV)) {
         malformedMessage(display);
         return false;
     }
-    orderByReference(DIV, scratch);
+    orderByReference(parallel, DIV, scratch);
     return true;
 }
 
-void sortRun(qsizetype START, qsizetype LAST_P, NodeList &DIV, Scratch &scratch)
+void sortRun(const Parallel &parallel, qsizetype START, qsizetype LAST_P, NodeList &DIV,
+             Scratch &scratch)
 {
     if (START == LAST_P)
         return;
-    scratch.keys.build(DIV, START, LAST_P - START + 1, pinSortText, writeFourDigitForm);
-    exchangeOrder(DIV, START, scratch);
+    scratch.keys.build(parallel, DIV, START, LAST_P - START + 1, pinSortText, writeFourDigitForm);
+    exchangeOrder(parallel, DIV, START, scratch);
 }
 
 // Orders the pins of each run of equal references among elements [from, to), which start and
 // end runs.
-void sortPinsIn(NodeList &DIV, qsizetype from, qsizetype to, Scratch &scratch)
+void sortPinsIn(const Parallel &parallel, NodeList &DIV, qsizetype from, qsizetype to,
+                Scratch &scratch)
 {
     if (to - from < 2)
         return;
@@ -177,47 +173,51 @@ void sortPinsIn(NodeList &DIV, qsizetype from, qsizetype to, Scratch &scratch)
             DIV.prefetchElement(i + 8);
         if (DIV[i].reference != DIV[i + 1].reference) {
             if (start != last)
-                sortRun(start, last, DIV, scratch);
+                sortRun(parallel, start, last, DIV, scratch);
             start = i + 1;
         }
         last = i + 1;
     }
     if (start != last)
-        sortRun(start, last, DIV, scratch);
+        sortRun(parallel, start, last, DIV, scratch);
 }
 
 // Runs apart are ordered apart, so a ground net's runs are ordered in shares side by side, each
 // share starting where a run does.
-void sortPins(NodeList &DIV, Scratch &scratch)
+void sortPins(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
 {
-    if (DIV.size() < PARALLEL_ENTRIES) {
-        sortPinsIn(DIV, 0, DIV.size(), scratch);
+    if (DIV.size() < parallel.sizes().entries) {
+        sortPinsIn(parallel, DIV, 0, DIV.size(), scratch);
         return;
     }
-    std::vector<qsizetype> starts = netShares(DIV.size());
+    // The shares write to one table of places: a table still shared with a copy of the list
+    // would otherwise be copied by every share at once.
+    DIV.ownEntries();
+    std::vector<qsizetype> starts = parallel.entryShares(DIV.size());
     for (size_t t = 1; t + 1 < starts.size(); ++t) {
         qsizetype &at = starts[t];
         at = std::max(at, starts[t - 1]);
         while (at < DIV.size() && at > 0 && DIV[at].reference == DIV[at - 1].reference)
             ++at;
     }
-    forEachShare(starts, [&](size_t t) {
+    parallel.forEachShare(starts, [&](size_t t) {
         Scratch own;
-        sortPinsIn(DIV, starts[t], starts[t + 1], t == 0 ? scratch : own);
+        sortPinsIn(parallel, DIV, starts[t], starts[t + 1], t == 0 ? scratch : own);
     });
 }
 
-// The shares of a large board, as netShares gives them, with each ground net taken out as a
-// share of its own: its ordering has threads of its own, and it would hold up the rest of its
+// The net shares of a large board with each ground net (of the entry share size) taken out as a
+// share of its own: its ordering is shared out itself, and it would hold up the rest of its
 // share. A small board stays one share.
-std::vector<qsizetype> groundNetsApart(const NET_REC *nets, const std::vector<qsizetype> &starts)
+std::vector<qsizetype> groundNetsApart(const Parallel &parallel, const NET_REC *nets, qsizetype n)
 {
+    const std::vector<qsizetype> starts = parallel.netShares(n);
     if (starts.size() == 2)
         return starts;
     std::vector<qsizetype> split{0};
     for (size_t t = 0; t + 1 < starts.size(); ++t) {
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
-            if (nets[i].NODE_LIST.size() < PARALLEL_ENTRIES)
+            if (nets[i].NODE_LIST.size() < parallel.sizes().entries)
                 continue;
             if (split.back() != i)
                 split.push_back(i);
@@ -238,7 +238,7 @@ QStringView pinSortText(const ElementView &element)
     return dash < 0 ? pin : pin.first(dash);
 }
 
-StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
+StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_NETS)
 {
     // Nets are ordered each on its own, so on a large board threads order the shares while this
     // one shows the counts of every net in turn, each share's once it is done; a ground net,
@@ -247,26 +247,31 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
     // then; nothing reads them).
     const qsizetype n = JOINED_NETS.size();
     NET_REC *const nets = JOINED_NETS.data();
-    const std::vector<qsizetype> starts = groundNetsApart(nets, netShares(n));
+    const std::vector<qsizetype> starts = groundNetsApart(parallel, nets, n);
     const bool here = starts.size() == 2;
     const size_t shares = starts.size() - 1;
-    std::vector<std::future<qsizetype>> stops;
+    PerShare<qsizetype> stops(shares);
+    Tasks ordering(parallel.workers());
     for (size_t t = 0; t < shares && !here; ++t) {
-        stops.push_back(started([nets, from = starts[t], to = starts[t + 1]] {
+        ordering.start([&parallel, nets, stop = &stops[t], from = starts[t], to = starts[t + 1]] {
             Scratch scratch;
+            *stop = to;
             for (qsizetype i = from; i < to; ++i) {
                 prefetchAhead(nets, i, to);
-                if (hasMalformed(nets[i].NODE_LIST))
-                    return i;
-                orderByReference(nets[i].NODE_LIST, scratch);
+                if (hasMalformed(nets[i].NODE_LIST)) {
+                    *stop = i;
+                    return;
+                }
+                orderByReference(parallel, nets[i].NODE_LIST, scratch);
             }
-            return to;
-        }));
+        });
     }
     Scratch scratch;
     qint64 nodes = 0;
     for (size_t t = 0; t < shares; ++t) {
-        const qsizetype stop = here ? n : stops[t].get();
+        if (!here)
+            ordering.wait(qsizetype(t));
+        const qsizetype stop = here ? n : stops[t];
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
             if (here)
                 prefetchAhead(nets, i, n);
@@ -274,7 +279,8 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
             display.showNodesRead(nodes);
             display.showStep(Step::ElementOrder, i, n);
             display.pump();
-            if (here ? !sortByReference(display, nets[i].NODE_LIST, scratch) : i == stop) {
+            if (here ? !sortByReference(display, parallel, nets[i].NODE_LIST, scratch)
+                     : i == stop) {
                 if (!here)
                     malformedMessage(display);
                 return StageResult::Err;
@@ -284,35 +290,35 @@ StageResult YOUSO1(Display &display, NetTable &JOINED_NETS)
     return StageResult::Ok;
 }
 
-StageResult SORT_YOUSO(Display &display, NodeList &DIV)
+StageResult SORT_YOUSO(Display &display, const Parallel &parallel, NodeList &DIV)
 {
     Scratch scratch;
-    return sortByReference(display, DIV, scratch) ? StageResult::Ok : StageResult::Err;
+    return sortByReference(display, parallel, DIV, scratch) ? StageResult::Ok : StageResult::Err;
 }
 
-void YOUSO2(NetTable &JOINED_NETS)
+void YOUSO2(const Parallel &parallel, NetTable &JOINED_NETS)
 {
     NET_REC *const nets = JOINED_NETS.data();
-    const std::vector<qsizetype> starts = groundNetsApart(nets, netShares(JOINED_NETS.size()));
-    forEachShare(starts, [nets, &starts](size_t t) {
+    const std::vector<qsizetype> starts = groundNetsApart(parallel, nets, JOINED_NETS.size());
+    parallel.forEachShare(starts, [&](size_t t) {
         Scratch scratch;
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
             prefetchAhead(nets, i, starts[t + 1]);
-            sortPins(nets[i].NODE_LIST, scratch);
+            sortPins(parallel, nets[i].NODE_LIST, scratch);
         }
     });
 }
 
-void SORT_PINBAN(NodeList &DIV)
+void SORT_PINBAN(const Parallel &parallel, NodeList &DIV)
 {
     Scratch scratch;
-    sortPins(DIV, scratch);
+    sortPins(parallel, DIV, scratch);
 }
 
-void SWAP5(qsizetype START, qsizetype LAST_P, NodeList &DIV)
+void SWAP5(const Parallel &parallel, qsizetype START, qsizetype LAST_P, NodeList &DIV)
 {
     Scratch scratch;
-    sortRun(START, LAST_P, DIV, scratch);
+    sortRun(parallel, START, LAST_P, DIV, scratch);
 }
 
 } // namespace netconv

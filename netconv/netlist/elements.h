@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 
 namespace netconv
 {
@@ -12,13 +13,14 @@ class Display;
 QStringView pinSortText(const ElementView &element);
 
 // Orders the elements of every net by reference and counts the nodes read in Label7; fails on a
-// malformed element.
-StageResult YOUSO1(Display &display, NetTable &JOINED_NETS);
-StageResult SORT_YOUSO(Display &display, NodeList &DIV);
+// malformed element. A board of the net share size is ordered in shares of nets, a net of the
+// entry share size in shares of elements.
+StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_NETS);
+StageResult SORT_YOUSO(Display &display, const Parallel &parallel, NodeList &DIV);
 
 // Orders the pins of each run of equal references; always succeeds.
-void YOUSO2(NetTable &JOINED_NETS);
-void SORT_PINBAN(NodeList &DIV);
-void SWAP5(qsizetype START, qsizetype LAST_P, NodeList &DIV);
+void YOUSO2(const Parallel &parallel, NetTable &JOINED_NETS);
+void SORT_PINBAN(const Parallel &parallel, NodeList &DIV);
+void SWAP5(const Parallel &parallel, qsizetype START, qsizetype LAST_P, NodeList &DIV);
 
 } // namespace netconv

@@ -1,9 +1,7 @@
 #include "netconv/netlist/exchange_sort.h"
 
-#include "netconv/files/files.h"
 #include "netconv/netlist/keys.h"
 #include "netconv/netlist/netlist.h"
-#include "netconv/netlist/shares.h"
 
 #include <algorithm>
 #include <array>
@@ -128,7 +126,7 @@ private:
     std::vector<char> &m_newRank;
 };
 
-// Key sets of PARALLEL_ENTRIES or more are sorted in KEY_BUCKETS buckets on as many threads.
+// Key sets of the entry share size or more are sorted in KEY_BUCKETS buckets side by side.
 constexpr size_t KEY_BUCKETS = 8;
 
 // The first eight code units of a key, as ChunkSort orders them.
@@ -141,9 +139,9 @@ std::pair<std::uint64_t, std::uint64_t> keyPair(QStringView key)
 // holding the keys whose first eight code units fall between two of its splitters, taken from
 // an even sample of the keys: keys that differ there order as those units do, so every key of a
 // bucket comes before every key of the next, and keys that agree there share a bucket. The keys
-// are read and placed in shares side by side. Returns where each bucket starts, and n, as
-// netShares gives shares.
-std::vector<qsizetype> bucketKeys(const QList<QString> &keys, std::vector<ChunkedKey> &byKey)
+// are read and placed in shares side by side. Returns where each bucket starts, and n.
+std::vector<qsizetype> bucketKeys(const Parallel &parallel, const QList<QString> &keys,
+                                  std::vector<ChunkedKey> &byKey)
 {
     const size_t n = byKey.size();
     constexpr size_t SAMPLES = 64 * KEY_BUCKETS;
@@ -155,11 +153,11 @@ std::vector<qsizetype> bucketKeys(const QList<QString> &keys, std::vector<Chunke
     for (size_t b = 1; b < KEY_BUCKETS; ++b)
         splitters.push_back(sample[b * SAMPLES / KEY_BUCKETS]);
 
-    const std::vector<qsizetype> shares = netShares(qsizetype(n));
+    const std::vector<qsizetype> shares = parallel.entryShares(qsizetype(n));
     std::vector<quint8> bucket(n);
     // Keys of each share in each bucket, then where the share places its first one there.
-    std::vector<std::array<qsizetype, KEY_BUCKETS>> counts(shares.size() - 1);
-    forEachShare(shares, [&](size_t t) {
+    PerShare<std::array<qsizetype, KEY_BUCKETS>> counts(shares.size() - 1);
+    parallel.forEachShare(shares, [&](size_t t) {
         counts[t].fill(0);
         for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
             if (k + 8 < shares[t + 1])
@@ -171,7 +169,7 @@ std::vector<qsizetype> bucketKeys(const QList<QString> &keys, std::vector<Chunke
         }
     });
     const std::vector<qsizetype> starts = bucketPlaces(counts);
-    forEachShare(shares, [&](size_t t) {
+    parallel.forEachShare(shares, [&](size_t t) {
         std::array<qsizetype, KEY_BUCKETS> &next = counts[t];
         for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
             if (k + 8 < shares[t + 1])
@@ -328,33 +326,32 @@ void orderGroups(const std::vector<qsizetype> &rank, const std::vector<qsizetype
 
 } // namespace
 
-KeyRanks keyRanks(const QList<QString> &keys)
+KeyRanks keyRanks(const Parallel &parallel, const QList<QString> &keys)
 {
     const size_t n = size_t(keys.size());
-    std::vector<ChunkedKey> byKey;
-    resizeOnHugePages(byKey, qsizetype(n));
+    std::vector<ChunkedKey> byKey = tableOnHugePages<std::vector<ChunkedKey>>(qsizetype(n));
     std::vector<char> newRank(n, false);
-    if (qsizetype(n) < PARALLEL_ENTRIES) {
+    if (qsizetype(n) < parallel.sizes().entries) {
         for (size_t k = 0; k < n; ++k)
             byKey[k].index = qsizetype(k);
         ChunkSort(keys, byKey, newRank).sort(0, n, 0);
     } else {
         // The buckets are sorted side by side; each marks only its own keys.
-        const std::vector<qsizetype> starts = bucketKeys(keys, byKey);
+        const std::vector<qsizetype> starts = bucketKeys(parallel, keys, byKey);
         for (size_t b = 1; b < KEY_BUCKETS; ++b) {
             if (starts[b] > 0 && starts[b] < qsizetype(n))
                 newRank[size_t(starts[b])] = true;
         }
-        forEachShare(starts, [&](size_t b) {
+        parallel.forEachShare(starts, [&](size_t b) {
             if (starts[b] < starts[b + 1])
                 ChunkSort(keys, byKey, newRank)
                     .sort(size_t(starts[b]), size_t(starts[b + 1]), 0, true);
         });
     }
     // The ranks are numbered in shares, each from the count of new ranks before it.
-    const std::vector<qsizetype> shares = netShares(qsizetype(n));
+    const std::vector<qsizetype> shares = parallel.entryShares(qsizetype(n));
     std::vector<qsizetype> firstRank(shares.size(), 0);
-    forEachShare(shares, [&](size_t t) {
+    parallel.forEachShare(shares, [&](size_t t) {
         firstRank[t + 1] =
             std::count(newRank.begin() + shares[t], newRank.begin() + shares[t + 1], true);
     });
@@ -364,7 +361,7 @@ KeyRanks keyRanks(const QList<QString> &keys)
     ranks.byRank.resize(n);
     ranks.groupStart.resize(n == 0 ? 1 : size_t(firstRank.back()) + 2);
     ranks.groupStart.back() = qsizetype(n);
-    forEachShare(shares, [&](size_t t) {
+    parallel.forEachShare(shares, [&](size_t t) {
         qsizetype r = firstRank[t];
         for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
             if (newRank[size_t(k)])
@@ -387,12 +384,12 @@ KeyRanks keyRanks(const QList<QString> &keys)
 // no smaller entry remains, the group comes out in the order it then stands in. So the group's
 // order is built by appending its entries in file order to a ring whose start moves on by one
 // for every smaller entry passed.
-std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
+std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const QList<QString> &keys,
                                          const std::function<void(qsizetype)> &atPass,
                                          qsizetype every, qsizetype rankBlocks)
 {
     const size_t n = size_t(keys.size());
-    KeyRanks ranks = keyRanks(keys);
+    KeyRanks ranks = keyRanks(parallel, keys);
     const qsizetype rankCount = qsizetype(ranks.groupStart.size()) - 1;
     std::vector<qsizetype> order = std::move(ranks.byRank);
     // Keys come out in ascending order, and distinct keys leave nothing more to work out.
@@ -403,14 +400,14 @@ std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
         std::vector<qsizetype> before(n);
         // Blocks of whole groups, of about as many entries each.
         if (rankBlocks == 0)
-            rankBlocks = qsizetype(n) < PARALLEL_ENTRIES ? 1 : qsizetype(KEY_BUCKETS);
+            rankBlocks = qsizetype(n) < parallel.sizes().entries ? 1 : qsizetype(KEY_BUCKETS);
         std::vector<qsizetype> blockRank;
         for (qsizetype b = 0; b <= rankBlocks; ++b) {
             const qsizetype entries = qsizetype(n) * b / rankBlocks;
             blockRank.push_back(std::lower_bound(groupStart.begin(), groupStart.end(), entries) -
                                 groupStart.begin());
         }
-        forEachShare(blockRank, [&](size_t b) {
+        parallel.forEachShare(blockRank, [&](size_t b) {
             orderGroups(ranks.rank, groupStart, byRank, blockRank[b], blockRank[b + 1], before,
                         order);
         });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
-#include "netconv/netlist/shares.h"
+#include "netconv/parallel/memory.h"
+#include "netconv/parallel/shares.h"
 
 #include <QList>
 #include <QString>
@@ -18,9 +18,10 @@ namespace netconv
 // and element ordering goes through here. Returns the permutation: result[k] is the original
 // index of the entry that ends at position k. `atPass`, when given, is called for every pass i
 // with i mod `every` = 0, in order, once the order is known: where the loop reports its progress.
-// The groups of equal keys are ordered in `rankBlocks` blocks side by side (0: as many as the
-// size asks for); the order is the same for any number.
-std::vector<qsizetype> exchangeSortOrder(const QList<QString> &keys,
+// The keys are ranked, and the groups of equal keys ordered in `rankBlocks` blocks, side by side
+// from `parallel`'s entry share size on (rankBlocks 0: as many as the size asks for); the order is
+// the same for any number.
+std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const QList<QString> &keys,
                                          const std::function<void(qsizetype)> &atPass = {},
                                          qsizetype every = 1, qsizetype rankBlocks = 0);
 
@@ -33,18 +34,18 @@ struct KeyRanks {
     std::vector<qsizetype> byRank;
     std::vector<qsizetype> groupStart;
 };
-KeyRanks keyRanks(const QList<QString> &keys);
+KeyRanks keyRanks(const Parallel &parallel, const QList<QString> &keys);
 
-// Puts `items` in the order of a permutation from exchangeSortOrder. Each item is moved once,
-// into a table of its new places, in shares side by side: a move in place along the
+// Puts `items` (nets) in the order of a permutation from exchangeSortOrder. Each item is moved
+// once, into a table of its new places, in shares side by side: a move in place along the
 // permutation's cycles would wait for every item in turn. The items' own texts are not copied.
-template <typename T> void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
+template <typename T>
+void applyOrder(const Parallel &parallel, QList<T> &items, const std::vector<qsizetype> &order)
 {
-    QList<T> ordered;
-    resizeOnHugePages(ordered, items.size());
+    QList<T> ordered = tableOnHugePages<QList<T>>(items.size());
     T *const from = items.data();
     T *const to = ordered.data();
-    inShares(items.size(), [&](qsizetype first, qsizetype last) {
+    parallel.inShares(parallel.netShares(items.size()), [&](qsizetype first, qsizetype last) {
         for (qsizetype k = first; k < last; ++k) {
             if (k + 8 < last)
                 prefetch(from + order[size_t(k + 8)]);

@@ -1,8 +1,7 @@
 #include "netconv/netlist/lines.h"
 
-#include "netconv/files/files.h"
 #include "netconv/netlist/reading.h"
-#include "netconv/netlist/shares.h"
+#include "netconv/parallel/memory.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,8 +39,7 @@ LineTable LineTable::withRoom(qsizetype size)
 
 void LineTable::setLineCount(qsizetype count)
 {
-    m_lines.clear();
-    resizeOnHugePages(m_lines, count);
+    m_lines = tableOnHugePages<std::vector<Line>>(count);
 }
 
 QStringList LineTable::toStringList() const

@@ -19,7 +19,7 @@ public:
     static LineTable split(QString text);
     // A table whose reader writes the text itself: room for `size` characters at writableText(),
     // then room for `count` lines, each set once it is written there (from several threads, each
-    // its own lines), and the text ended where the lines end.
+    // its own lines), and the text ended where the lines end. The lines so far are dropped.
     static LineTable withRoom(qsizetype size);
     void setLineCount(qsizetype count);
     void setLine(qsizetype i, qsizetype start, qsizetype size)

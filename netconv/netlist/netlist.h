@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netconv/parallel/memory.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,15 +82,6 @@ inline bool operator==(const NetElement &a, const NetElement &b)
     return ElementView(a) == ElementView(b);
 }
 
-// A hint that `address` will be read soon, for loops that visit memory in an order far from the
-// one it was written in.
-inline void prefetch([[maybe_unused]] const void *address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#endif
-}
-
 // The elements of one net. A board has millions of them, so a list keeps its elements' texts
 // side by side in one text, REF-PIN as the source shape writes them (a malformed element's own
 // text), and each element as its place in that text. Ordering an element list moves only the
@@ -126,8 +119,12 @@ public:
     // included, "" has none), each at its first "-", malformed without one.
     void appendSourceText(QStringView text);
     // Puts the elements from `first` in the order `order` gives: order[k] is the index, counted
-    // from `first`, of the element that ends at first + k.
+    // from `first`, of the element that ends at first + k. Orderings of parts of one list side by
+    // side need ownEntries() first.
     void reorder(qsizetype first, const std::vector<qsizetype> &order);
+    // Makes the places the list's own, no longer shared with a copy of it, so that reorder()
+    // changes them where they are.
+    void ownEntries() { m_entries.detach(); }
 
     class const_iterator
     {

@@ -1,10 +1,8 @@
 #include "netconv/netlist/ordering.h"
 
 #include "netconv/display/display.h"
-#include "netconv/files/files.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
-#include "netconv/netlist/shares.h"
 
 #include <cmath>
 #include <iterator>
@@ -26,7 +24,7 @@ QString repeatListMessage(const QString &heading, const QStringList &entries)
     return text;
 }
 
-void SORT_N_A(Display &display, NetTable &RAW_NETS)
+void SORT_N_A(Display &display, const Parallel &parallel, NetTable &RAW_NETS)
 {
     const qsizetype U = RAW_NETS.size() - 1;
     if (U < 0)
@@ -37,22 +35,23 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
     // keys are written side by side in one buffer, share by share. Nothing changes either while
     // the keys are read.
     const NET_REC *const nets = RAW_NETS.constData();
-    const std::vector<qsizetype> starts = netShares(RAW_NETS.size());
+    const std::vector<qsizetype> starts = parallel.netShares(RAW_NETS.size());
     std::vector<qsizetype> room(starts.size(), 0);
-    forEachShare(starts, [&](size_t t) {
+    parallel.forEachShare(starts, [&](size_t t) {
+        qsizetype own = 0;
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
             if (!isOwnKey(nets[i].NET_LABEL))
-                room[t + 1] += nets[i].NET_LABEL.size() + KEY_GROWTH;
+                own += nets[i].NET_LABEL.size() + KEY_GROWTH;
         }
+        room[t + 1] = own;
     });
     std::partial_sum(room.begin(), room.end(), room.begin());
     QString written(room.back(), Qt::Uninitialized);
     adviseHugePages(written.data(), written.size() * qsizetype(sizeof(QChar)));
     QChar *const buffer = written.data();
-    QList<QString> keys;
-    resizeOnHugePages(keys, RAW_NETS.size());
+    QList<QString> keys = tableOnHugePages<QList<QString>>(RAW_NETS.size());
     QString *const key = keys.data();
-    forEachShare(starts, [&](size_t t) {
+    parallel.forEachShare(starts, [&](size_t t) {
         QChar *to = buffer + room[t];
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
             const QString &label = nets[i].NET_LABEL;
@@ -73,10 +72,10 @@ void SORT_N_A(Display &display, NetTable &RAW_NETS)
             display.pump();
         };
     }
-    std::vector<qsizetype> order = exchangeSortOrder(keys, progress, step);
+    std::vector<qsizetype> order = exchangeSortOrder(parallel, keys, progress, step);
     keys = QList<QString>();
     written = QString();
-    applyOrder(RAW_NETS, order);
+    applyOrder(parallel, RAW_NETS, order);
 }
 
 void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG)

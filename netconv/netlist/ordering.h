@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 
 namespace netconv
 {
@@ -8,7 +9,7 @@ namespace netconv
 class Display;
 
 // Orders RAW_NETS by label key through the sorting phase of the progress bar.
-void SORT_N_A(Display &display, NetTable &RAW_NETS);
+void SORT_N_A(Display &display, const Parallel &parallel, NetTable &RAW_NETS);
 
 // Merges neighbouring records with equal labels into JOINED_NETS and reports the repeated labels
 // on the window, in a message and in ERR_LOG. The records move into the merged nets, so a caller

@@ -1,12 +1,9 @@
 #include "netconv/netlist/parsing.h"
 
 #include "netconv/display/display.h"
-#include "netconv/files/files.h"
 #include "netconv/netlist/lines.h"
-#include "netconv/netlist/shares.h"
 
 #include <algorithm>
-#include <future>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -165,13 +162,13 @@ QChar *writePlainCleaned(QStringView line, QChar *to)
 
 } // namespace
 
-LineKinds classifyLines(LineTable &wk)
+LineKinds classifyLines(const Parallel &parallel, LineTable &wk)
 {
     // The lines are told apart in shares, a "$" line cleaned where it stands.
     LineKinds kinds;
     kinds.of.resize(size_t(wk.size()));
     unsigned char *const of = kinds.of.data();
-    inShares(wk.size(), [&](qsizetype from, qsizetype to) {
+    parallel.inShares(parallel.netShares(wk.size()), [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             if (wk[i].contains(u'$')) {
                 wk.replace(i, cleanLine(wk[i].toString()));
@@ -186,7 +183,8 @@ LineKinds classifyLines(LineTable &wk)
     return kinds;
 }
 
-ReadRecords buildRecords(LineTable &wk, const LineKinds &kinds, qsizetype heads, NetTable &RAW_NETS)
+ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKinds &kinds,
+                         qsizetype heads, NetTable &RAW_NETS)
 {
     // The records are written over the lines they are read from, each after the one before it:
     // cleaning never lengthens a line, and what a record keeps never passes the line being read.
@@ -206,8 +204,8 @@ ReadRecords buildRecords(LineTable &wk, const LineKinds &kinds, qsizetype heads,
         QChar *end = nullptr; // past its last record's elements
         ReadRecords read;
     };
-    const std::vector<qsizetype> starts = netShares(heads);
-    std::vector<Share> shares(starts.size() - 1);
+    const std::vector<qsizetype> starts = parallel.netShares(heads);
+    PerShare<Share> shares(starts.size() - 1);
     // Each share's first record, found in one pass over the lines.
     size_t next = 0;
     for (qsizetype i = 0, record = 0; i < wk.size() && next < shares.size(); ++i) {
@@ -219,9 +217,9 @@ ReadRecords buildRecords(LineTable &wk, const LineKinds &kinds, qsizetype heads,
     }
     // Where each record's elements stand in the lines' text, which the element lists then share.
     std::vector<std::pair<qsizetype, qsizetype>> spans(static_cast<size_t>(heads));
-    resizeOnHugePages(RAW_NETS, heads);
+    RAW_NETS = tableOnHugePages<NetTable>(heads);
     NET_REC *const records = RAW_NETS.data();
-    forEachShare(starts, [&](size_t t) {
+    parallel.forEachShare(starts, [&](size_t t) {
         Share &share = shares[t];
         const qsizetype last = t + 1 < shares.size() ? shares[t + 1].firstLine : wk.size();
         QChar *to = base + wk.start(share.firstLine);
@@ -278,10 +276,11 @@ ReadRecords buildRecords(LineTable &wk, const LineKinds &kinds, qsizetype heads,
 
     ReadRecords read;
     qsizetype longSize = 0;
-    for (const Share &share : shares)
-        longSize += share.read.longLabels.size();
+    for (size_t t = 0; t < shares.size(); ++t)
+        longSize += shares[t].read.longLabels.size();
     read.longLabels.reserve(longSize);
-    for (const Share &share : shares) {
+    for (size_t t = 0; t < shares.size(); ++t) {
+        const Share &share = shares[t];
         read.longLabels += share.read.longLabels;
         read.dropped += share.read.dropped;
         read.markedHeads += share.read.markedHeads;
@@ -295,18 +294,19 @@ ReadRecords buildRecords(LineTable &wk, const LineKinds &kinds, qsizetype heads,
     QString all = wk.takeText();
     unread.emplace_back(used + 1, all.size());
     QChar *const text = all.data();
-    std::future<void> released = started([text, &unread] {
+    Tasks released(parallel.workers());
+    released.start([text, &unread] {
         for (const auto &[from, to] : unread)
             releasePages(text + from, (to - from) * qsizetype(sizeof(QChar)));
     });
     all.truncate(used);
     for (qsizetype j = 0; j < heads; ++j)
         records[j].NODE_LIST = NodeList::holding(all, spans[size_t(j)].second);
-    inShares(heads, [records, &spans](qsizetype from, qsizetype to) {
+    parallel.inShares(starts, [records, &spans](qsizetype from, qsizetype to) {
         for (qsizetype j = from; j < to; ++j)
             records[j].NODE_LIST.readEntries(spans[size_t(j)].first, spans[size_t(j)].second);
     });
-    released.get();
+    released.wait();
     return read;
 }
 
@@ -345,11 +345,12 @@ StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NET
     return StageResult::Ok;
 }
 
-StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString &ERR_LOG)
+StageResult INPUT_N(Display &display, const Parallel &parallel, LineTable &wk, NetTable &RAW_NETS,
+                    QString &ERR_LOG)
 {
     // The heads are counted as the lines are read, and the records built after them, so the
     // display shows every head before any mark, and no record is built for a file that fails.
-    const LineKinds kinds = classifyLines(wk);
+    const LineKinds kinds = classifyLines(parallel, wk);
     qsizetype heads = 0;
     for (qsizetype i = 0; i < wk.size(); ++i) {
         display.showStep(Step::Records, i, wk.size());
@@ -363,7 +364,7 @@ StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString
     }
     if (heads == 0)
         return readError(display);
-    ReadRecords read = buildRecords(wk, kinds, heads, RAW_NETS);
+    ReadRecords read = buildRecords(parallel, wk, kinds, heads, RAW_NETS);
     return reportRecords(display, read, RAW_NETS, ERR_LOG);
 }
 

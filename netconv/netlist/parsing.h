@@ -2,6 +2,7 @@
 
 #include "netconv/netlist/lines.h"
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 
 #include <utility>
 #include <vector>
@@ -48,13 +49,14 @@ struct ReadRecords {
 };
 
 // The steps of INPUT_N. classifyLines tells the lines of wk apart, cleaning the lines with "$"
-// in wk. buildRecords fills RAW_NETS (empty) with the `heads` records that the kinds give, each
+// in wk. buildRecords replaces RAW_NETS with the `heads` records that the kinds give, each
 // label cut at its "&", and uses wk up: the records are written over its text. reportRecords
 // shows the marks, asks the join question (a "no" gives the marked labels back), and shows the
 // long labels and the dropped texts, which start ERR_LOG with their section.
-LineKinds classifyLines(LineTable &wk);
-ReadRecords buildRecords(LineTable &wk, const LineKinds &kinds, qsizetype heads,
-                         NetTable &RAW_NETS);
+// Both work in net shares.
+LineKinds classifyLines(const Parallel &parallel, LineTable &wk);
+ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKinds &kinds,
+                         qsizetype heads, NetTable &RAW_NETS);
 StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NETS,
                           QString &ERR_LOG);
 
@@ -62,7 +64,8 @@ StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NET
 // Label16, and asks whether marked labels are to be joined. A record is a line with a ";" and
 // the lines after it up to the next one, cleaned and joined. Records that hold text after a
 // second ";" are reported, and start ERR_LOG with their section. wk is used up: the records are
-// written over its text.
-StageResult INPUT_N(Display &display, LineTable &wk, NetTable &RAW_NETS, QString &ERR_LOG);
+// written over its text. Once the records are read, RAW_NETS holds them alone, whatever it held.
+StageResult INPUT_N(Display &display, const Parallel &parallel, LineTable &wk, NetTable &RAW_NETS,
+                    QString &ERR_LOG);
 
 } // namespace netconv

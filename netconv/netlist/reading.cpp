@@ -4,11 +4,9 @@
 #include "netconv/files/files.h"
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/readable_path.h"
-#include "netconv/netlist/shares.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 namespace netconv
@@ -16,7 +14,7 @@ namespace netconv
 
 using namespace Qt::StringLiterals;
 
-LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok)
+LineTable decodeCp932Lines(const Parallel &parallel, QByteArrayView bytes, bool *ok)
 {
     // CR and LF never occur inside a CP932 character, so the lines decode one by one, as the
     // whole would. The bytes are decoded in shares that start after an LF, each into the text
@@ -27,7 +25,7 @@ LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok)
     const Cp932Codec &codec = cp932();
     LineTable lines = LineTable::withRoom(bytes.size());
     char16_t *const begin = reinterpret_cast<char16_t *>(lines.writableText());
-    std::vector<qsizetype> starts = netShares(bytes.size());
+    std::vector<qsizetype> starts = parallel.byteShares(bytes.size());
     for (size_t t = 1; t + 1 < starts.size(); ++t) {
         const qsizetype lf = bytes.indexOf('\n', std::max(starts[t] - 1, starts[t - 1]));
         starts[t] = lf < 0 ? bytes.size() : lf + 1;
@@ -37,8 +35,8 @@ LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok)
         qsizetype end = 0;
         bool ok = true;
     };
-    std::vector<Share> shares(starts.size() - 1);
-    forEachShare(starts, [&](size_t t) {
+    PerShare<Share> shares(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
         Share &share = shares[t];
         char16_t *out = begin + starts[t];
         forEachLine(bytes.sliced(starts[t], starts[t + 1] - starts[t]), [&](QByteArrayView line) {
@@ -58,7 +56,7 @@ LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok)
             end = shares[t].end;
     }
     lines.setLineCount(firstLine.back());
-    forEachShare(starts, [&](size_t t) {
+    parallel.forEachShare(starts, [&](size_t t) {
         qsizetype i = firstLine[t];
         for (const auto &[start, size] : shares[t].lines)
             lines.setLine(i++, start, size);
@@ -68,11 +66,11 @@ LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok)
     return lines;
 }
 
-DecodedLines decodeSourceLines(const QByteArray &bytes)
+DecodedLines decodeSourceLines(const Parallel &parallel, const QByteArray &bytes)
 {
     DecodedLines result;
     bool ok = false;
-    result.lines = decodeCp932Lines(bytes, &ok);
+    result.lines = decodeCp932Lines(parallel, bytes, &ok);
     if (ok) {
         result.lines.removeEmpty();
         return result;
@@ -94,18 +92,18 @@ DecodedLines decodeSourceLines(const QByteArray &bytes)
     return result;
 }
 
-StageResult READIN(Display &display, const QString &SE, LineTable &wk, const SourceDecoder &decode,
-                   const FileContent *content)
+StageResult READIN(Display &display, const Parallel &parallel, const QString &SE, LineTable &wk,
+                   const SourceDecoder &decode, const FileContent *content)
 {
     const QString shownPath = readablePath(SE);
     display.setText(Element::Label1, shownPath + QStringLiteral(" 読み込み中"));
     display.pump();
 
-    const InParts sideBySide = [](qsizetype parts, const std::function<void(qsizetype)> &part) {
-        std::vector<qsizetype> starts(static_cast<size_t>(parts) + 1);
-        std::iota(starts.begin(), starts.end(), 0);
-        forEachShare(starts, [&](size_t k) { part(qsizetype(k)); });
-    };
+    const PartReading sideBySide{
+        [&parallel](qsizetype parts, const std::function<void(qsizetype)> &part) {
+            parallel.forEach(parts, [&](size_t k) { part(qsizetype(k)); });
+        },
+        parallel.sizes().bytes};
     const FileContent file = content ? *content : readWholeFile(SE, sideBySide);
     if (!file.opened) {
         display.message(
@@ -125,7 +123,8 @@ StageResult READIN(Display &display, const QString &SE, LineTable &wk, const Sou
             shownPath, cp932UnavailableMessage()));
         return StageResult::Err;
     }
-    return decode ? decode(display, SE, bytes, wk) : decodeCp932Source(display, SE, bytes, wk);
+    return decode ? decode(display, SE, bytes, wk)
+                  : decodeCp932Source(display, parallel, SE, bytes, wk);
 }
 
 QString notCp932Message(const QString &SE, qsizetype line)
@@ -134,10 +133,10 @@ QString notCp932Message(const QString &SE, qsizetype line)
         .arg(readablePath(SE), QString::number(line));
 }
 
-StageResult decodeCp932Source(Display &display, const QString &SE, const QByteArray &bytes,
-                              LineTable &wk)
+StageResult decodeCp932Source(Display &display, const Parallel &parallel, const QString &SE,
+                              const QByteArray &bytes, LineTable &wk)
 {
-    DecodedLines decoded = decodeSourceLines(bytes);
+    DecodedLines decoded = decodeSourceLines(parallel, bytes);
     if (decoded.failedLine) {
         display.message(notCp932Message(SE, *decoded.failedLine));
         return StageResult::Err;

@@ -3,6 +3,7 @@
 #include "netconv/files/files.h"
 #include "netconv/netlist/lines.h"
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -69,8 +70,8 @@ template <typename Text, typename F> void forEachLine(const Text &text, F f)
 }
 
 // Every line of CP932 bytes, in file order, as forEachLine finds them; `ok` is cleared when a
-// byte does not decode (or CP932 cannot be read here).
-LineTable decodeCp932Lines(QByteArrayView bytes, bool *ok);
+// byte does not decode (or CP932 cannot be read here). Bytes are decoded in byte shares.
+LineTable decodeCp932Lines(const Parallel &parallel, QByteArrayView bytes, bool *ok);
 
 // The non-empty lines of CP932 bytes, in file order. A line ends at CR LF, at a lone CR or at a
 // lone LF. When the bytes do not decode, `failedLine` is the 1-based number of the first line
@@ -79,7 +80,7 @@ struct DecodedLines {
     LineTable lines;
     std::optional<qsizetype> failedLine;
 };
-DecodedLines decodeSourceLines(const QByteArray &bytes);
+DecodedLines decodeSourceLines(const Parallel &parallel, const QByteArray &bytes);
 
 // Turns the bytes of the source at SE into wk, or shows its own message naming SE and fails.
 using SourceDecoder = std::function<StageResult(Display &display, const QString &SE,
@@ -87,13 +88,14 @@ using SourceDecoder = std::function<StageResult(Display &display, const QString 
 // The message for CP932 bytes that do not decode at the 1-based `line` of SE.
 QString notCp932Message(const QString &SE, qsizetype line);
 // The non-empty lines of CP932 bytes; refuses bytes that do not decode, naming the line.
-StageResult decodeCp932Source(Display &display, const QString &SE, const QByteArray &bytes,
-                              LineTable &wk);
+StageResult decodeCp932Source(Display &display, const Parallel &parallel, const QString &SE,
+                              const QByteArray &bytes, LineTable &wk);
 
-// Reads the source file at SE into wk, decoded by `decode` (CP932 when none is given). A file
-// that cannot be read or decoded is reported with its path and reason and fails the run;
-// nothing has been written then.
-StageResult READIN(Display &display, const QString &SE, LineTable &wk,
+// Reads the source file at SE into wk, decoded by `decode` (CP932 when none is given); a file of
+// `parallel`'s share size in bytes or more is read in parts side by side. A file that cannot be
+// read or decoded is reported with its path and reason and fails the run; nothing has been
+// written then.
+StageResult READIN(Display &display, const Parallel &parallel, const QString &SE, LineTable &wk,
                    const SourceDecoder &decode = {}, const FileContent *content = nullptr);
 
 // Lists wk in List1 through the reading phase of the progress bar; fails when wk is empty.

@@ -21,8 +21,10 @@
 namespace netconv
 {
 
-Converter::Converter(Host &host, const TargetFormat &format, QStringView separators)
-    : m_display(host), m_format(format), m_separators(separators.toString())
+Converter::Converter(Host &host, const TargetFormat &format, QStringView separators,
+                     const ParallelSettings &parallel)
+    : m_display(host), m_workers(parallel.threads), m_parallel(m_workers, parallel.sizes),
+      m_format(format), m_separators(separators.toString())
 {
 }
 
@@ -180,9 +182,10 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
 
     const FileContent *given = SE == u"-" && m_standardInput ? &*m_standardInput : nullptr;
     SourceFacts facts;
-    const StageResult read = READ_SOURCE(
-        d, SE, m_options, {m_format.names, m_format.sourceShapeNames, m_format.holdsPinlessNets},
-        given, m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG, facts);
+    const StageResult read =
+        READ_SOURCE(d, m_parallel, SE, m_options,
+                    {m_format.names, m_format.sourceShapeNames, m_format.holdsPinlessNets}, given,
+                    m_state.RAW_NETS, m_state.JOINED_NETS, m_state.ERR_LOG, facts);
     if (facts.decoded) {
         outcome.sourceFormat = sourceKindName(facts.kind);
         outcome.encoding = facts.encoding;
@@ -206,13 +209,13 @@ void Converter::run(const QString &SE, RunOutcome &outcome)
     if (m_verify) {
         readBack = [&](const QString &writtenPath) {
             const QString difference =
-                readBackDifference(writtenPath, m_format, m_state.JOINED_NETS, empty);
+                readBackDifference(m_parallel, writtenPath, m_format, m_state.JOINED_NETS, empty);
             outcome.verified = difference.isEmpty();
             return difference;
         };
     }
-    if (m_format.write(d, OutputTarget(m_state.OUT_PATH, m_dryRun, readBack), m_state.JOINED_NETS,
-                       empty) == StageResult::Err)
+    if (m_format.write(d, m_parallel, OutputTarget(m_state.OUT_PATH, m_dryRun, readBack),
+                       m_state.JOINED_NETS, empty) == StageResult::Err)
         return;
     outcome.outputPath = m_state.OUT_PATH;
 

@@ -3,6 +3,7 @@
 #include "netconv/display/display.h"
 #include "netconv/files/files.h"
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 #include "netconv/run/formats.h"
 #include "netconv/sources/stages.h"
 
@@ -38,11 +39,13 @@ struct OutputPlacement {
     bool logBesideSource = false;
 };
 
-// Owns the display model and the run state, and drives one conversion after another.
+// Owns the display model, the run state and the threads its runs share their work among, and
+// drives one conversion after another.
 class Converter
 {
 public:
-    Converter(Host &host, const TargetFormat &format, QStringView separators = pathSeparators());
+    Converter(Host &host, const TargetFormat &format, QStringView separators = pathSeparators(),
+              const ParallelSettings &parallel = defaultParallelSettings());
 
     Display &display() { return m_display; }
     const Display &display() const { return m_display; }
@@ -103,6 +106,8 @@ private:
     bool writeProblemLog(const QString &SE, const QString &logPath);
 
     Display m_display;
+    Workers m_workers;
+    Parallel m_parallel;
     RunState m_state;
     const TargetFormat &m_format;
     QString m_separators;

@@ -2,6 +2,7 @@
 
 #include "netconv/files/atomic_file.h"
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 #include "netconv/sources/names.h"
 #include "netconv/writers/output_file.h"
 
@@ -13,8 +14,8 @@ namespace netconv
 
 class Display;
 
-using WriterFunction = StageResult (*)(Display &, const OutputTarget &SE, const NetTable &,
-                                       EmptyNets empty);
+using WriterFunction = StageResult (*)(Display &, const Parallel &, const OutputTarget &SE,
+                                       const NetTable &, EmptyNets empty);
 
 // One row of the target format table: the program name that selects it, the name shown under
 // "Out-Ｆormat", the suffix of the output file, its writer, what its names cannot hold (names

@@ -29,12 +29,12 @@ protected:
 };
 
 // The nets of the file as the reader of `kind` reads them, or the reason it cannot be read.
-QString readNets(const QString &path, SourceKind kind, NetTable &nets)
+QString readNets(const Parallel &parallel, const QString &path, SourceKind kind, NetTable &nets)
 {
     const FileContent content = readWholeFile(path);
     if (!content.error.isEmpty())
         return content.error;
-    DecodedSource decoded = decodeSource(content.bytes, EncodingChoice::Cp932);
+    DecodedSource decoded = decodeSource(parallel, content.bytes, EncodingChoice::Cp932);
     if (!decoded.text)
         return decodeFaultMessage(decoded.fault, path, decoded.faultLine, decoded.named);
     if (const SourceReader reader = readerFor(kind)) {
@@ -49,7 +49,7 @@ QString readNets(const QString &path, SourceKind kind, NetTable &nets)
     LineTable wk = std::move(decoded.text->lines);
     wk.removeEmpty();
     QString log;
-    if (INPUT_N(display, wk, nets, log) == StageResult::Err)
+    if (INPUT_N(display, parallel, wk, nets, log) == StageResult::Err)
         return host.messages().value(0);
     return {};
 }
@@ -101,11 +101,11 @@ void joinMarkedReferences(NetTable &nets, const NetTable &written, QChar mark)
 
 } // namespace
 
-QString readBackDifference(const QString &writtenPath, const TargetFormat &format,
-                           const NetTable &written, EmptyNets empty)
+QString readBackDifference(const Parallel &parallel, const QString &writtenPath,
+                           const TargetFormat &format, const NetTable &written, EmptyNets empty)
 {
     NetTable read;
-    const QString unread = readNets(writtenPath, format.readBy, read);
+    const QString unread = readNets(parallel, writtenPath, format.readBy, read);
     if (!unread.isEmpty())
         return QStringLiteral("書き込んだ出力を%1として読み戻せません: %2")
             .arg(sourceKindTitle(format.readBy), unread);
@@ -116,9 +116,9 @@ QString readBackDifference(const QString &writtenPath, const TargetFormat &forma
     if (!pinlessWritten && !std::all_of(written.cbegin(), written.cend(), hasElements)) {
         NetTable expected;
         std::copy_if(written.cbegin(), written.cend(), std::back_inserter(expected), hasElements);
-        comparison = compareNetlists(expected, read);
+        comparison = compareNetlists(parallel, expected, read);
     } else {
-        comparison = compareNetlists(written, read);
+        comparison = compareNetlists(parallel, written, read);
     }
     if (comparison.same(false))
         return {};

@@ -185,21 +185,22 @@ DecodedSource decodeUnmarkedUtf16(QByteArrayView bytes)
     return decodeUtf16(bytes, zeroHigh[0] >= zeroHigh[1]);
 }
 
-DecodedSource decodeCp932Bytes(QByteArrayView bytes)
+DecodedSource decodeCp932Bytes(const Parallel &parallel, QByteArrayView bytes)
 {
     bool ok = false;
-    LineTable lines = decodeCp932Lines(bytes, &ok);
+    LineTable lines = decodeCp932Lines(parallel, bytes, &ok);
     if (ok) {
         DecodedSource result;
         result.text = SourceText{Encoding::Cp932, std::move(lines), QString()};
         return result;
     }
-    return fault(DecodeFault::NotCp932, *decodeSourceLines(bytes.toByteArray()).failedLine);
+    return fault(DecodeFault::NotCp932,
+                 *decodeSourceLines(parallel, bytes.toByteArray()).failedLine);
 }
 
 } // namespace
 
-DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
+DecodedSource decodeSource(const Parallel &parallel, const QByteArray &bytes, EncodingChoice choice)
 {
     if (choice.kind == EncodingChoice::Named)
         return decodeNamed(bytes, choice.name);
@@ -217,7 +218,7 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
     const bool bom = bytes.startsWith(UTF8_BOM);
     switch (choice.kind) {
     case EncodingChoice::Cp932:
-        return decodeCp932Bytes(bytes);
+        return decodeCp932Bytes(parallel, bytes);
     case EncodingChoice::Utf8:
         return decodeUtf8(QByteArrayView(bytes).sliced(bom ? UTF8_BOM.size() : 0));
     case EncodingChoice::Auto:
@@ -232,7 +233,7 @@ DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice)
         if (const std::optional<QString> text = strictUtf8(bytes))
             return decoded(Encoding::Utf8, *text);
     }
-    return decodeCp932Bytes(bytes);
+    return decodeCp932Bytes(parallel, bytes);
 }
 
 QString encodingName(const SourceText &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/lines.h"
+#include "netconv/parallel/shares.h"
 #include "netconv/sources/kinds.h"
 
 #include <QByteArray>
@@ -35,8 +36,9 @@ struct DecodedSource {
 // bytes that are strict UTF-8 holding at least one multi-byte sequence, UTF-8; all else is
 // CP932. Any source not read as UTF-16 that holds a NUL byte is refused. A byte-order mark is
 // never part of the first line. A Named encoding is decoded by Qt's converter, which may read NUL
-// bytes (UTF-16, UTF-32) but a NUL character is refused.
-DecodedSource decodeSource(const QByteArray &bytes, EncodingChoice choice);
+// bytes (UTF-16, UTF-32) but a NUL character is refused. CP932 is decoded in byte shares.
+DecodedSource decodeSource(const Parallel &parallel, const QByteArray &bytes,
+                           EncodingChoice choice);
 
 // The message for a fault, naming the file and the line (and for NotNamed the encoding).
 QString decodeFaultMessage(DecodeFault fault, const QString &SE, qsizetype line,

@@ -3,7 +3,6 @@
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/netlist/ordering.h"
-#include "netconv/netlist/shares.h"
 
 #include <QHash>
 #include <algorithm>
@@ -258,9 +257,10 @@ namespace
 // not join, no two nets share a name and none lacks one), the references that hold the pin
 // mark, first seen first; nothing when some name changes. Most boards change nothing, so a large
 // one is looked through in shares.
-std::optional<QStringList> whenAllNamesStay(const NetTable &nets, const Syntax &netNames,
-                                            const Syntax &references, const Syntax &pins,
-                                            QChar pinMark, bool sameNameJoins, bool emptyNameStays)
+std::optional<QStringList> whenAllNamesStay(const Parallel &parallel, const NetTable &nets,
+                                            const Syntax &netNames, const Syntax &references,
+                                            const Syntax &pins, QChar pinMark, bool sameNameJoins,
+                                            bool emptyNameStays)
 {
     if (!emptyNameStays) {
         for (const NET_REC &net : nets)
@@ -276,10 +276,11 @@ std::optional<QStringList> whenAllNamesStay(const NetTable &nets, const Syntax &
             labels.insert(net.NET_LABEL);
         }
     }
-    const std::vector<qsizetype> starts = netShares(nets.size());
-    std::vector<char> stay(starts.size() - 1, true);
-    std::vector<QStringList> marked(starts.size() - 1);
-    forEachShare(starts, [&](size_t t) {
+    const std::vector<qsizetype> starts = parallel.netShares(nets.size());
+    PerShare<char> stay(starts.size() - 1);
+    PerShare<QStringList> marked(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
+        stay[t] = true;
         QSet<QString> seen;
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
             const NET_REC &net = nets[i];
@@ -305,12 +306,14 @@ std::optional<QStringList> whenAllNamesStay(const NetTable &nets, const Syntax &
             }
         }
     });
-    if (std::find(stay.cbegin(), stay.cend(), false) != stay.cend())
-        return std::nullopt;
+    for (size_t t = 0; t < stay.size(); ++t) {
+        if (!stay[t])
+            return std::nullopt;
+    }
     QStringList ambiguous;
     QSet<QString> seen;
-    for (const QStringList &share : marked) {
-        for (const QString &reference : share) {
+    for (size_t t = 0; t < marked.size(); ++t) {
+        for (const QString &reference : std::as_const(marked[t])) {
             if (!seen.contains(reference)) {
                 seen.insert(reference);
                 ambiguous.append(reference);
@@ -343,7 +346,8 @@ QStringList ambiguousReferences(const NetTable &nets, QChar pinMark)
 
 } // namespace
 
-NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins)
+NamedNets nameForTarget(const Parallel &parallel, NetTable nets, const NameRules &rules,
+                        bool sameNameJoins)
 {
     NamedNets result;
     const Syntax netNames(rules, rules.netBreaks, rules.reservedNetNames);
@@ -351,8 +355,8 @@ NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoin
     const Syntax referenceNames(rules, rules.partBreaks, {}, rules.pinMark);
     const Syntax pinNames(rules, rules.partBreaks + rules.pinBreaks);
     if (std::optional<QStringList> ambiguous =
-            whenAllNamesStay(nets, netNames, referenceNames, pinNames, rules.pinMark, sameNameJoins,
-                             sameNameJoins && rules.emptyNetName)) {
+            whenAllNamesStay(parallel, nets, netNames, referenceNames, pinNames, rules.pinMark,
+                             sameNameJoins, sameNameJoins && rules.emptyNetName)) {
         result.ambiguousReferences = std::move(*ambiguous);
         result.nets = std::move(nets);
         return result;

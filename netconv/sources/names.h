@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netconv/parallel/shares.h"
 #include "netconv/sources/readers.h"
 
 #include <QSet>
@@ -51,7 +52,8 @@ QString cp932LookAlike(const QString &text);
 // net and whose empty label is a label) and the target carries an empty name. A malformed element
 // stays as it is: the run stops at it, naming its text. Nets whose names all stay are given back as
 // they came.
-NamedNets nameForTarget(NetTable nets, const NameRules &rules, bool sameNameJoins);
+NamedNets nameForTarget(const Parallel &parallel, NetTable nets, const NameRules &rules,
+                        bool sameNameJoins);
 
 // The message listing the changes, and the problem-log section that lists them all.
 // A text as a CP932 log can hold it: a character CP932 cannot carry is shown by its code point,

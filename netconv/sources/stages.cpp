@@ -12,11 +12,12 @@
 namespace netconv
 {
 
-SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput &input)
+SourceDecoder sourceDecoder(const Parallel &parallel, EncodingChoice choice, SourceKind from,
+                            SourceInput &input)
 {
-    return [choice, from, &input](Display &display, const QString &SE, const QByteArray &bytes,
-                                  LineTable &wk) {
-        DecodedSource decoded = decodeSource(bytes, choice);
+    return [&parallel, choice, from, &input](Display &display, const QString &SE,
+                                             const QByteArray &bytes, LineTable &wk) {
+        DecodedSource decoded = decodeSource(parallel, bytes, choice);
         if (!decoded.text) {
             display.message(
                 decodeFaultMessage(decoded.fault, SE, decoded.faultLine, decoded.named));
@@ -77,15 +78,17 @@ void leaveOutPinless(Display &display, const NameRules &rules, NetTable &nets, Q
 
 } // namespace
 
-void nameSourceShape(Display &display, NetTable &RAW_NETS, const NameRules &rules, QString &log)
+void nameSourceShape(Display &display, const Parallel &parallel, NetTable &RAW_NETS,
+                     const NameRules &rules, QString &log)
 {
-    NamedNets named = nameForTarget(std::move(RAW_NETS), rules, true);
+    NamedNets named = nameForTarget(parallel, std::move(RAW_NETS), rules, true);
     reportNames(display, rules, named, log);
     RAW_NETS = std::move(named.nets);
 }
 
-StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
-                      const NameRules &rules, bool pinlessHeld, NetTable &nets, QString &log)
+StageResult READ_NETS(Display &display, const Parallel &parallel, const QString &SE,
+                      const SourceInput &input, const NameRules &rules, bool pinlessHeld,
+                      NetTable &nets, QString &log)
 {
     ReadNets read;
     if (const SourceReader reader = readerFor(input.kind))
@@ -105,7 +108,7 @@ StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &in
         display.showNetsRead(n);
         display.pump();
     }
-    NamedNets named = nameForTarget(std::move(read.nets), rules, false);
+    NamedNets named = nameForTarget(parallel, std::move(read.nets), rules, false);
     reportNames(display, rules, named, log);
     // The same warning as for the source shape, about the names as they will be written.
     QString longLabels;
@@ -123,15 +126,16 @@ EmptyNets emptyNetsOf(SourceKind kind)
     return readsAsSourceShape(kind) ? EmptyNets::SourceRecords : EmptyNets::Pinless;
 }
 
-StageResult READ_SOURCE(Display &display, const QString &SE, const RunOptions &options,
-                        const SourceNaming &naming, const FileContent *given, NetTable &RAW_NETS,
-                        NetTable &JOINED_NETS, QString &ERR_LOG, SourceFacts &facts)
+StageResult READ_SOURCE(Display &display, const Parallel &parallel, const QString &SE,
+                        const RunOptions &options, const SourceNaming &naming,
+                        const FileContent *given, NetTable &RAW_NETS, NetTable &JOINED_NETS,
+                        QString &ERR_LOG, SourceFacts &facts)
 {
     Display &d = display;
     LineTable wk;
     SourceInput input;
-    if (READIN(d, SE, wk, sourceDecoder(options.encoding, options.from, input), given) ==
-        StageResult::Err)
+    if (READIN(d, parallel, SE, wk, sourceDecoder(parallel, options.encoding, options.from, input),
+               given) == StageResult::Err)
         return StageResult::Err;
     facts = {true, input.kind, encodingName(input.text)};
     if (DISP_WK_LI(d, wk) == StageResult::Err)
@@ -140,11 +144,11 @@ StageResult READ_SOURCE(Display &display, const QString &SE, const RunOptions &o
     // Name changes and ambiguous references are logged after the stages' own sections.
     QString namesLog;
     if (readsAsSourceShape(input.kind)) {
-        if (INPUT_N(d, wk, RAW_NETS, ERR_LOG) == StageResult::Err)
+        if (INPUT_N(d, parallel, wk, RAW_NETS, ERR_LOG) == StageResult::Err)
             return StageResult::Err;
-        nameSourceShape(d, RAW_NETS, naming.sourceShapeNames, namesLog);
-    } else if (READ_NETS(d, SE, input, naming.names, naming.pinlessHeld, RAW_NETS, namesLog) ==
-               StageResult::Err) {
+        nameSourceShape(d, parallel, RAW_NETS, naming.sourceShapeNames, namesLog);
+    } else if (READ_NETS(d, parallel, SE, input, naming.names, naming.pinlessHeld, RAW_NETS,
+                         namesLog) == StageResult::Err) {
         return StageResult::Err;
     }
     // Nothing reads the lines, the decoded source or the sorted records again: released (the
@@ -153,12 +157,12 @@ StageResult READ_SOURCE(Display &display, const QString &SE, const RunOptions &o
     // with RAW_NETS.
     wk = LineTable();
     input = SourceInput();
-    SORT_N_A(d, RAW_NETS);
+    SORT_N_A(d, parallel, RAW_NETS);
     SORT_JOIN(d, std::move(RAW_NETS), JOINED_NETS, ERR_LOG);
-    if (YOUSO1(d, JOINED_NETS) == StageResult::Err)
+    if (YOUSO1(d, parallel, JOINED_NETS) == StageResult::Err)
         return StageResult::Err;
-    YOUSO2(JOINED_NETS);
-    PINDABURI(d, JOINED_NETS, ERR_LOG, emptyNetsOf(facts.kind));
+    YOUSO2(parallel, JOINED_NETS);
+    PINDABURI(d, parallel, JOINED_NETS, ERR_LOG, emptyNetsOf(facts.kind));
     ERR_LOG += namesLog;
     return StageResult::Ok;
 }

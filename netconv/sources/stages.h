@@ -26,7 +26,8 @@ struct SourceInput {
 // A decoder for READIN: decodes the bytes as `choice` says, takes the kind `from` or, for Auto,
 // recognises it from the lines, and fills wk with the non-empty lines and `input`. Bytes that
 // are no text are refused with a message naming the file and line.
-SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput &input);
+SourceDecoder sourceDecoder(const Parallel &parallel, EncodingChoice choice, SourceKind from,
+                            SourceInput &input);
 
 // Reads the nets of an input that is not of the source shape, counting them in Label6 as
 // INPUT_N counts its records, and names them for the target: the changes and the references
@@ -34,13 +35,15 @@ SourceDecoder sourceDecoder(EncodingChoice choice, SourceKind from, SourceInput 
 // without pins are kept when the target holds such nets (`pinlessHeld`); otherwise they are
 // left out, neither counted nor named, and listed in a message and in `log` as not written.
 // Malformed input is shown with the file and line, and fails.
-StageResult READ_NETS(Display &display, const QString &SE, const SourceInput &input,
-                      const NameRules &rules, bool pinlessHeld, NetTable &nets, QString &log);
+StageResult READ_NETS(Display &display, const Parallel &parallel, const QString &SE,
+                      const SourceInput &input, const NameRules &rules, bool pinlessHeld,
+                      NetTable &nets, QString &log);
 
 // The records of the source shape named for the target as READ_NETS names nets, shown and
 // logged alike, except that repeated labels stay one label: what the target cannot carry
 // changes, the same way in every record of a label.
-void nameSourceShape(Display &display, NetTable &RAW_NETS, const NameRules &rules, QString &log);
+void nameSourceShape(Display &display, const Parallel &parallel, NetTable &RAW_NETS,
+                     const NameRules &rules, QString &log);
 
 // What READ_SOURCE found the source to be; `decoded` stays false when it could not be decoded.
 struct SourceFacts {
@@ -65,8 +68,9 @@ struct SourceNaming {
 // its lines listed, parsed or read by its kind's reader with names made writable as `naming` says,
 // the nets ordered and merged into JOINED_NETS and their elements ordered and checked, the
 // problems in ERR_LOG. A file that cannot be read is shown with its file and line, and fails.
-StageResult READ_SOURCE(Display &display, const QString &SE, const RunOptions &options,
-                        const SourceNaming &naming, const FileContent *given, NetTable &RAW_NETS,
-                        NetTable &JOINED_NETS, QString &ERR_LOG, SourceFacts &facts);
+StageResult READ_SOURCE(Display &display, const Parallel &parallel, const QString &SE,
+                        const RunOptions &options, const SourceNaming &naming,
+                        const FileContent *given, NetTable &RAW_NETS, NetTable &JOINED_NETS,
+                        QString &ERR_LOG, SourceFacts &facts);
 
 } // namespace netconv

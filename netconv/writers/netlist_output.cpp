@@ -3,12 +3,6 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/cp932.h"
 
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
-
 namespace netconv
 {
 
@@ -51,6 +45,17 @@ void NetLines::clear()
     m_nets.clear();
     m_byteSize = 0;
     m_unencodable = false;
+}
+
+NetBlocks netBlocksFor(const ShareSizes &sizes)
+{
+    NetBlocks blocks;
+    blocks.nets = std::max<qsizetype>(1, sizes.nets / 4);
+    blocks.ahead = 2 * MAX_SHARES;
+    blocks.elements = std::max<qsizetype>(1, sizes.entries / 4);
+    blocks.early = sizes.entries;
+    blocks.earlyBudget = 32 * sizes.entries;
+    return blocks;
 }
 
 NetlistOutput::NetlistOutput(Display &display, const OutputTarget &target)
@@ -106,8 +111,8 @@ void NetlistOutput::show(const NetTable &nets, qsizetype first, const NetLines &
     m_file.writeEncoded(lines.bytes(), lines.m_unencodable);
 }
 
-void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, LastLine last,
-                              const NetBlocks &split)
+void NetlistOutput::writeNets(const Parallel &parallel, const NetTable &nets,
+                              const FormatNet &format, LastLine last, const NetBlocks &split)
 {
     // Where each block starts, and the end of the nets.
     std::vector<qsizetype> starts{0};
@@ -159,86 +164,28 @@ void NetlistOutput::writeNets(const NetTable &nets, const FormatNet &format, Las
             lines = NetLines(keepText);
     };
 
-    // The blocks are formatted by threads made once for the file: the early blocks first, then
-    // the others, each at most `ahead` blocks before the one the display shows, so that a block
-    // of large nets is formatted while the display shows the blocks before it; the display, the
-    // counts and the file see the nets in order. All that the threads share is kept under one lock;
-    // each change wakes only a thread that it lets go on, as waking them all at every block costs
-    // more than formatting it.
-    std::mutex mutex;
-    std::condition_variable workFreed; // the formatting threads wait here
-    std::condition_variable blockDone; // the calling thread waits here
-    qsizetype next = 0;        // the place in `taken` of the block the next free thread takes
-    qsizetype allowed = ahead; // blocks before this one have a slot to be formatted in
-    std::vector<char> formatted(static_cast<size_t>(blocks), 0);
-    std::exception_ptr failure;
-    bool stop = false;
-    const auto mayTake = [&] {
-        return next < blocks && (next < earlyBlocks || taken[size_t(next)] < allowed);
+    // The early blocks are formatted first, then the others, each at most `ahead` blocks before
+    // the one the display shows, so that a block of large nets is formatted while the display
+    // shows the blocks before it; the display, the counts and the file see the nets in order. A
+    // block not taken by another thread when the display reaches it is formatted by this one.
+    Tasks formatting(parallel.workers());
+    std::vector<qsizetype> task(static_cast<size_t>(blocks), -1);
+    const auto startBlock = [&](qsizetype block) {
+        task[size_t(block)] = formatting.start([&formatBlock, block] { formatBlock(block); });
     };
-    const auto formatBlocks = [&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            workFreed.wait(lock, [&] { return stop || next >= blocks || mayTake(); });
-            if (stop || next >= blocks)
-                return;
-            const qsizetype block = taken[size_t(next++)];
-            lock.unlock();
-            std::exception_ptr failed;
-            try {
-                formatBlock(block);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            lock.lock();
-            if (failed)
-                failure = failed;
-            formatted[size_t(block)] = 1;
-            blockDone.notify_one();
-        }
+    for (qsizetype k = 0; k < earlyBlocks; ++k)
+        startBlock(taken[size_t(k)]);
+    qsizetype nextLate = earlyBlocks; // the place in `taken` of the next block to start
+    const auto startLate = [&](qsizetype before) {
+        for (; nextLate < blocks && taken[size_t(nextLate)] < before; ++nextLate)
+            startBlock(taken[size_t(nextLate)]);
     };
-    std::vector<std::thread> threads;
-    // The threads are stopped before the slots go, however this call ends.
-    const auto stopThreads = [&] {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        workFreed.notify_all();
-        for (std::thread &thread : threads)
-            thread.join();
-        threads.clear();
-    };
-    struct Stopper {
-        const decltype(stopThreads) &stopAll;
-        ~Stopper() { stopAll(); }
-    } stopper{stopThreads};
-    if (blocks > 1) {
-        // A process short of memory may get no thread: this one then formats every block.
-        try {
-            for (qsizetype t = 0; t < split.threads; ++t)
-                threads.emplace_back(formatBlocks);
-        } catch (const std::system_error &) {
-        }
-    }
+    startLate(ahead);
     for (qsizetype block = 0; block < blocks; ++block) {
-        if (threads.empty()) {
-            formatBlock(block);
-        } else {
-            std::unique_lock<std::mutex> lock(mutex);
-            blockDone.wait(lock, [&] { return formatted[size_t(block)] != 0; });
-            if (failure)
-                std::rethrow_exception(failure);
-        }
+        formatting.wait(task[size_t(block)]);
         showBlock(block);
-        if (!threads.empty()) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                allowed = block + 1 + ahead;
-            }
-            // One more block may be formatted: one thread is enough for it.
-            workFreed.notify_one();
-        }
+        // Its slot is free for the block `ahead` on.
+        startLate(block + 1 + ahead);
     }
 }
 

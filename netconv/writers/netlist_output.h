@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 #include "netconv/writers/output_file.h"
 
 #include <functional>
@@ -57,19 +58,21 @@ using FormatNet = std::function<void(const NET_REC &net, NetLines &lines)>;
 enum class LastLine { Listed, PumpedThenListed, ListedThenPumped };
 
 // How the nets are split for formatting: blocks of at most `nets` nets, a block ending with the
-// net that brings it to `elements` elements, formatted on `threads` threads at most `ahead`
-// blocks before the one the display shows. A block of `early` elements or more (a ground net)
-// takes one thread long enough for the display to catch up with it, so such blocks are
-// formatted first, while their elements in all stay within `earlyBudget`, and kept until shown.
-// The split changes no byte and no display step.
+// net that brings it to `elements` elements, formatted side by side at most `ahead` blocks before
+// the one the display shows. A block of `early` elements or more (a ground net) takes one thread
+// long enough for the display to catch up with it, so such blocks are formatted first, while
+// their elements in all stay within `earlyBudget`, and kept until shown. The split changes no
+// byte and no display step.
 struct NetBlocks {
     qsizetype nets = 1024;
-    qsizetype threads = 8;
     qsizetype ahead = 16;
     qsizetype elements = 16384;
     qsizetype early = 65536;
     qsizetype earlyBudget = 1 << 21;
 };
+// The blocks for work shared at `sizes`: blocks of a quarter of the nets and of the entries of a
+// share, a block of a list's share size of elements formatted early.
+NetBlocks netBlocksFor(const ShareSizes &sizes);
 
 // What every writer does around its own lines: List1 turns blue and is emptied once the output
 // file is created; each net moves the progress bar and adds its elements to the nodes written
@@ -83,9 +86,10 @@ public:
     bool open();
     // Lists a line, then writes it.
     void emit(const QString &line);
-    // Writes every net in the lines `format` makes of it, listing them in order.
-    void writeNets(const NetTable &nets, const FormatNet &format, LastLine last,
-                   const NetBlocks &split = {});
+    // Writes every net in the lines `format` makes of it, listing them in order; the blocks are
+    // formatted on `parallel`'s threads while this one shows them.
+    void writeNets(const Parallel &parallel, const NetTable &nets, const FormatNet &format,
+                   LastLine last, const NetBlocks &split);
     StageResult commit();
 
 private:

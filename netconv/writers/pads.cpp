@@ -5,8 +5,8 @@
 namespace netconv
 {
 
-StageResult PADS_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                       EmptyNets empty)
+StageResult PADS_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                       const NetTable &JOINED_NETS, EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("*PADS*"), QStringLiteral("*NET*")};
@@ -19,7 +19,7 @@ StageResult PADS_WRITE(Display &display, const OutputTarget &SE, const NetTable 
     f.trailer = {QStringLiteral("*END*")};
     f.writeBeforeListing = true;
     f.pinlessEnd = QString();
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, parallel, SE, JOINED_NETS, empty, f);
 }
 
 } // namespace netconv

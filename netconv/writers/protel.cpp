@@ -5,8 +5,8 @@
 namespace netconv
 {
 
-StageResult PROTEL_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                         EmptyNets empty)
+StageResult PROTEL_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                         const NetTable &JOINED_NETS, EmptyNets empty)
 {
     NetlistOutput out(display, SE);
     if (!out.open())
@@ -23,7 +23,8 @@ StageResult PROTEL_WRITE(Display &display, const OutputTarget &SE, const NetTabl
             lines.add(elements.textAt(i));
         lines.add(u")");
     };
-    out.writeNets(JOINED_NETS, formatNet, LastLine::Listed);
+    out.writeNets(parallel, JOINED_NETS, formatNet, LastLine::Listed,
+                  netBlocksFor(parallel.sizes()));
     return out.commit();
 }
 

@@ -29,8 +29,8 @@ void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI)
     std::copy(WD.pin.begin(), WD.pin.end(), to);
 }
 
-StageResult writeWrapped(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                         EmptyNets empty, const WrapFormat &format)
+StageResult writeWrapped(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                         const NetTable &JOINED_NETS, EmptyNets empty, const WrapFormat &format)
 {
     NetlistOutput out(display, SE);
     if (!out.open())
@@ -75,16 +75,17 @@ StageResult writeWrapped(Display &display, const OutputTarget &SE, const NetTabl
         if (!line.isEmpty())
             lines.add(line);
     };
-    out.writeNets(JOINED_NETS, formatNet,
+    out.writeNets(parallel, JOINED_NETS, formatNet,
                   format.writeBeforeListing ? LastLine::PumpedThenListed
-                                            : LastLine::ListedThenPumped);
+                                            : LastLine::ListedThenPumped,
+                  netBlocksFor(parallel.sizes()));
     for (const QString &line : format.trailer)
         out.emit(line);
     return out.commit();
 }
 
-StageResult HALVOCAD_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                           EmptyNets empty)
+StageResult HALVOCAD_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                           const NetTable &JOINED_NETS, EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$NET")};
@@ -93,22 +94,22 @@ StageResult HALVOCAD_WRITE(Display &display, const OutputTarget &SE, const NetTa
     f.separator = QStringLiteral(",");
     f.indent = QString(10, u' ');
     f.trailer = {QStringLiteral("$END")};
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, parallel, SE, JOINED_NETS, empty, f);
 }
 
-StageResult DK_MAGIC_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                           EmptyNets empty)
+StageResult DK_MAGIC_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                           const NetTable &JOINED_NETS, EmptyNets empty)
 {
     WrapFormat f;
     f.opener = QStringLiteral("[");
     f.separator = QStringLiteral(",");
     f.last = QStringLiteral("]");
     f.indent = QString(4, u' ');
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, parallel, SE, JOINED_NETS, empty, f);
 }
 
-StageResult CR_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                     EmptyNets empty)
+StageResult CR_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                     const NetTable &JOINED_NETS, EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$CCF"), QStringLiteral("{"), QStringLiteral("   NET{")};
@@ -120,11 +121,11 @@ StageResult CR_WRITE(Display &display, const OutputTarget &SE, const NetTable &J
     f.pinMark = QStringLiteral("(");
     f.indent = QString(12, u' ');
     f.trailer = {QStringLiteral("    }"), QStringLiteral("}")};
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, parallel, SE, JOINED_NETS, empty, f);
 }
 
-StageResult ALLEGLO_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                          EmptyNets empty)
+StageResult ALLEGLO_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                          const NetTable &JOINED_NETS, EmptyNets empty)
 {
     WrapFormat f;
     f.header = {QStringLiteral("$NETS")};
@@ -135,7 +136,7 @@ StageResult ALLEGLO_WRITE(Display &display, const OutputTarget &SE, const NetTab
     f.onWrap = QStringLiteral(",");
     f.trailer = {QStringLiteral("$END")};
     f.pinlessEnd = QStringLiteral(";");
-    return writeWrapped(display, SE, JOINED_NETS, empty, f);
+    return writeWrapped(display, parallel, SE, JOINED_NETS, empty, f);
 }
 
 } // namespace netconv

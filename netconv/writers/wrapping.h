@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 #include "netconv/writers/output_file.h"
 
 #include <optional>
@@ -38,16 +39,16 @@ void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI);
 // Writes JOINED_NETS to SE in `format`, listing the lines in List1 through the writing phase of
 // the progress bar and counting nets and nodes written in Label8 and Label9. A net without
 // elements is written (and counted) only when it is a net without pins and the format holds one.
-StageResult writeWrapped(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                         EmptyNets empty, const WrapFormat &format);
+StageResult writeWrapped(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                         const NetTable &JOINED_NETS, EmptyNets empty, const WrapFormat &format);
 
-StageResult HALVOCAD_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                           EmptyNets empty);
-StageResult DK_MAGIC_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                           EmptyNets empty);
-StageResult CR_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                     EmptyNets empty);
-StageResult ALLEGLO_WRITE(Display &display, const OutputTarget &SE, const NetTable &JOINED_NETS,
-                          EmptyNets empty);
+StageResult HALVOCAD_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                           const NetTable &JOINED_NETS, EmptyNets empty);
+StageResult DK_MAGIC_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                           const NetTable &JOINED_NETS, EmptyNets empty);
+StageResult CR_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                     const NetTable &JOINED_NETS, EmptyNets empty);
+StageResult ALLEGLO_WRITE(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                          const NetTable &JOINED_NETS, EmptyNets empty);
 
 } // namespace netconv

@@ -82,8 +82,8 @@ TEST(BatchFileFaults, AnOutputLinkIsRefusedAndNotFollowed)
 // Under an address-space limit a source too large for memory fails the run with a message.
 TEST(BatchFileFaults, RunningOutOfMemoryFailsTheRun)
 {
-    if (ADDRESS_SANITIZER)
-        GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+    if (ADDRESS_SANITIZER || THREAD_SANITIZER)
+        GTEST_SKIP() << "an address-space limit does not work under the sanitizers";
     Fixture f;
     QByteArray line = "N;";
     for (int i = 0; i < 3000000; ++i)

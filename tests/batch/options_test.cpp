@@ -651,3 +651,35 @@ TEST(BatchOptions, DryRunWritesNothingAndSaysWhatItWould)
     EXPECT_EQ(traceFile.status, 2);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"t.txt"_s)));
 }
+
+// The number of threads changes nothing a run writes or shows; a number out of range is
+// refused.
+TEST(BatchOptions, ThreadsChangeNothingButTheirNumber)
+{
+    QTemporaryDir dir;
+    QByteArray board;
+    for (int n = 0; n < 3000; ++n)
+        board += "N" + QByteArray::number(n % 2900) + ";U" + QByteArray::number(n % 97) + "-" +
+                 QByteArray::number(n % 5) + ",R" + QByteArray::number(n) + "-1\r\n";
+    writeBytes(dir.filePath(u"a.net"_s), board);
+    QByteArray first;
+    for (const char *threads : {"1", "2", "7"}) {
+        const BatchResult r = runNetconv({u"--threads"_s, QString::fromLatin1(threads), u"--json"_s,
+                                          u"--trace"_s, u"t.txt"_s, u"a.net"_s},
+                                         dir.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        const QByteArray written = readBytes(dir.filePath(u"a-Hlv.NET"_s)) +
+                                   readBytes(dir.filePath(u"ext_veldrix_log.txt"_s)) +
+                                   readBytes(dir.filePath(u"t.txt"_s)) + r.out.toUtf8() +
+                                   r.err.toUtf8();
+        if (first.isEmpty())
+            first = written;
+        EXPECT_TRUE(written == first) << threads;
+    }
+    for (const char *bad : {"0", "65", "two", ""}) {
+        const BatchResult r =
+            runNetconv({u"--threads"_s, QString::fromLatin1(bad), u"a.net"_s}, dir.path());
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_TRUE(r.err.startsWith(u"netconv: --threads"_s)) << r.err.toStdString();
+    }
+}

@@ -1,5 +1,6 @@
 #include "netconv/compare/comparison.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace
 // The report's lines between the names of A and B and the summary.
 QStringList groups(const NetTable &a, const NetTable &b, bool ignoreNames = false)
 {
-    const QStringList lines = comparisonReport(compareNetlists(a, b), u"a"_s, u"b"_s, ignoreNames);
+    const QStringList lines =
+        comparisonReport(compareNetlists(testParallel(), a, b), u"a"_s, u"b"_s, ignoreNames);
     return lines.mid(2, lines.size() - 3);
 }
 
@@ -69,9 +71,9 @@ TEST(Comparison, ReorderedNetsAndPinsAreTheSameAndRenamesCanBeIgnored)
 {
     const NetTable a = sourceNets({{u"GND"_s, u"U1-1,U2-1"_s}, {u"VCC"_s, u"U1-2,U2-2"_s}});
     const NetTable reordered = sourceNets({{u"VCC"_s, u"U2-2,U1-2"_s}, {u"GND"_s, u"U2-1,U1-1"_s}});
-    EXPECT_TRUE(compareNetlists(a, reordered).same(false));
+    EXPECT_TRUE(compareNetlists(testParallel(), a, reordered).same(false));
     const NetTable renamed = sourceNets({{u"0V"_s, u"U1-1,U2-1"_s}, {u"VCC"_s, u"U1-2,U2-2"_s}});
-    const NetlistComparison c = compareNetlists(a, renamed);
+    const NetlistComparison c = compareNetlists(testParallel(), a, renamed);
     EXPECT_FALSE(c.same(false));
     EXPECT_TRUE(c.same(true));
     EXPECT_EQ(groups(a, renamed), (QStringList{u"名前が変わったネット 1:"_s, u"  GND → 0V"_s}));

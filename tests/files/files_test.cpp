@@ -36,26 +36,62 @@ TEST(ReadWholeFile, TellsOpenFromReadFailures)
 }
 
 // A large file is read in parts, here last part first; every byte lands where it stands in the
-// file, at every size around the parts' edges.
+// file, at every size around the parts' edges and the size from which files are read in parts.
 TEST(ReadWholeFile, ALargeFileReadInParts)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"large.net"_s);
-    QByteArray bytes(qsizetype(9) << 20, Qt::Uninitialized);
+    QByteArray bytes(1000, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7 + i / 4093);
-    for (const qsizetype size : {bytes.size(), bytes.size() - 1, (qsizetype(8) << 20) + 7}) {
+        bytes[i] = char(i * 7 + i / 93);
+    for (const qsizetype size : {qsizetype(1000), qsizetype(999), qsizetype(807), qsizetype(800),
+                                 qsizetype(799), qsizetype(8), qsizetype(7), qsizetype(0)}) {
         writeBytes(path, bytes.first(size));
         qsizetype partsRead = 0;
-        const FileContent content =
-            readWholeFile(path, [&](qsizetype parts, const std::function<void(qsizetype)> &part) {
+        const PartReading backwards{
+            [&](qsizetype parts, const std::function<void(qsizetype)> &part) {
                 for (qsizetype k = parts; k-- > 0; ++partsRead)
                     part(k);
-            });
+            },
+            800};
+        const FileContent content = readWholeFile(path, backwards);
         EXPECT_TRUE(content.opened);
         EXPECT_EQ(content.error, QString());
         EXPECT_TRUE(content.bytes == bytes.first(size)) << size;
-        EXPECT_GT(partsRead, 1);
+        EXPECT_EQ(partsRead, size >= 800 ? 8 : 0) << size;
+    }
+}
+
+// A file that shrinks while its parts are read, before or after each part, is read as far as it
+// reached when each part was read: up to the first part that came short, then to its new end, as
+// a read from end to end racing the change could have found it.
+TEST(ReadWholeFile, AFileThatShrinksWhileReadInParts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"shrinking.net"_s);
+    QByteArray bytes(800, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 5 + 1);
+    for (qsizetype shrinkBefore = 0; shrinkBefore <= 8; ++shrinkBefore) {
+        for (const qsizetype newSize : {qsizetype(0), qsizetype(150), qsizetype(500)}) {
+            writeBytes(path, bytes);
+            const PartReading shrinking{
+                [&](qsizetype parts, const std::function<void(qsizetype)> &part) {
+                    for (qsizetype k = 0; k <= parts; ++k) {
+                        if (k == shrinkBefore) {
+                            ASSERT_TRUE(QFile::resize(path, newSize));
+                        }
+                        if (k < parts)
+                            part(k);
+                    }
+                },
+                1};
+            const FileContent content = readWholeFile(path, shrinking);
+            EXPECT_EQ(content.error, QString());
+            const qsizetype readBefore = 100 * shrinkBefore;
+            EXPECT_TRUE(content.bytes == bytes.first(std::max(readBefore, newSize)))
+                << shrinkBefore << " " << newSize;
+        }
     }
 }
 
@@ -130,22 +166,4 @@ TEST(InspectPath, TellsWhatIsThere)
     // Below a file nothing can be looked at.
     EXPECT_NE(inspectPath(d + u"/file/x"_s).error, QString());
     ::rmdir(shiftJis.constData());
-}
-
-// The advice changes how blocks are backed, never what they hold, whatever their size and
-// alignment.
-TEST(HugePages, AdvisedBlocksKeepWhatIsWrittenInThem)
-{
-    adviseHugePages(nullptr, 0);
-    for (const qsizetype size : {qsizetype(1), qsizetype(4096), qsizetype(5) << 20}) {
-        QByteArray block(size, Qt::Uninitialized);
-        adviseHugePages(block.data() + 1, size - 1);
-        for (qsizetype i = 0; i < size; ++i)
-            block[i] = char(i * 7);
-        adviseHugePages(block.data(), size);
-        qsizetype wrong = 0;
-        for (qsizetype i = 0; i < size; ++i)
-            wrong += block[i] != char(i * 7);
-        EXPECT_EQ(wrong, 0) << size;
-    }
 }

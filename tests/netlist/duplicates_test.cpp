@@ -1,6 +1,7 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/duplicates.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ Checked check(const SourceNets &nets, const QString &errLog = QString(),
     TestHost host;
     Display display(host);
     Checked c{errLog, {}};
-    PINDABURI(display, sourceNets(nets), c.errLog, empty);
+    PINDABURI(display, testParallel(), sourceNets(nets), c.errLog, empty);
     c.messages = host.messages();
     return c;
 }
@@ -139,6 +140,6 @@ TEST(Pindaburi, EqualTextsOfDifferentElementsCountApart)
     TestHost host;
     Display display(host);
     QString log;
-    PINDABURI(display, NetTable{{u"A"_s, NodeList{u1, u1a, u1a, u1, u1}}}, log);
+    PINDABURI(display, testParallel(), NetTable{{u"A"_s, NodeList{u1, u1a, u1a, u1, u1}}}, log);
     EXPECT_EQ(log, u"重複のあるピン\r\nU1-A-3\r\nU1-A-3\r\nU1-A-3\r\n\r\n"_s);
 }

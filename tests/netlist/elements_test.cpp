@@ -2,6 +2,7 @@
 #include "netconv/netlist/elements.h"
 #include "netconv/netlist/keys.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ QString orderElements(const QString &nodes)
     TestHost host;
     Display display(host);
     NetTable nets = sourceNets({{u"N"_s, nodes}});
-    EXPECT_EQ(YOUSO1(display, nets), StageResult::Ok) << nodes.toStdString();
-    YOUSO2(nets);
+    EXPECT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok) << nodes.toStdString();
+    YOUSO2(testParallel(), nets);
     return sourceText(nets[0].NODE_LIST);
 }
 
@@ -50,10 +51,10 @@ TEST(Elements, PinsOfOneReferenceFollowTheExchangeOrder)
 {
     // C9-2 and C9-1 share the reference key and are ordered by pin afterwards.
     NodeList div = sourceElements(u"C9-2,C9-1,C10-1");
-    SORT_PINBAN(div);
+    SORT_PINBAN(testParallel(), div);
     EXPECT_EQ(sourceText(div), u"C9-1,C9-2,C10-1");
     NodeList range = sourceElements(u"X-9,U1-3,U1-02,U1-2,U1-1,X-0");
-    SWAP5(1, 4, range);
+    SWAP5(testParallel(), 1, 4, range);
     EXPECT_EQ(sourceText(range), u"X-9,U1-1,U1-2,U1-02,U1-3,X-0");
 }
 
@@ -63,7 +64,7 @@ TEST(Elements, CountsNodesReadPerNet)
     Display display(host);
     NetTable nets =
         sourceNets({{u"A"_s, u"U1-1,U2-1,U3-1"_s}, {u"E"_s, QString()}, {u"B"_s, u"U4-1,U5-1"_s}});
-    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
+    ASSERT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok);
     EXPECT_EQ(traceOnly(host.trace(), {u"Label7"_s}),
               (QStringList{u"Label7.text=3"_s, u"Label7.text=3"_s, u"Label7.text=5"_s}));
     EXPECT_TRUE(nets[1].NODE_LIST.isEmpty()); // a net without elements is kept
@@ -77,13 +78,13 @@ TEST(Elements, AnElementWithoutADashStopsTheRun)
         Display display(host);
         NetTable nets =
             sourceNets({{u"A"_s, u"U9-1,U8-1"_s}, {u"B"_s, nodes}, {u"C"_s, u"U7-1,U6-1"_s}});
-        EXPECT_EQ(YOUSO1(display, nets), StageResult::Err) << nodes.toStdString();
+        EXPECT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Err) << nodes.toStdString();
         EXPECT_EQ(host.messages(),
                   QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_s});
-        // The failing net and the ones after it stay as they were.
+        // The failing net stays as it was; the ones after it may have been ordered side by side
+        // by then, and nothing reads them.
         EXPECT_EQ(sourceText(nets[0].NODE_LIST), u"U8-1,U9-1");
         EXPECT_EQ(sourceText(nets[1].NODE_LIST), nodes);
-        EXPECT_EQ(sourceText(nets[2].NODE_LIST), u"U7-1,U6-1");
     }
 }
 
@@ -123,8 +124,8 @@ TEST(Elements, ReferencesWithDashesStayWhole)
                               {u"USB"_s, u"9"_s},
                               {u"GPIO-1"_s, u"A-2"_s},
                               {u"GPIO-1"_s, u"A-1"_s}}}};
-    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
-    YOUSO2(nets);
+    ASSERT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok);
+    YOUSO2(testParallel(), nets);
     // Reference keys "GPIO-0001" < "USB" < "USB-OTG0001"; pins "A-2" and "A-1" share the pin
     // text "A" and stay in their order.
     EXPECT_EQ(nets[0].NODE_LIST, (NodeList{{u"GPIO-1"_s, u"A-2"_s},
@@ -168,21 +169,21 @@ TEST(Elements, ALargeBoardIsOrderedAsEachNetAlone)
     NetTable alone = nets;
     TestHost host;
     Display display(host);
-    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
-    YOUSO2(nets);
+    ASSERT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok);
+    YOUSO2(testParallel(), nets);
     QStringList counts;
     qsizetype nodes = 0;
     for (NET_REC &net : alone) {
         NodeList &list = net.NODE_LIST;
         nodes += list.size();
         counts.append(u"Label7.text=%1"_s.arg(nodes));
-        ASSERT_EQ(SORT_YOUSO(display, list), StageResult::Ok);
+        ASSERT_EQ(SORT_YOUSO(display, testParallel(), list), StageResult::Ok);
         // The pins of each run of one reference in turn, the ground net's too, which the stage
         // orders in shares.
         for (qsizetype start = 0, i = 1; i <= list.size(); ++i) {
             if (i == list.size() || list[i].reference != list[start].reference) {
                 if (i - 1 > start)
-                    SWAP5(start, i - 1, list);
+                    SWAP5(testParallel(), start, i - 1, list);
                 start = i;
             }
         }
@@ -206,7 +207,7 @@ TEST(Elements, ALargeBoardStopsAtItsFirstMalformedNet)
         NetTable nets = largeBoard(c.bad);
         TestHost host;
         Display display(host);
-        EXPECT_EQ(YOUSO1(display, nets), StageResult::Err);
+        EXPECT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Err);
         EXPECT_EQ(host.messages(),
                   QStringList{u"NETの要素書式にエラーがあります修正して再度出力ください"_s});
         // Every net up to the first malformed one is counted, none after it.
@@ -227,6 +228,29 @@ TEST(Elements, AGiantNetIsOrderedByItsReferenceKeys)
     });
     TestHost host;
     Display display(host);
-    ASSERT_EQ(YOUSO1(display, nets), StageResult::Ok);
+    ASSERT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok);
     EXPECT_EQ(sourceText(nets[0].NODE_LIST), elements.join(u','));
+}
+
+// A table whose lists still share their places with a copy of it (as a caller that keeps its
+// table does) is ordered as it is alone, however its ground net's runs are shared out, and the
+// copy keeps its order.
+TEST(Elements, AGroundNetSharedWithACopyIsOrderedInShares)
+{
+    // Runs of one reference with their pins out of order, in every share.
+    QStringList elements;
+    for (int i = 0; i < 20000; ++i)
+        elements.append(u"U%1-%2"_s.arg(i / 40).arg((i * 37) % 101));
+    const NetTable source = sourceNets({{u"GND"_s, elements.join(u',')}});
+    NetTable alone = source;
+    alone.detach();
+    alone[0].NODE_LIST = sourceElements(sourceText(source[0].NODE_LIST));
+    SORT_PINBAN(oneThread(), alone[0].NODE_LIST);
+    for (int round = 0; round < 20; ++round) {
+        NetTable nets = source;
+        const NetTable kept = nets;
+        YOUSO2(testParallel(), nets);
+        ASSERT_TRUE(nets[0].NODE_LIST == alone[0].NODE_LIST) << round;
+        ASSERT_TRUE(sourceText(kept[0].NODE_LIST) == elements.join(u',')) << round;
+    }
 }

@@ -1,11 +1,13 @@
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
+#include "support/test_parallel.h"
 
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
 
 using namespace netconv;
+using namespace netconv::test;
 using namespace Qt::StringLiterals;
 
 namespace
@@ -61,7 +63,8 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
     for (int round = 0; round < 400; ++round) {
         const int n = round % 40 + (round > 300 ? 200 : 0);
         const QList<QString> keys = randomKeys(rng, n, alphabet.mid(0, 2 + round % 11));
-        ASSERT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys)) << "round " << round;
+        ASSERT_EQ(exchangeSortOrder(testParallel(), keys), literalExchangeSort(keys))
+            << "round " << round;
     }
     // Long inputs with few and with many distinct keys, where equal entries are passed by many
     // smaller ones.
@@ -70,7 +73,8 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
         for (int k = 0; k < distinct; ++k)
             many.append(QStringLiteral("K%1").arg(k, 4, 10, QChar(u'0')));
         const QList<QString> keys = randomKeys(rng, 2500, many);
-        ASSERT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys)) << distinct << " keys";
+        ASSERT_EQ(exchangeSortOrder(testParallel(), keys), literalExchangeSort(keys))
+            << distinct << " keys";
     }
 }
 
@@ -104,7 +108,8 @@ TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
     std::mt19937 rng(99);
     for (int round = 0; round < 60; ++round) {
         const QList<QString> keys = randomKeys(rng, 30 + round * 5, alphabet);
-        ASSERT_EQ(exchangeSortOrder(keys), literalExchangeSort(keys)) << "round " << round;
+        ASSERT_EQ(exchangeSortOrder(testParallel(), keys), literalExchangeSort(keys))
+            << "round " << round;
     }
 }
 
@@ -133,7 +138,7 @@ TEST(ExchangeSort, RanksOfLargeKeySets)
         for (const QString &key : *keys)
             expected.push_back(std::lower_bound(distinct.begin(), distinct.end(), key, keyLess) -
                                distinct.begin());
-        const KeyRanks ranks = keyRanks(*keys);
+        const KeyRanks ranks = keyRanks(testParallel(), *keys);
         EXPECT_EQ(ranks.rank, expected);
         ASSERT_EQ(qsizetype(ranks.groupStart.size()), distinct.size() + 1);
         // Positions by rank, ascending among equal keys.
@@ -173,7 +178,8 @@ TEST(ExchangeSort, ShapedInputs)
         const std::vector<qsizetype> expected = literalExchangeSort(keys);
         // The groups are ordered in blocks of ranks, one group in none or several of them.
         for (qsizetype rankBlocks : {0, 1, 2, 5, 16})
-            EXPECT_EQ(exchangeSortOrder(keys, {}, 1, rankBlocks), expected) << rankBlocks;
+            EXPECT_EQ(exchangeSortOrder(testParallel(), keys, {}, 1, rankBlocks), expected)
+                << rankBlocks;
     }
 }
 
@@ -189,9 +195,9 @@ TEST(ExchangeSort, LargeKeySetsInBlocks)
         giantGroup.append(i % 5 ? u"GND"_s : QStringLiteral("R%1").arg(v));
     }
     for (const QList<QString> *keys : {&mixed, &giantGroup}) {
-        const std::vector<qsizetype> one = exchangeSortOrder(*keys, {}, 1, 1);
-        EXPECT_EQ(exchangeSortOrder(*keys), one);
-        EXPECT_EQ(exchangeSortOrder(*keys, {}, 1, 7), one);
+        const std::vector<qsizetype> one = exchangeSortOrder(testParallel(), *keys, {}, 1, 1);
+        EXPECT_EQ(exchangeSortOrder(testParallel(), *keys), one);
+        EXPECT_EQ(exchangeSortOrder(testParallel(), *keys, {}, 1, 7), one);
     }
 }
 
@@ -202,7 +208,7 @@ TEST(ExchangeSort, ProgressHookRunsBeforeEveryStepthPass)
         keys.append(QString::number(45 - i));
     std::vector<qsizetype> passes;
     exchangeSortOrder(
-        keys, [&](qsizetype i) { passes.push_back(i); }, 20);
+        testParallel(), keys, [&](qsizetype i) { passes.push_back(i); }, 20);
     EXPECT_EQ(passes, (std::vector<qsizetype>{0, 20, 40}));
 }
 
@@ -212,7 +218,7 @@ TEST(ExchangeSort, ApplyOrderMovesItems)
     QList<QString> keys = {labelKey(QStringLiteral("N1")), labelKey(QStringLiteral("N1")),
                            labelKey(QStringLiteral("GND"))};
     QStringList items = {QStringLiteral("U1-1"), QStringLiteral("U2-1"), QStringLiteral("U3-1")};
-    applyOrder(items, exchangeSortOrder(keys));
+    applyOrder(testParallel(), items, exchangeSortOrder(testParallel(), keys));
     EXPECT_EQ(items, (QStringList{QStringLiteral("U3-1"), QStringLiteral("U2-1"),
                                   QStringLiteral("U1-1")}));
 
@@ -223,7 +229,7 @@ TEST(ExchangeSort, ApplyOrderMovesItems)
         many.append(QString::number(i));
         order.push_back((i * 7919 + 13) % 20000);
     }
-    applyOrder(many, order);
+    applyOrder(testParallel(), many, order);
     ASSERT_EQ(many.size(), 20000);
     for (int k = 0; k < 20000; ++k)
         ASSERT_EQ(many[k], QString::number(order[size_t(k)])) << k;

@@ -3,6 +3,7 @@
 #include "netconv/netlist/keys.h"
 #include "netconv/netlist/ordering.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ Joined sortAndJoin(NetTable raw)
     TestHost host;
     Display display(host);
     Joined j;
-    SORT_N_A(display, raw);
+    SORT_N_A(display, testParallel(), raw);
     j.sorted = raw;
     SORT_JOIN(display, raw, j.joined, j.errLog);
     j.messages = host.messages();
@@ -108,11 +109,11 @@ TEST(SortNA, LargeBoardsEndInTheExchangeOrderOfTheirKeys)
     for (const NET_REC &net : nets)
         keys.append(labelKey(net.NET_LABEL));
     NetTable expected = nets;
-    applyOrder(expected, exchangeSortOrder(keys));
+    applyOrder(testParallel(), expected, exchangeSortOrder(testParallel(), keys));
 
     TestHost host;
     Display display(host);
-    SORT_N_A(display, nets);
+    SORT_N_A(display, testParallel(), nets);
     ASSERT_EQ(nets.size(), expected.size());
     for (qsizetype k = 0; k < nets.size(); ++k)
         ASSERT_EQ(nets[k], expected[k]) << k;

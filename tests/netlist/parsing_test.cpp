@@ -1,6 +1,7 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/parsing.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ Parsed parse(QStringList wk, QList<Answer> answers = {})
     display.setText(Element::Label6, u"0"_s);
     Parsed p;
     LineTable lines(wk);
-    p.result = INPUT_N(display, lines, p.nets, p.errLog);
+    p.result = INPUT_N(display, testParallel(), lines, p.nets, p.errLog);
     p.messages = host.messages();
     p.questions = host.questions;
     p.label6 = display.label(Element::Label6).text;
@@ -318,7 +319,7 @@ TEST(InputN, ATableSharingTheTextKeepsItsLines)
     Display display(host);
     NetTable nets;
     QString log;
-    ASSERT_EQ(INPUT_N(display, lines, nets, log), StageResult::Ok);
+    ASSERT_EQ(INPUT_N(display, testParallel(), lines, nets, log), StageResult::Ok);
     EXPECT_EQ(nets.size(), 6000);
     EXPECT_EQ(kept, source);
 }
@@ -347,7 +348,7 @@ TEST(ClassifyLines, KindsAsTheCleanedLinesShowThem)
     for (const auto &c : cases)
         lines.append(QString::fromUtf16(c.line));
     LineTable wk(lines);
-    const LineKinds kinds = classifyLines(wk);
+    const LineKinds kinds = classifyLines(testParallel(), wk);
     ASSERT_EQ(kinds.of.size(), std::size(cases));
     for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
         EXPECT_EQ(kinds.kind(i), cases[i].kind) << i;
@@ -363,9 +364,9 @@ TEST(BuildRecords, RecordsAndWhatTheReportNeeds)
     LineTable wk(QStringList{u"$NET"_s, u"GND&1 ;U1-1,"_s, u"   U2-2"_s,
                              u"A_VERY_LONG_LABEL1;U3-3"_s, u"B;U4-4;remark"_s, u"C&X;"_s,
                              u"$END"_s});
-    const LineKinds kinds = classifyLines(wk);
+    const LineKinds kinds = classifyLines(testParallel(), wk);
     NetTable nets;
-    const ReadRecords read = buildRecords(wk, kinds, 4, nets);
+    const ReadRecords read = buildRecords(testParallel(), wk, kinds, 4, nets);
     EXPECT_EQ(nets, (NetTable{net(u"GND", u"U1-1,U2-2"), net(u"A_VERY_LONG_LABEL1", u"U3-3"),
                               net(u"B", u"U4-4"), net(u"C", u"")}));
     EXPECT_EQ(read.longLabels, u"A_VERY_LONG_LABEL1\r\n");

@@ -1,6 +1,7 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/reading.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ TEST(DecodeSourceLines, EveryLineEndEndsALineAndEmptyLinesAreSkipped)
         {"\x93\xfa\x96\x7b;U1-1", {u"日本;U1-1"_s}},
     };
     for (const auto &c : cases) {
-        const DecodedLines decoded = decodeSourceLines(c.bytes);
+        const DecodedLines decoded = decodeSourceLines(testParallel(), c.bytes);
         EXPECT_FALSE(decoded.failedLine) << c.bytes.toStdString();
         EXPECT_EQ(decoded.lines, c.lines) << c.bytes.toStdString();
     }
@@ -43,7 +44,7 @@ TEST(DecodeSourceLines, NamesTheFirstLineThatDoesNotDecode)
         {"ok\r\nlead\x81\r\n", 2}, // a lead byte cut off by the line end
     };
     for (const auto &[bytes, line] : cases) {
-        const DecodedLines decoded = decodeSourceLines(bytes);
+        const DecodedLines decoded = decodeSourceLines(testParallel(), bytes);
         ASSERT_TRUE(decoded.failedLine) << bytes.toStdString();
         EXPECT_EQ(*decoded.failedLine, line) << bytes.toStdString();
     }
@@ -66,7 +67,8 @@ TEST(Readin, ReportsFilesThatCannotBeRead)
         TestHost host;
         Display display(host);
         LineTable wk;
-        EXPECT_EQ(READIN(display, path, wk), StageResult::Err) << path.toStdString();
+        EXPECT_EQ(READIN(display, testParallel(), path, wk), StageResult::Err)
+            << path.toStdString();
         ASSERT_EQ(host.messages().size(), 1);
         EXPECT_TRUE(host.messages()[0].contains(mentioned)) << host.messages()[0].toStdString();
         EXPECT_TRUE(wk.isEmpty());
@@ -81,7 +83,7 @@ TEST(Readin, ShowsThePathAndFillsTheLineTable)
     TestHost host;
     Display display(host);
     LineTable wk;
-    ASSERT_EQ(READIN(display, path, wk), StageResult::Ok);
+    ASSERT_EQ(READIN(display, testParallel(), path, wk), StageResult::Ok);
     EXPECT_EQ(wk, (QStringList{u"A;U1-1"_s, u"B;U2-1"_s}));
     EXPECT_EQ(host.trace(), QStringList{u"Label1.text="_s + path + u" 読み込み中"_s});
     EXPECT_TRUE(host.messages().isEmpty());

@@ -37,6 +37,8 @@ expect "cp932" netconv --encoding = c
 expect "kicad" netconv --from = K
 expect "yes" netconv -j y
 expect "--from" netconv --fr
+expect "--threads" netconv --thr
+expect "1" netconv --threads 1
 expect "my board.net|my dir|my other.net" netconv --trace = my
 
 [[ $failures -eq 0 ]] && echo "all completions as expected"

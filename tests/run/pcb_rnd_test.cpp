@@ -3,6 +3,7 @@
 #include "netconv/sources/readers.h"
 #include "support/connectivity.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QFile>
 #include <QHash>
@@ -151,7 +152,8 @@ TEST_P(PcbRndReads, RealFilesAsNetconvReadsThem)
     if (importer.actions.isEmpty())
         GTEST_SKIP() << importer.why.toStdString();
 
-    const DecodedSource decoded = decodeSource(readBytes(file.path), EncodingChoice::Auto);
+    const DecodedSource decoded =
+        decodeSource(testParallel(), readBytes(file.path), EncodingChoice::Auto);
     ASSERT_TRUE(decoded.text.has_value());
     const std::optional<SourceKind> kind = sourceKindFromName(file.kind);
     ASSERT_TRUE(kind.has_value());
@@ -194,7 +196,8 @@ TEST(PcbRnd, RealBoardPinsReadBackFromPadsAndProtel)
     for (const QString &board :
          {QStringLiteral("openmixr-camboard.net"), QStringLiteral("crkbd-mix.net")}) {
         const QString kicad = QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/") + board;
-        const DecodedSource decoded = decodeSource(readBytes(kicad), EncodingChoice::Auto);
+        const DecodedSource decoded =
+            decodeSource(testParallel(), readBytes(kicad), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
         const NetTable expected = readKiCad(decoded.text->lines.toStringList()).nets;
         for (const auto &[program, action] : formats) {
@@ -246,7 +249,8 @@ NetTable identifiersRenamed(NetTable nets, const EdifFile &file)
 void expectEdifReadAlike(const QString &pcbRnd, const EdifFile &file)
 {
     SCOPED_TRACE(file.path.toStdString());
-    const DecodedSource decoded = decodeSource(readBytes(file.path), EncodingChoice::Auto);
+    const DecodedSource decoded =
+        decodeSource(testParallel(), readBytes(file.path), EncodingChoice::Auto);
     ASSERT_TRUE(decoded.text.has_value());
     const ReadNets ours = readEdif(decoded.text->lines.toStringList());
     ASSERT_FALSE(ours.fault.has_value()) << ours.fault->reason.toStdString();

@@ -3,6 +3,7 @@
 #include "netconv/sources/readers.h"
 #include "support/connectivity.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QFile>
 #include <QSet>
@@ -51,7 +52,8 @@ TEST_P(RealFiles, ConvertInEveryFormatAsTheFileHasThem)
     const NetTable expected = tedaxConnections(readBytes(file.expectedPath()));
     ASSERT_FALSE(expected.isEmpty()) << "no nets in " << file.expectedPath().toStdString();
 
-    const DecodedSource decoded = decodeSource(readBytes(file.path), EncodingChoice::Auto);
+    const DecodedSource decoded =
+        decodeSource(testParallel(), readBytes(file.path), EncodingChoice::Auto);
     ASSERT_TRUE(decoded.text.has_value());
     const SourceKind kind = recogniseSource(decoded.text->lines);
     ASSERT_EQ(sourceKindName(kind).toStdString(), file.kind.toStdString());

@@ -5,6 +5,7 @@
 #include "netconv/sources/readers.h"
 #include "support/connectivity.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,14 +90,15 @@ TEST(SourcesRoundTrip, EveryFormatReadsBackWhatItWrote)
                     net.NODE_LIST.append(NetElement{pick(usable), pick(pins)});
                 nets.append(net);
             }
-            const NamedNets named = nameForTarget(nets, format.names, false);
+            const NamedNets named = nameForTarget(testParallel(), nets, format.names, false);
             EXPECT_TRUE(named.ambiguousReferences.isEmpty());
 
             QTemporaryDir dir;
             TestHost host;
             Display display(host);
             const QString path = dir.filePath(QStringLiteral("out.net"));
-            ASSERT_EQ(format.write(display, path, named.nets, EmptyNets::Pinless), StageResult::Ok);
+            ASSERT_EQ(format.write(display, testParallel(), path, named.nets, EmptyNets::Pinless),
+                      StageResult::Ok);
             EXPECT_EQ(readBack(readBytes(path)), named.nets);
         }
     }
@@ -107,7 +109,7 @@ TEST(Sources, KiCadNetsKeepTheirPinsInEveryFormat)
     for (const QString &name : {QStringLiteral("openmixr-camboard.net"),
                                 QStringLiteral("crkbd-mix.net"), QStringLiteral("version-e.net")}) {
         const DecodedSource decoded =
-            decodeSource(readBytes(kicadFixture(name)), EncodingChoice::Auto);
+            decodeSource(testParallel(), readBytes(kicadFixture(name)), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
         const ReadNets kicad = readKiCad(decoded.text->lines.toStringList());
         for (const TargetFormat &format : targetFormats()) {
@@ -357,7 +359,7 @@ TEST(Sources, CorpusKiCadBoardsKeepTheirPinsInEveryFormat)
         GTEST_SKIP() << "no KiCad corpus at " << NETCONV_CORPUS << "/../kicad";
     for (const QString &file : files) {
         const DecodedSource decoded =
-            decodeSource(readBytes(boards.filePath(file)), EncodingChoice::Auto);
+            decodeSource(testParallel(), readBytes(boards.filePath(file)), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
         const ReadNets kicad = readKiCad(decoded.text->lines.toStringList());
         ASSERT_FALSE(kicad.fault.has_value()) << file.toStdString();

@@ -3,6 +3,7 @@
 #include "netconv/run/converter.h"
 #include "netconv/writers/pads.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,8 @@ const QStringList BOARD = {u"$NET"_s, u"GND ;U1-1,U2-1,U3-1"_s, u"N1 ;U1-2,U2-2"
                            u"VCC ;U1-3,U2-3,U3-3"_s, u"$END"_s};
 
 // PADS, but the writer puts the first pin of the last net into the first net.
-StageResult misplacingWrite(Display &display, const OutputTarget &SE, const NetTable &nets,
-                            EmptyNets empty)
+StageResult misplacingWrite(Display &display, const Parallel &parallel, const OutputTarget &SE,
+                            const NetTable &nets, EmptyNets empty)
 {
     NetTable wrong = nets;
     const ElementView moved = nets.last().NODE_LIST[0];
@@ -32,7 +33,7 @@ StageResult misplacingWrite(Display &display, const OutputTarget &SE, const NetT
     for (qsizetype i = 1; i < nets.last().NODE_LIST.size(); ++i)
         last.append(nets.last().NODE_LIST[i]);
     wrong.last().NODE_LIST = last;
-    return PADS_WRITE(display, SE, wrong, empty);
+    return PADS_WRITE(display, parallel, SE, wrong, empty);
 }
 
 struct Conversion {
@@ -166,7 +167,7 @@ TEST(Verify, EveryConversionKeepsTheNetsOfTheBoard)
     };
     for (const QString &board : boards) {
         ComparedFile original;
-        ASSERT_TRUE(readComparedFile(board, {}, Answer::No, original));
+        ASSERT_TRUE(readComparedFile(testParallel(), board, {}, Answer::No, original));
         for (const TargetFormat &first : targetFormats()) {
             QTemporaryDir dir;
             const QString copy = dir.filePath(u"board.net"_s);
@@ -184,8 +185,9 @@ TEST(Verify, EveryConversionKeepsTheNetsOfTheBoard)
                 for (const QString &converted :
                      {there.outcome.outputPath, twice.outcome.outputPath}) {
                     ComparedFile file;
-                    ASSERT_TRUE(readComparedFile(converted, {}, Answer::No, file));
-                    const NetlistComparison c = compareNetlists(original.nets, file.nets);
+                    ASSERT_TRUE(readComparedFile(testParallel(), converted, {}, Answer::No, file));
+                    const NetlistComparison c =
+                        compareNetlists(testParallel(), original.nets, file.nets);
                     EXPECT_TRUE(c.same(true))
                         << comparisonReport(c, board, converted, true).join(u'\n').toStdString();
                 }

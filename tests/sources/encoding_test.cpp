@@ -1,5 +1,6 @@
 #include "netconv/sources/encoding.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QStringEncoder>
 
@@ -79,7 +80,7 @@ TEST(DecodeSource, EncodingsAndTheirLines)
                   {QStringLiteral("ABCDEFGHIJ;é")}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const DecodedSource decoded = decodeSource(c.bytes, c.choice);
+        const DecodedSource decoded = decodeSource(testParallel(), c.bytes, c.choice);
         ASSERT_TRUE(decoded.text.has_value());
         EXPECT_EQ(encodingName(decoded.text->encoding), encodingName(c.encoding));
         EXPECT_EQ(decoded.text->lines, c.lines);
@@ -121,7 +122,7 @@ TEST(DecodeSource, FaultsNameTheFirstOffendingLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const DecodedSource decoded = decodeSource(c.bytes, c.choice);
+        const DecodedSource decoded = decodeSource(testParallel(), c.bytes, c.choice);
         ASSERT_FALSE(decoded.text.has_value());
         EXPECT_EQ(decoded.fault, c.fault);
         EXPECT_EQ(decoded.faultLine, c.line);
@@ -132,13 +133,13 @@ TEST(DecodeSource, InvalidUtf8FallsBackToCp932)
 {
     // Bytes that are CP932 but happen to hold a valid UTF-8 sequence only in part stay CP932.
     const QByteArray bytes = cp932Lines({QStringLiteral("電源;U1-1")});
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    const DecodedSource decoded = decodeSource(testParallel(), bytes, EncodingChoice::Auto);
     ASSERT_TRUE(decoded.text.has_value());
     EXPECT_EQ(decoded.text->encoding, Encoding::Cp932);
     // A line that is UTF-8 (and CP932 too) before one that is only CP932 makes no UTF-8 file.
     const QByteArray mixed = "A;U1-1\r\n" + QStringLiteral("é;U2-1\r\n").toUtf8() +
                              cp932Lines({QStringLiteral("電源;U3-1")});
-    const DecodedSource fallback = decodeSource(mixed, EncodingChoice::Auto);
+    const DecodedSource fallback = decodeSource(testParallel(), mixed, EncodingChoice::Auto);
     ASSERT_TRUE(fallback.text.has_value());
     EXPECT_EQ(fallback.text->encoding, Encoding::Cp932);
     ASSERT_GE(fallback.text->lines.size(), 2);
@@ -228,7 +229,8 @@ TEST(EncodingChoices, NamedEncodingsDecodeOrNameTheLine)
         return *encodingChoiceFromName(QString::fromLatin1(name));
     };
     const DecodedSource cyrillic = decodeSource(
-        QByteArray("$NET\r\n\xcf\xf0\xe8\xe1\xee\xf0;U1-1\r\n$END\r\n"), named("windows-1251"));
+        testParallel(), QByteArray("$NET\r\n\xcf\xf0\xe8\xe1\xee\xf0;U1-1\r\n$END\r\n"),
+        named("windows-1251"));
     ASSERT_TRUE(cyrillic.text.has_value());
     EXPECT_EQ(cyrillic.text->lines.toStringList(),
               (QStringList{QStringLiteral("$NET"), QStringLiteral("Прибор;U1-1"),
@@ -236,19 +238,20 @@ TEST(EncodingChoices, NamedEncodingsDecodeOrNameTheLine)
     EXPECT_EQ(encodingName(*cyrillic.text), u"windows-1251");
 
     const DecodedSource japanese =
-        decodeSource(QByteArray("\xc5\xc5\xb8\xbb;U1-1\n"), named("EUC-JP"));
+        decodeSource(testParallel(), QByteArray("\xc5\xc5\xb8\xbb;U1-1\n"), named("EUC-JP"));
     ASSERT_TRUE(japanese.text.has_value());
     EXPECT_EQ(japanese.text->lines.toStringList(), QStringList{QStringLiteral("電源;U1-1")});
 
     // A UTF-16 mark does not override an encoding asked for.
-    const DecodedSource latin = decodeSource(QByteArray("\xff\xfe"
+    const DecodedSource latin = decodeSource(testParallel(),
+                                             QByteArray("\xff\xfe"
                                                         "A;U1-1"),
                                              named("latin1"));
     ASSERT_TRUE(latin.text.has_value());
     EXPECT_EQ(latin.text->lines.toStringList(), QStringList{QStringLiteral("ÿþA;U1-1")});
 
-    const DecodedSource bad =
-        decodeSource(QByteArray("A;U1-1\r\nB;U2-1\r\n\xff\xfe;U3-1\r\n"), named("euc-jp"));
+    const DecodedSource bad = decodeSource(
+        testParallel(), QByteArray("A;U1-1\r\nB;U2-1\r\n\xff\xfe;U3-1\r\n"), named("euc-jp"));
     ASSERT_FALSE(bad.text.has_value());
     EXPECT_EQ(bad.fault, DecodeFault::NotNamed);
     EXPECT_EQ(bad.faultLine, 3);
@@ -276,14 +279,15 @@ TEST(EncodingChoices, NamedEncodingsDecodeOrNameTheLine)
     };
     for (const auto &c : utf16) {
         SCOPED_TRACE(std::string(c.name) + " " + c.reported);
-        const DecodedSource decoded = decodeSource(c.bytes, named(c.name));
+        const DecodedSource decoded = decodeSource(testParallel(), c.bytes, named(c.name));
         ASSERT_TRUE(decoded.text.has_value());
         EXPECT_EQ(decoded.text->lines.toStringList(),
                   (QStringList{QStringLiteral("電源;U1-1"), QStringLiteral("GND;U2-1")}));
         EXPECT_EQ(encodingName(*decoded.text).toStdString(), c.reported);
     }
 
-    const DecodedSource nul = decodeSource(QByteArray("A;U1-1\nB\0;U2-1\n", 15), named("latin1"));
+    const DecodedSource nul =
+        decodeSource(testParallel(), QByteArray("A;U1-1\nB\0;U2-1\n", 15), named("latin1"));
     ASSERT_FALSE(nul.text.has_value());
     EXPECT_EQ(nul.fault, DecodeFault::NotText);
     EXPECT_EQ(nul.faultLine, 2);
@@ -313,7 +317,8 @@ TEST(DecodeSource, LineEndsAndCharactersAnywhereInAWord)
         lines.append(text);
     }
     for (const QByteArray &tail : {QByteArray(), QByteArray("xyz0123456789")}) {
-        const DecodedSource decoded = decodeSource(bytes + tail, EncodingChoice::Auto);
+        const DecodedSource decoded =
+            decodeSource(testParallel(), bytes + tail, EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
         EXPECT_EQ(decoded.text->encoding, Encoding::Cp932);
         EXPECT_EQ(decoded.text->lines,
@@ -343,7 +348,7 @@ TEST(DecodeSource, LargeCp932FilesDecodeInShares)
         if (end.size() == 4)
             lines.append(QString());
     }
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
+    const DecodedSource decoded = decodeSource(testParallel(), bytes, EncodingChoice::Cp932);
     ASSERT_TRUE(decoded.text.has_value());
     EXPECT_EQ(decoded.text->lines, lines);
 
@@ -351,7 +356,7 @@ TEST(DecodeSource, LargeCp932FilesDecodeInShares)
     const qsizetype at = bad.lastIndexOf("N2997;");
     bad[at] = char(0x85); // with "2" after it, no CP932 character
     bad[at + 1] = char(0x40);
-    const DecodedSource refused = decodeSource(bad, EncodingChoice::Cp932);
+    const DecodedSource refused = decodeSource(testParallel(), bad, EncodingChoice::Cp932);
     ASSERT_FALSE(refused.text.has_value());
     EXPECT_EQ(refused.faultLine, lines.indexOf(u"N2997;"_s) + 1);
 }

@@ -1,5 +1,6 @@
 #include "netconv/sources/names.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 using namespace netconv;
 using namespace netconv::test;
@@ -63,7 +64,7 @@ TEST(NameForTarget, NetNamesStayApart)
         {QStringLiteral("A_B"), {pin(QStringLiteral("R4"), QStringLiteral("1"))}},
         {QStringLiteral("GND;$NET[0]&x"), {pin(QStringLiteral("R5"), QStringLiteral("1"))}},
     };
-    const NamedNets named = nameForTarget(nets, sourceShapeLike(), false);
+    const NamedNets named = nameForTarget(testParallel(), nets, sourceShapeLike(), false);
     EXPECT_EQ(names(named.nets),
               (QStringList{QStringLiteral("/I2C_SCL_2"), QStringLiteral("/I2C_SCL"),
                            QStringLiteral("Net-(DB17-Pad2)"), QStringLiteral("Net-(DB17-Pad2)_2"),
@@ -88,7 +89,7 @@ TEST(NameForTarget, NetsOfOneNameTakeTheNextNumbersNotInUse)
     NetTable nets;
     for (const char16_t *name : {u"X", u"X", u"X_3", u"X", u"X", u"X_2_2", u"X_2"})
         nets.append({QString::fromUtf16(name), {pin(QStringLiteral("R1"), QStringLiteral("1"))}});
-    const NamedNets named = nameForTarget(nets, padsLike(), false);
+    const NamedNets named = nameForTarget(testParallel(), nets, padsLike(), false);
     EXPECT_EQ(names(named.nets), (QStringList{
                                      QStringLiteral("X"),
                                      QStringLiteral("X_4"),
@@ -108,7 +109,7 @@ TEST(NameForTarget, SameNamesJoinInTheSourceShape)
         {QStringLiteral("GND"), {pin(QStringLiteral("U1"), QStringLiteral("2"))}},
         {QStringLiteral("GND"), {pin(QStringLiteral("U2"), QStringLiteral("2"))}},
     };
-    const NamedNets named = nameForTarget(nets, NameRules{}, true);
+    const NamedNets named = nameForTarget(testParallel(), nets, NameRules{}, true);
     EXPECT_EQ(names(named.nets), (QStringList{QStringLiteral("I2C"), QStringLiteral("I2C"),
                                               QStringLiteral("GND"), QStringLiteral("GND")}));
     EXPECT_EQ(named.changes.size(), 1);
@@ -128,7 +129,7 @@ TEST(NameForTarget, ReferencesAndPinsStayApartAndMarksAreNamed)
           pin(QStringLiteral("R²"), QStringLiteral("1")),
           pin(QStringLiteral("R2"), QStringLiteral("1"))}},
     };
-    const NamedNets named = nameForTarget(nets, padsLike(), false);
+    const NamedNets named = nameForTarget(testParallel(), nets, padsLike(), false);
     EXPECT_EQ(named.nets[0].NODE_LIST,
               (NodeList{pin(QStringLiteral("+1.8V1"), QStringLiteral("1")),
                         pin(QStringLiteral("U_1_2"), QStringLiteral("1")),

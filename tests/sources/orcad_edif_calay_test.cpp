@@ -1,16 +1,19 @@
 #include "netconv/sources/encoding.h"
 #include "netconv/sources/readers.h"
+#include "support/test_parallel.h"
 
 #include <gtest/gtest.h>
 
 using namespace netconv;
+using namespace netconv::test;
 
 namespace
 {
 
 QStringList linesOf(const char *text)
 {
-    const DecodedSource decoded = decodeSource(QByteArray(text), EncodingChoice::Auto);
+    const DecodedSource decoded =
+        decodeSource(testParallel(), QByteArray(text), EncodingChoice::Auto);
     EXPECT_TRUE(decoded.text.has_value());
     return decoded.text ? decoded.text->lines.toStringList() : QStringList();
 }

@@ -1,6 +1,7 @@
 #include "netconv/sources/encoding.h"
 #include "netconv/sources/readers.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 using namespace netconv;
 using namespace netconv::test;
@@ -11,7 +12,7 @@ namespace
 QStringList kicadLines(const QString &name)
 {
     const QByteArray bytes = readBytes(QStringLiteral(NETCONV_TEST_DATA "/sources/kicad/") + name);
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Auto);
+    const DecodedSource decoded = decodeSource(testParallel(), bytes, EncodingChoice::Auto);
     EXPECT_TRUE(decoded.text.has_value()) << name.toStdString();
     return decoded.text ? decoded.text->lines.toStringList() : QStringList();
 }
@@ -235,15 +236,17 @@ TEST(Readers, RealFileExtrasAreSkippedNeverMisread)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Every line break the files use: CR LF, lone CR and lone LF.
-        const DecodedSource decoded = decodeSource(QByteArray(c.text), EncodingChoice::Auto);
+        const DecodedSource decoded =
+            decodeSource(testParallel(), QByteArray(c.text), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
         const ReadNets read = c.reader(decoded.text->lines.toStringList());
         ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();
         EXPECT_EQ(read.nets, expected);
         QByteArray crOnly = QByteArray(c.text).replace("\r\n", "\n").replace('\n', '\r');
-        EXPECT_EQ(
-            c.reader(decodeSource(crOnly, EncodingChoice::Auto).text->lines.toStringList()).nets,
-            expected);
+        EXPECT_EQ(c.reader(decodeSource(testParallel(), crOnly, EncodingChoice::Auto)
+                               .text->lines.toStringList())
+                      .nets,
+                  expected);
     }
 }
 
@@ -320,7 +323,8 @@ TEST(Readers, WhatEachFormatDefines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const DecodedSource decoded = decodeSource(QByteArray(c.text), EncodingChoice::Auto);
+        const DecodedSource decoded =
+            decodeSource(testParallel(), QByteArray(c.text), EncodingChoice::Auto);
         ASSERT_TRUE(decoded.text.has_value());
         const ReadNets read = c.reader(decoded.text->lines.toStringList());
         ASSERT_FALSE(read.fault.has_value()) << read.fault->reason.toStdString();

@@ -6,6 +6,7 @@
 #include "netconv/sources/encoding.h"
 #include "netconv/sources/readers.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,8 @@ NetTable comparable(const NetTable &nets, Names names)
 
 ::testing::AssertionResult sameConnectivity(const NetTable &a, const NetTable &b, Names names)
 {
-    const NetlistComparison c = compareNetlists(comparable(a, names), comparable(b, names));
+    const NetlistComparison c =
+        compareNetlists(testParallel(), comparable(a, names), comparable(b, names));
     if (c.same(names == Names::Ignored))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -53,7 +55,7 @@ NetTable comparable(const NetTable &nets, Names names)
 
 NetTable readBack(const QByteArray &bytes)
 {
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Cp932);
+    const DecodedSource decoded = decodeSource(testParallel(), bytes, EncodingChoice::Cp932);
     EXPECT_TRUE(decoded.text.has_value());
     if (!decoded.text)
         return {};
@@ -71,13 +73,13 @@ NetTable readBack(const QByteArray &bytes)
     wk.removeEmpty();
     NetTable nets;
     QString log;
-    EXPECT_EQ(INPUT_N(display, wk, nets, log), StageResult::Ok);
+    EXPECT_EQ(INPUT_N(display, testParallel(), wk, nets, log), StageResult::Ok);
     return nets;
 }
 
 NetTable tedaxConnections(const QByteArray &bytes)
 {
-    const DecodedSource decoded = decodeSource(bytes, EncodingChoice::Utf8);
+    const DecodedSource decoded = decodeSource(testParallel(), bytes, EncodingChoice::Utf8);
     EXPECT_TRUE(decoded.text.has_value());
     if (!decoded.text)
         return {};

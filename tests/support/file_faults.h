@@ -23,6 +23,13 @@ constexpr bool ADDRESS_SANITIZER = false;
 constexpr bool ADDRESS_SANITIZER = false;
 #endif
 
+// ThreadSanitizer's shadow memory does not fit under an address-space limit of a program either.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool THREAD_SANITIZER = true;
+#else
+constexpr bool THREAD_SANITIZER = false;
+#endif
+
 bool runningAsRoot();
 
 // Every entry of a directory, hidden ones included, sorted.

@@ -1,6 +1,7 @@
 #include "netconv/display/display.h"
 #include "netconv/writers/netlist_output.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,9 +40,17 @@ struct Shown {
     qsizetype listed;
 };
 
-Shown writeAll(const NetTable &nets, const FormatNet &format, LastLine last, const NetBlocks &split,
+// A split into blocks, formatted on `threads` threads.
+struct Split {
+    qsizetype threads;
+    NetBlocks blocks;
+};
+
+Shown writeAll(const NetTable &nets, const FormatNet &format, LastLine last, const Split &split,
                bool blind = false)
 {
+    Workers workers(split.threads);
+    const Parallel parallel(workers);
     QTemporaryDir dir;
     BlindHost blindHost;
     PumpingHost watchingHost;
@@ -51,7 +60,7 @@ Shown writeAll(const NetTable &nets, const FormatNet &format, LastLine last, con
     NetlistOutput out(display, path);
     EXPECT_TRUE(out.open());
     out.emit(u"HEAD"_s);
-    out.writeNets(nets, format, last, split);
+    out.writeNets(parallel, nets, format, last, split.blocks);
     out.emit(u"TAIL"_s);
     const StageResult result = out.commit();
     // Each call writes in a directory of its own, which the messages name.
@@ -101,14 +110,15 @@ void expectSame(const Shown &split, const Shown &whole)
     EXPECT_EQ(split.list, whole.list);
 }
 
-const NetBlocks WHOLE{1 << 20, 1, 1};
+const Split WHOLE{1, {1 << 20, 1}};
 
-// No threads at all is what a process gets that can make none: it formats every block itself.
+// One thread is what a process gets that can make no other: it formats every block itself.
 // Blocks that end at a count of elements, and blocks of many elements formatted first, some
 // or all of them as far as their budget goes.
-const NetBlocks SPLITS[] = {{1, 1, 1},       {1, 3, 2},          {2, 2, 5},          {3, 4, 4},
-                            {7, 2, 1},       {16, 3, 64},        {3, 0, 2},          {8, 2, 2, 5},
-                            {6, 3, 1, 4, 4}, {9, 2, 3, 7, 6, 9}, {5, 0, 2, 3, 5, 40}};
+const Split SPLITS[] = {{1, {1, 1}},          {3, {1, 2}},          {2, {2, 5}},
+                        {4, {3, 4}},          {2, {7, 1}},          {3, {16, 64}},
+                        {1, {3, 2}},          {2, {8, 2, 5}},       {3, {6, 1, 4, 4}},
+                        {2, {9, 3, 7, 6, 9}}, {1, {5, 2, 3, 5, 40}}};
 
 } // namespace
 
@@ -122,11 +132,11 @@ TEST(NetlistOutput, SplittingChangesNothing)
         const Shown whole = writeAll(nets, formatVaried, last, WHOLE);
         ASSERT_EQ(whole.result, StageResult::Ok);
         EXPECT_EQ(cp932Lines(whole.list), whole.bytes);
-        for (const NetBlocks &split : SPLITS) {
-            SCOPED_TRACE(testing::Message()
-                         << split.nets << " nets, " << split.threads << " threads, " << split.ahead
-                         << " ahead, " << split.elements << " elements, " << split.early
-                         << " early, " << split.earlyBudget << " budget");
+        for (const Split &split : SPLITS) {
+            const NetBlocks &b = split.blocks;
+            SCOPED_TRACE(testing::Message() << b.nets << " nets, " << split.threads << " threads, "
+                                            << b.ahead << " ahead, " << b.elements << " elements, "
+                                            << b.early << " early, " << b.earlyBudget << " budget");
             expectSame(writeAll(nets, formatVaried, last, split), whole);
         }
     }
@@ -144,7 +154,7 @@ TEST(NetlistOutput, UnencodableInAnyBlock)
         EXPECT_TRUE(whole.bytes.isEmpty());
         ASSERT_EQ(whole.messages.size(), 1);
         EXPECT_TRUE(whole.messages.first().contains(u"CP932"_s));
-        for (const NetBlocks &split : SPLITS)
+        for (const Split &split : SPLITS)
             expectSame(writeAll(nets, formatVaried, LastLine::Listed, split), whole);
     }
 }
@@ -155,7 +165,7 @@ TEST(NetlistOutput, NoLineTextForADisplayThatReadsNone)
     for (const qsizetype unencodableAt : {-1, 18}) {
         const NetTable nets = variedNets(37, unencodableAt);
         const Shown whole = writeAll(nets, formatVaried, LastLine::Listed, WHOLE);
-        for (const NetBlocks &split : {WHOLE, SPLITS[3], SPLITS[6]}) {
+        for (const Split &split : {WHOLE, SPLITS[3], SPLITS[6]}) {
             const Shown blind = writeAll(nets, formatVaried, LastLine::Listed, split, true);
             EXPECT_EQ(blind.result, whole.result);
             EXPECT_EQ(blind.bytes, whole.bytes);

@@ -1,6 +1,7 @@
 #include "netconv/display/display.h"
 #include "netconv/run/formats.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 #include "writer_support.h"
 
 #include <QDir>
@@ -177,7 +178,8 @@ TEST_P(EveryWriter, KeepsTheEarlierOutputOnFailure)
         Display display(host);
         const QString path = dir.filePath(u"board-out.NET"_s);
         writeBytes(path, EARLIER);
-        EXPECT_EQ(format().write(display, path, nets, EmptyNets::SourceRecords), StageResult::Err);
+        EXPECT_EQ(format().write(display, testParallel(), path, nets, EmptyNets::SourceRecords),
+                  StageResult::Err);
         EXPECT_EQ(readBytes(path), EARLIER);
         EXPECT_EQ(entries(dir), QStringList{u"board-out.NET"_s});
         expectFailureMessage(host, path);
@@ -189,8 +191,9 @@ TEST_P(EveryWriter, KeepsTheEarlierOutputOnFailure)
         const QString blocked = dir.filePath(u"plain"_s);
         writeBytes(blocked, EARLIER);
         const QString path = blocked + u"/board-out.NET"_s;
-        EXPECT_EQ(format().write(display, path, nets.mid(0, 1), EmptyNets::SourceRecords),
-                  StageResult::Err);
+        EXPECT_EQ(
+            format().write(display, testParallel(), path, nets.mid(0, 1), EmptyNets::SourceRecords),
+            StageResult::Err);
         expectFailureMessage(host, path);
         EXPECT_EQ(entries(dir), QStringList{u"plain"_s});
     }

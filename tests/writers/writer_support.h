@@ -4,13 +4,15 @@
 #include "netconv/netlist/netlist.h"
 #include "netconv/writers/output_file.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <QTemporaryDir>
 
 namespace netconv::test
 {
 
-using Writer = StageResult (*)(Display &, const OutputTarget &, const NetTable &, EmptyNets);
+using Writer = StageResult (*)(Display &, const Parallel &, const OutputTarget &, const NetTable &,
+                               EmptyNets);
 
 // One writer call into a directory of its own, with what it showed.
 struct Written {
@@ -21,7 +23,7 @@ struct Written {
     StageResult result;
 
     Written(Writer write, const NetTable &nets, EmptyNets empty = EmptyNets::SourceRecords)
-        : result(write(display, path, nets, empty))
+        : result(write(display, testParallel(), path, nets, empty))
     {
     }
     QByteArray bytes() const { return readBytes(path); }

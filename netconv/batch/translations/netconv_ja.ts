@@ -48,6 +48,10 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
         <translation>FILE ごとに JSON オブジェクトを一つ出力します。</translation>
     </message>
     <message>
+        <source>Work on N threads (default: the machine&apos;s cores, at most %1; 1: everything on one thread).</source>
+        <translation>N 個のスレッドで処理します（既定: マシンのコア数、最大 %1。1: すべてを一つのスレッドで）。</translation>
+    </message>
+    <message>
         <source>Write what the window would have shown to TRACE (&quot;-&quot;: standard output).</source>
         <translation>ウィンドウが表示したはずの内容を TRACE に書き込みます（&quot;-&quot;: 標準出力）。</translation>
     </message>
@@ -82,6 +86,10 @@ ext_veldrix_log.txt も同じフォルダーに書き込みます。</translatio
     <message>
         <source>--encoding takes %1 or an encoding that Qt&apos;s converter knows, not &apos;%2&apos;</source>
         <translation>--encoding には %1 か Qt の変換器が知る文字コードを指定します（&apos;%2&apos; ではなく）</translation>
+    </message>
+    <message>
+        <source>--threads takes a number from 1 to %1, not &apos;%2&apos;</source>
+        <translation>--threads には 1 から %1 までの数を指定します（&apos;%2&apos; ではなく）</translation>
     </message>
     <message>
         <source>no FILE given</source>
