@@ -164,7 +164,10 @@ QChar *writePlainCleaned(QStringView line, QChar *to)
 
 LineKinds classifyLines(const Parallel &parallel, LineTable &wk)
 {
-    // The lines are told apart in shares, a "$" line cleaned where it stands.
+    // The lines are told apart in shares, a "$" line cleaned where it stands. The text is made
+    // the table's own first, here, as the shares write into it: a text still shared with another
+    // table would otherwise be copied by every share at once.
+    wk.writableText();
     LineKinds kinds;
     kinds.of.resize(size_t(wk.size()));
     unsigned char *const of = kinds.of.data();
