@@ -14,7 +14,7 @@ ReadNets readPads(const QStringList &lines)
     bool inNets = false;
     bool inSignal = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
+        const QStringView line = QStringView(lines[i]).trimmed();
         if (line.isEmpty())
             continue;
         if (line.startsWith(u'*')) {
@@ -38,7 +38,7 @@ ReadNets readPads(const QStringList &lines)
         if (!inSignal)
             return failed(i + 1, QStringLiteral("「*SIGNAL*」の前にピンがあります"));
         if (const std::optional<QString> reason =
-                appendSplit(result.nets.last().NODE_LIST, words(line), u'.'))
+                appendSplitWords(result.nets.last().NODE_LIST, line, u'.'))
             return failed(i + 1, *reason);
     }
     return result;

@@ -13,16 +13,10 @@ ReadNets failed(qsizetype line, const QString &reason)
 QStringList words(QStringView text)
 {
     QStringList pieces;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool space = i == text.size() || text[i].isSpace();
-        if (space && start >= 0) {
-            pieces.append(text.sliced(start, i - start).toString());
-            start = -1;
-        } else if (!space && start < 0) {
-            start = i;
-        }
-    }
+    forEachWord(text, [&pieces](QStringView word) {
+        pieces.append(word.toString());
+        return true;
+    });
     return pieces;
 }
 
@@ -39,15 +33,31 @@ QString noMark(const QString &element, QChar mark)
     return QStringLiteral("ピン区切り「%1」のない要素があります: %2").arg(mark).arg(element);
 }
 
+std::optional<QString> appendSplit(NodeList &pins, QStringView element, QChar mark)
+{
+    const qsizetype at = element.indexOf(mark);
+    if (at < 0)
+        return noMark(element.toString(), mark);
+    pins.append(ElementView{element.first(at), element.sliced(at + 1), false});
+    return std::nullopt;
+}
+
 std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, QChar mark)
 {
-    for (const QString &element : elements) {
-        const std::optional<NetElement> pin = splitAtMark(element, mark);
-        if (!pin)
-            return noMark(element, mark);
-        pins.append(*pin);
-    }
+    for (const QString &element : elements)
+        if (std::optional<QString> reason = appendSplit(pins, QStringView(element), mark))
+            return reason;
     return std::nullopt;
+}
+
+std::optional<QString> appendSplitWords(NodeList &pins, QStringView text, QChar mark)
+{
+    std::optional<QString> reason;
+    forEachWord(text, [&](QStringView element) {
+        reason = appendSplit(pins, element, mark);
+        return !reason;
+    });
+    return reason;
 }
 
 QString unclosedList()

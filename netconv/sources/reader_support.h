@@ -15,15 +15,36 @@ ReadNets failed(qsizetype line, const QString &reason);
 // The pieces between runs of white space (any that QChar counts as space).
 QStringList words(QStringView text);
 
+// Calls `f` with a view of each piece that words() gives, in order, copying none: a reader of
+// millions of elements would otherwise make a string of each. `f` returns false to stop.
+template <typename F> void forEachWord(QStringView text, F f)
+{
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text[i].isSpace();
+        if (space && start >= 0) {
+            if (!f(text.sliced(start, i - start)))
+                return;
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+}
+
 // REF<mark>PIN split at the first mark; nothing when the element holds no mark.
 std::optional<NetElement> splitAtMark(const QString &element, QChar mark);
 
 // The reason for an element that lacks the format's pin mark.
 QString noMark(const QString &element, QChar mark);
 
-// Appends the elements, each split at its first mark, to `pins`; the reason why not at the
-// first element that lacks the mark.
+// Appends the element split at its first mark to `pins`; the reason why not when it lacks the
+// mark.
+std::optional<QString> appendSplit(NodeList &pins, QStringView element, QChar mark);
+// The same for each element, up to the first that lacks the mark.
 std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, QChar mark);
+// The same for each word of `text`, as forEachWord finds them.
+std::optional<QString> appendSplitWords(NodeList &pins, QStringView text, QChar mark);
 
 // The reason for a list "(" that does not close.
 QString unclosedList();
