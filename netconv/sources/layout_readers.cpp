@@ -18,18 +18,23 @@ ReadNets readPads(const QStringList &lines)
         if (line.isEmpty())
             continue;
         if (line.startsWith(u'*')) {
-            const QStringList parts = words(line);
-            QString keyword = parts.value(0).toUpper();
-            while (keyword.startsWith(u'*'))
-                keyword.remove(0, 1);
-            while (keyword.endsWith(u'*'))
-                keyword.chop(1);
+            QStringView head;
+            QStringView name;
+            forEachWord(line, [&](QStringView word) {
+                (head.isNull() ? head : name) = word;
+                return name.isNull();
+            });
+            while (head.startsWith(u'*'))
+                head = head.sliced(1);
+            while (head.endsWith(u'*'))
+                head.chop(1);
+            const QString keyword = head.toString().toUpper();
             if (keyword == u"END")
                 break;
             inSignal = keyword == u"SIGNAL";
             inNets = inSignal || keyword == u"NET";
             if (inSignal) {
-                result.nets.append(NET_REC{parts.value(1), {}});
+                result.nets.append(NET_REC{name.toString(), {}});
             }
             continue;
         }
@@ -53,7 +58,7 @@ ReadNets readTelesis(const QStringList &lines)
     bool goesOn = false;
     qsizetype lastLine = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i].trimmed();
+        QStringView line = QStringView(lines[i]).trimmed();
         if (line.isEmpty())
             continue;
         if (!goesOn && line.startsWith(u'$')) {
@@ -71,22 +76,25 @@ ReadNets readTelesis(const QStringList &lines)
             const qsizetype semicolon = line.indexOf(u';', quoted);
             if (semicolon < 0)
                 return failed(i + 1, QStringLiteral("ネット名の後に「;」がありません"));
-            QString name = line.left(semicolon).trimmed();
+            QStringView name = line.first(semicolon).trimmed();
             if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
-                name = name.mid(1, name.size() - 2);
-            result.nets.append(NET_REC{name, {}});
-            line = line.mid(semicolon + 1).trimmed();
+                name = name.sliced(1, name.size() - 2);
+            result.nets.append(NET_REC{name.toString(), {}});
+            line = line.sliced(semicolon + 1).trimmed();
         }
         goesOn = line.endsWith(u',');
         lastLine = i + 1;
         if (goesOn)
             line.chop(1);
-        QStringList elements = words(line);
-        for (QString &element : elements)
+        NodeList &pins = result.nets.last().NODE_LIST;
+        std::optional<QString> reason;
+        forEachWord(line, [&](QStringView element) {
             if (element.endsWith(u','))
                 element.chop(1);
-        if (const std::optional<QString> reason =
-                appendSplit(result.nets.last().NODE_LIST, elements, u'.'))
+            reason = appendSplit(pins, element, u'.');
+            return !reason;
+        });
+        if (reason)
             return failed(i + 1, *reason);
     }
     if (goesOn)
