@@ -124,11 +124,11 @@ ReadNets readCr5000(const QStringList &lines)
                 ++line;
             ++pos;
         }
-        return text.sliced(start, pos - start);
+        return QStringView(text).sliced(start, pos - start);
     };
 
     skipSpace();
-    const QString magic = until(u"{ \t\n").toUpper();
+    const QString magic = until(u"{ \t\n").toString().toUpper();
     if (magic != u"$CCF")
         return failed(line, QStringLiteral("「$CCF」で始まっていません"));
     skipSpace();
@@ -144,7 +144,7 @@ ReadNets readCr5000(const QStringList &lines)
         if (text[pos] == u'}')
             break;
         const qsizetype sectionLine = line;
-        const QString section = until(u"{};").trimmed().toUpper();
+        const QString section = until(u"{};").trimmed().toString().toUpper();
         if (pos >= text.size() || text[pos] != u'{')
             return failed(sectionLine, QStringLiteral("項の名前の後に「{」がありません"));
         ++pos;
@@ -169,26 +169,35 @@ ReadNets readCr5000(const QStringList &lines)
                 break;
             }
             const qsizetype statementLine = line;
-            QString statement = until(u";}");
+            const QStringView statement = until(u";}");
             if (pos >= text.size() || text[pos] != u';')
                 return failed(statementLine, QStringLiteral("ネットの終わりに「;」がありません"));
             ++pos;
             const qsizetype colon = statement.indexOf(u':');
             if (colon < 0)
                 return failed(statementLine, QStringLiteral("ネット名の後に「:」がありません"));
-            NET_REC net{statement.left(colon).trimmed(), {}};
-            QString elements = statement.mid(colon + 1);
-            elements = words(elements).join(QString());
-            for (const QString &element : elements.split(u',')) {
-                if (element.isEmpty() && elements.isEmpty())
-                    break;
+            NET_REC net{statement.first(colon).trimmed().toString(), {}};
+            // The elements with no white space, split at every ",": none when there is nothing.
+            QString elements;
+            elements.reserve(statement.size() - colon);
+            for (const QChar c : statement.sliced(colon + 1))
+                if (!c.isSpace())
+                    elements += c;
+            for (qsizetype from = 0; !elements.isEmpty();) {
+                const qsizetype comma = elements.indexOf(u',', from);
+                const QStringView element = QStringView(elements).sliced(
+                    from, (comma < 0 ? elements.size() : comma) - from);
                 const qsizetype open = element.indexOf(u'(');
                 if (open < 0 || !element.endsWith(u')'))
                     return failed(
                         statementLine,
                         QStringLiteral("「REF(PIN)」の形でない要素があります: %1").arg(element));
-                net.NODE_LIST.append(NetElement{element.left(open),
-                                                element.mid(open + 1, element.size() - open - 2)});
+                net.NODE_LIST.append(
+                    ElementView{element.first(open),
+                                element.sliced(open + 1, element.size() - open - 2), false});
+                if (comma < 0)
+                    break;
+                from = comma + 1;
             }
             result.nets.append(std::move(net));
         }
