@@ -215,15 +215,24 @@ ReadNets readProtel(const QStringList &lines)
     // reference that holds "-" ends; without one, an element splits at its first "-".
     struct Element {
         qsizetype line;
-        QString text;
+        QStringView text; // of `lines`
+    };
+    const auto trimmedLine = [&lines](qsizetype k) { return QStringView(lines[k]).trimmed(); };
+    const auto firstWord = [](QStringView item) {
+        QStringView first;
+        forEachWord(item, [&first](QStringView word) {
+            first = word;
+            return false;
+        });
+        return first;
     };
     QSet<QString> designators;
     QList<std::pair<NET_REC, QList<Element>>> raw;
     qsizetype i = 0;
-    while (i < lines.size() && lines[i].trimmed().isEmpty())
+    while (i < lines.size() && trimmedLine(i).isEmpty())
         ++i;
     bool protel2 = i < lines.size() &&
-                   lines[i].trimmed().toUpper().startsWith(QStringLiteral("PROTEL NETLIST"));
+                   trimmedLine(i).toString().toUpper().startsWith(QStringLiteral("PROTEL NETLIST"));
     if (protel2) {
         const QStringList header = words(lines[i]);
         if (header.size() != 3 || !header[2].startsWith(u"2."))
@@ -231,54 +240,55 @@ ReadNets readProtel(const QStringList &lines)
                                      .arg(header.mid(2).join(u' ')));
         ++i;
     }
-    const auto isMark = [](const QString &item) {
+    const auto isMark = [](QStringView item) {
         return item == u"[" || item == u"]" || item == u"(" || item == u")";
     };
     for (; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
+        const QStringView line = trimmedLine(i);
         if (line.isEmpty())
             continue;
         const qsizetype start = i;
         if (line == u"[") {
             // A Protel 2 body whose header was cut off still shows by its keyword pairs.
             if (i + 1 < lines.size() &&
-                lines[i + 1].trimmed().compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0)
+                trimmedLine(i + 1).compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0)
                 protel2 = true;
             bool first = true;
             for (++i; i < lines.size(); ++i) {
-                const QString item = lines[i].trimmed();
+                const QStringView item = trimmedLine(i);
                 if (isMark(item))
                     break;
                 if (protel2) {
                     // A keyword and the line after it, its value.
-                    const QString value = i + 1 < lines.size() ? lines[i + 1].trimmed() : QString();
+                    const QStringView value =
+                        i + 1 < lines.size() ? trimmedLine(i + 1) : QStringView();
                     if (isMark(value)) {
                         ++i;
                         break;
                     }
                     if (item.compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0 && !value.isEmpty())
-                        designators.insert(value);
+                        designators.insert(value.toString());
                     ++i;
                 } else if (first && !item.isEmpty()) {
-                    designators.insert(item);
+                    designators.insert(item.toString());
                     first = false;
                 }
             }
-            if (i >= lines.size() || lines[i].trimmed() != u"]")
+            if (i >= lines.size() || trimmedLine(i) != u"]")
                 return failed(start + 1, QStringLiteral("「[」が「]」で閉じていません"));
         } else if (line == u"(") {
             if (i + 1 >= lines.size())
                 return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
-            NET_REC net{lines[++i].trimmed(), {}};
+            NET_REC net{trimmedLine(++i).toString(), {}};
             QList<Element> elements;
-            for (++i; i < lines.size() && lines[i].trimmed() != u")"; ++i) {
-                const QString item = lines[i].trimmed();
+            for (++i; i < lines.size() && trimmedLine(i) != u")"; ++i) {
+                const QStringView item = trimmedLine(i);
                 if (item == u"(" || item == u"[" || item == u"]")
                     break;
                 if (!item.isEmpty())
-                    elements.append(Element{i + 1, protel2 ? words(item).first() : item});
+                    elements.append(Element{i + 1, protel2 ? firstWord(item) : item});
             }
-            if (i >= lines.size() || lines[i].trimmed() != u")")
+            if (i >= lines.size() || trimmedLine(i) != u")")
                 return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
             raw.append({std::move(net), std::move(elements)});
         } else {
@@ -288,24 +298,23 @@ ReadNets readProtel(const QStringList &lines)
 
     // The longest designator that the element starts with, followed by "-": tried at each "-"
     // of the element from its last one, so that a board of many parts is read in one pass.
-    const auto designatorSplit = [&designators](const QString &text) -> std::optional<NetElement> {
+    const auto designatorSplit = [&designators](QStringView text) -> std::optional<ElementView> {
         for (qsizetype dash = text.lastIndexOf(u'-'); dash > 0;
              dash = text.lastIndexOf(u'-', dash - 1)) {
-            const QStringView reference = QStringView(text).first(dash);
+            const QStringView reference = text.first(dash);
             if (designators.contains(reference.toString()))
-                return NetElement{reference.toString(), text.mid(dash + 1)};
+                return ElementView{reference, text.sliced(dash + 1), false};
         }
         return std::nullopt;
     };
     ReadNets result;
     for (auto &[net, elements] : raw) {
         for (const Element &element : elements) {
-            std::optional<NetElement> pin = designatorSplit(element.text);
-            if (!pin)
-                pin = splitAtMark(element.text, u'-');
-            if (!pin)
-                return failed(element.line, noMark(element.text, u'-'));
-            net.NODE_LIST.append(*pin);
+            if (const std::optional<ElementView> pin = designatorSplit(element.text))
+                net.NODE_LIST.append(*pin);
+            else if (const std::optional<QString> reason =
+                         appendSplit(net.NODE_LIST, element.text, u'-'))
+                return failed(element.line, *reason);
         }
         result.nets.append(std::move(net));
     }

@@ -20,14 +20,6 @@ QStringList words(QStringView text)
     return pieces;
 }
 
-std::optional<NetElement> splitAtMark(const QString &element, QChar mark)
-{
-    const qsizetype at = element.indexOf(mark);
-    if (at < 0)
-        return std::nullopt;
-    return NetElement{element.left(at), element.mid(at + 1)};
-}
-
 QString noMark(const QString &element, QChar mark)
 {
     return QStringLiteral("ピン区切り「%1」のない要素があります: %2").arg(mark).arg(element);

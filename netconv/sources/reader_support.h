@@ -32,9 +32,6 @@ template <typename F> void forEachWord(QStringView text, F f)
     }
 }
 
-// REF<mark>PIN split at the first mark; nothing when the element holds no mark.
-std::optional<NetElement> splitAtMark(const QString &element, QChar mark);
-
 // The reason for an element that lacks the format's pin mark.
 QString noMark(const QString &element, QChar mark);
 
