@@ -57,7 +57,7 @@ NetTable readBack(const QByteArray &bytes)
         decodeSource(netconv::fuzz::shared(), bytes, EncodingChoice::Cp932);
     require(decoded.text.has_value(), "own output does not decode");
     if (const SourceReader reader = readerFor(recogniseSource(decoded.text->lines))) {
-        const ReadNets read = reader(decoded.text->lines.toStringList());
+        const ReadNets read = reader(decoded.text->lines);
         require(!read.fault.has_value(), "own output is malformed to its reader");
         return read.nets;
     }

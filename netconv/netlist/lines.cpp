@@ -51,6 +51,21 @@ QStringList LineTable::toStringList() const
     return lines;
 }
 
+QString LineTable::join(QChar separator) const
+{
+    qsizetype characters = 0;
+    for (const Line &line : m_lines)
+        characters += line.size + 1;
+    QString text;
+    text.reserve(characters);
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += (*this)[i];
+    }
+    return text;
+}
+
 void LineTable::removeEmpty()
 {
     m_lines.erase(std::remove_if(m_lines.begin(), m_lines.end(),

@@ -36,6 +36,8 @@ public:
         return QStringView(m_text).sliced(line.start, line.size);
     }
     QStringList toStringList() const;
+    // The lines with `separator` between them, as QStringList::join gives them.
+    QString join(QChar separator) const;
     void removeEmpty();
 
     // Writes `line`, no longer than line i, over it.

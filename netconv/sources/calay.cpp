@@ -13,7 +13,7 @@ bool separates(QChar c)
 
 } // namespace
 
-ReadNets readCalay(const QStringList &lines)
+ReadNets readCalay(const LineTable &lines)
 {
     // One statement a net, "/NAME REF(PIN) REF(PIN) ... ;", over as many lines as it takes; the
     // elements stand between blanks or commas. "/NAME;" is a net without pins.

@@ -75,7 +75,7 @@ std::optional<QString> stringOf(const Node &item)
 class Tree
 {
 public:
-    explicit Tree(const QStringList &lines) : m_in(lines, SexprLexer::Escapes::Percent) {}
+    explicit Tree(const LineTable &lines) : m_in(lines, SexprLexer::Escapes::Percent) {}
 
     std::optional<Node> parse()
     {
@@ -692,7 +692,7 @@ private:
 
 } // namespace
 
-ReadNets readEdif(const QStringList &lines)
+ReadNets readEdif(const LineTable &lines)
 {
     // The nets of the design's top view, its hierarchy flattened: a block's nets join the nets of
     // the view above through its ports, each part's pins are the bits of its ports. Parts are
@@ -703,8 +703,8 @@ ReadNets readEdif(const QStringList &lines)
     if (!root)
         return failed(tree.fault()->line, tree.fault()->reason);
     qsizetype characters = 0;
-    for (const QString &line : lines)
-        characters += line.size() + 1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        characters += lines[i].size() + 1;
     return Flattener(*root, characters).read();
 }
 

@@ -44,7 +44,7 @@ std::optional<QStringList> tedaxFields(QStringView line)
 
 } // namespace
 
-ReadNets readTedax(const QStringList &lines)
+ReadNets readTedax(const LineTable &lines)
 {
     // The header "tEDAx v1", then blocks "begin TYPE VERSION ID" ... "end TYPE". Only netlist
     // blocks hold nets: "conn NET REF PIN" connects a pin, "nettag NET KEY VALUE" names a net
@@ -121,7 +121,7 @@ ReadNets readTedax(const QStringList &lines)
     return result;
 }
 
-ReadNets readGeda(const QStringList &lines)
+ReadNets readGeda(const LineTable &lines)
 {
     // A net a line, "NAME REF-PIN REF-PIN ...", split at white space; a line ending in "\" goes
     // on in the next one. An element splits at its first "-".

@@ -13,7 +13,7 @@ namespace
 class Reader
 {
 public:
-    explicit Reader(const QStringList &lines) : m_in(lines, SexprLexer::Escapes::Backslash) {}
+    explicit Reader(const LineTable &lines) : m_in(lines, SexprLexer::Escapes::Backslash) {}
 
     ReadNets read()
     {
@@ -170,7 +170,7 @@ private:
 
 } // namespace
 
-ReadNets readKiCad(const QStringList &lines)
+ReadNets readKiCad(const LineTable &lines)
 {
     return Reader(lines).read();
 }

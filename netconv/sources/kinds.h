@@ -30,8 +30,9 @@ enum class SourceKind {
 };
 
 struct ReadNets;
+class LineTable;
 // A reader of one kind: `lines` are all the lines of the file.
-using SourceReader = ReadNets (*)(const QStringList &lines);
+using SourceReader = ReadNets (*)(const LineTable &lines);
 
 // One kind of source: its command-line name (also what `--json` reports as "source_format"),
 // its name in messages, and its reader. A new kind is a row here, a rule in recogniseSource and

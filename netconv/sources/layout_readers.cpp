@@ -5,7 +5,7 @@
 namespace netconv
 {
 
-ReadNets readPads(const QStringList &lines)
+ReadNets readPads(const LineTable &lines)
 {
     // Keywords stand at the start of a line between asterisks, the closing one optional and in
     // any case. Only *NET* and its *SIGNAL* heads hold nets; *PADS-PCB* and other headers,
@@ -49,7 +49,7 @@ ReadNets readPads(const QStringList &lines)
     return result;
 }
 
-ReadNets readTelesis(const QStringList &lines)
+ReadNets readTelesis(const LineTable &lines)
 {
     // "$NETS" holds a net per head "NAME; REF.PIN REF.PIN"; a line ending in "," goes on in the
     // next one. "$PACKAGES" and any other "$" section are skipped; "$END" ends the file.
@@ -102,7 +102,7 @@ ReadNets readTelesis(const QStringList &lines)
     return result;
 }
 
-ReadNets readCr5000(const QStringList &lines)
+ReadNets readCr5000(const LineTable &lines)
 {
     // "$CCF" opens a block of sections "NAME{ ... }"; only NET{ } holds nets, as statements
     // "NAME: REF(PIN), REF(PIN);". The other sections are skipped whole, braces balanced.
@@ -205,7 +205,7 @@ ReadNets readCr5000(const QStringList &lines)
     return result;
 }
 
-ReadNets readProtel(const QStringList &lines)
+ReadNets readProtel(const LineTable &lines)
 {
     // Component blocks "[" ... "]" come before the nets "(" name, one REF-PIN a line, ")". In
     // Protel 1 (Tango) a block lists designator, footprint and comment a line each. Protel 2,

@@ -35,7 +35,7 @@ QString referenceOf(const QStringList &fields, bool emptyValue)
 
 } // namespace
 
-ReadNets readOrcad(const QStringList &lines)
+ReadNets readOrcad(const LineTable &lines)
 {
     // "( { comment }" opens the file; each component is a block
     // "( STAMP FOOTPRINT REF VALUE" with one line "( PIN NET )" per pin and ")"; ")" ends the

@@ -32,15 +32,15 @@ SourceKind recogniseSource(const LineTable &lines);
 
 // The readers of every kind besides the source shape; `lines` are all the lines of the file.
 // They read the nets and skip what else the format defines (headers, part sections, comments).
-ReadNets readKiCad(const QStringList &lines);
-ReadNets readCr5000(const QStringList &lines);
-ReadNets readTelesis(const QStringList &lines); // Allegro reads the same netlist
-ReadNets readPads(const QStringList &lines);
-ReadNets readProtel(const QStringList &lines);
-ReadNets readTedax(const QStringList &lines);
-ReadNets readGeda(const QStringList &lines);
-ReadNets readOrcad(const QStringList &lines);
-ReadNets readEdif(const QStringList &lines);
-ReadNets readCalay(const QStringList &lines);
+ReadNets readKiCad(const LineTable &lines);
+ReadNets readCr5000(const LineTable &lines);
+ReadNets readTelesis(const LineTable &lines); // Allegro reads the same netlist
+ReadNets readPads(const LineTable &lines);
+ReadNets readProtel(const LineTable &lines);
+ReadNets readTedax(const LineTable &lines);
+ReadNets readGeda(const LineTable &lines);
+ReadNets readOrcad(const LineTable &lines);
+ReadNets readEdif(const LineTable &lines);
+ReadNets readCalay(const LineTable &lines);
 
 } // namespace netconv

@@ -13,7 +13,7 @@ bool endsAtom(QChar c)
 
 } // namespace
 
-SexprLexer::SexprLexer(const QStringList &lines, Escapes escapes)
+SexprLexer::SexprLexer(const LineTable &lines, Escapes escapes)
     : m_text(lines.join(u'\n')), m_escapes(escapes)
 {
 }

@@ -20,7 +20,7 @@ public:
     // character codes between percent signs ("%34%" is a double quote).
     enum class Escapes { Backslash, Percent };
 
-    SexprLexer(const QStringList &lines, Escapes escapes);
+    SexprLexer(const LineTable &lines, Escapes escapes);
 
     void skipSpace();
     bool atEnd() const { return m_pos >= m_text.size(); }

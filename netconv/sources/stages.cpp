@@ -92,7 +92,7 @@ StageResult READ_NETS(Display &display, const Parallel &parallel, const QString 
 {
     ReadNets read;
     if (const SourceReader reader = readerFor(input.kind))
-        read = reader(input.text.lines.toStringList());
+        read = reader(input.text.lines);
     if (!read.fault && read.nets.isEmpty())
         read.fault = ReadFault{1, QStringLiteral("ネットがひとつもありません")};
     if (read.fault) {
