@@ -1,29 +1,7 @@
 #include "netconv/compare/compared_file.h"
 
-#include "netconv/display/trace.h"
-
 namespace netconv
 {
-
-namespace
-{
-
-// A host that shows nothing, keeps the messages and answers the join question itself.
-class ReadingHost : public RecordingHost
-{
-public:
-    explicit ReadingHost(Answer joinMarks) : RecordingHost(false), m_joinMarks(joinMarks) {}
-    bool keepsListLines() const override { return false; }
-    bool watchesChanges() const override { return false; }
-
-protected:
-    Answer answer(const QString &) override { return m_joinMarks; }
-
-private:
-    Answer m_joinMarks;
-};
-
-} // namespace
 
 bool readComparedFile(const Parallel &parallel, const QString &path, const RunOptions &options,
                       std::optional<Answer> joinMarks, ComparedFile &file, const FileContent *given)

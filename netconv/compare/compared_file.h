@@ -1,12 +1,29 @@
 #pragma once
 
 #include "netconv/display/display.h"
+#include "netconv/display/trace.h"
 #include "netconv/sources/stages.h"
 
 #include <optional>
 
 namespace netconv
 {
+
+// A host for reading a file without a window: it shows nothing, keeps the messages in order and
+// answers the join question itself.
+class ReadingHost : public RecordingHost
+{
+public:
+    explicit ReadingHost(Answer joinMarks) : RecordingHost(false), m_joinMarks(joinMarks) {}
+    bool keepsListLines() const override { return false; }
+    bool watchesChanges() const override { return false; }
+
+protected:
+    Answer answer(const QString &) override { return m_joinMarks; }
+
+private:
+    Answer m_joinMarks;
+};
 
 // A netlist file as a comparison reads it.
 struct ComparedFile {

@@ -1,7 +1,7 @@
 #include "netconv/run/verify.h"
 
+#include "netconv/compare/compared_file.h"
 #include "netconv/compare/comparison.h"
-#include "netconv/display/trace.h"
 #include "netconv/files/files.h"
 #include "netconv/netlist/parsing.h"
 #include "netconv/sources/encoding.h"
@@ -15,18 +15,6 @@ namespace netconv
 
 namespace
 {
-
-// Shows nothing; the labels of the file are read as they stand, "&" marks and all.
-class QuietHost : public RecordingHost
-{
-public:
-    QuietHost() : RecordingHost(false, 1) {}
-    bool keepsListLines() const override { return false; }
-    bool watchesChanges() const override { return false; }
-
-protected:
-    Answer answer(const QString &) override { return Answer::No; }
-};
 
 // The nets of the file as the reader of `kind` reads them, or the reason it cannot be read.
 QString readNets(const Parallel &parallel, const QString &path, SourceKind kind, NetTable &nets)
@@ -44,13 +32,14 @@ QString readNets(const Parallel &parallel, const QString &path, SourceKind kind,
         nets = std::move(read.nets);
         return {};
     }
-    QuietHost host;
+    // The labels of the file are read as they stand, "&" marks and all.
+    ReadingHost host(Answer::No);
     Display display(host);
     LineTable wk = std::move(decoded.text->lines);
     wk.removeEmpty();
     QString log;
     if (INPUT_N(display, parallel, wk, nets, log) == StageResult::Err)
-        return host.messages().value(0);
+        return host.messages().value(host.messages().size() - 1); // the failure's own
     return {};
 }
 
