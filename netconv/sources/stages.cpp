@@ -126,10 +126,10 @@ EmptyNets emptyNetsOf(SourceKind kind)
     return readsAsSourceShape(kind) ? EmptyNets::SourceRecords : EmptyNets::Pinless;
 }
 
-StageResult READ_SOURCE(Display &display, const Parallel &parallel, const QString &SE,
-                        const RunOptions &options, const SourceNaming &naming,
-                        const FileContent *given, NetTable &RAW_NETS, NetTable &JOINED_NETS,
-                        QString &ERR_LOG, SourceFacts &facts)
+StageResult READ_RECORDS(Display &display, const Parallel &parallel, const QString &SE,
+                         const RunOptions &options, const SourceNaming &naming,
+                         const FileContent *given, NetTable &RAW_NETS, QString &NAMES_LOG,
+                         QString &ERR_LOG, SourceFacts &facts)
 {
     Display &d = display;
     LineTable wk;
@@ -141,28 +141,45 @@ StageResult READ_SOURCE(Display &display, const Parallel &parallel, const QStrin
     if (DISP_WK_LI(d, wk) == StageResult::Err)
         return StageResult::Err;
     d.BLOCK2_PASS();
-    // Name changes and ambiguous references are logged after the stages' own sections.
-    QString namesLog;
     if (readsAsSourceShape(input.kind)) {
         if (INPUT_N(d, parallel, wk, RAW_NETS, ERR_LOG) == StageResult::Err)
             return StageResult::Err;
-        nameSourceShape(d, parallel, RAW_NETS, naming.sourceShapeNames, namesLog);
-    } else if (READ_NETS(d, parallel, SE, input, naming.names, naming.pinlessHeld, RAW_NETS,
-                         namesLog) == StageResult::Err) {
-        return StageResult::Err;
+        nameSourceShape(d, parallel, RAW_NETS, naming.sourceShapeNames, NAMES_LOG);
+        return StageResult::Ok;
     }
-    // Nothing reads the lines, the decoded source or the sorted records again: released (the
-    // records move into the merged nets), a large board needs half the memory, and the element
-    // orderings work on the merged lists in place instead of on copies of lists they would share
-    // with RAW_NETS.
-    wk = LineTable();
-    input = SourceInput();
+    return READ_NETS(d, parallel, SE, input, naming.names, naming.pinlessHeld, RAW_NETS, NAMES_LOG);
+}
+
+StageResult ORDER_RECORDS(Display &display, const Parallel &parallel, NetTable RAW_NETS,
+                          NetTable &JOINED_NETS, QString &ERR_LOG, SourceKind kind)
+{
+    Display &d = display;
     SORT_N_A(d, parallel, RAW_NETS);
     SORT_JOIN(d, std::move(RAW_NETS), JOINED_NETS, ERR_LOG);
     if (YOUSO1(d, parallel, JOINED_NETS) == StageResult::Err)
         return StageResult::Err;
     YOUSO2(parallel, JOINED_NETS);
-    PINDABURI(d, parallel, JOINED_NETS, ERR_LOG, emptyNetsOf(facts.kind));
+    PINDABURI(d, parallel, JOINED_NETS, ERR_LOG, emptyNetsOf(kind));
+    return StageResult::Ok;
+}
+
+StageResult READ_SOURCE(Display &display, const Parallel &parallel, const QString &SE,
+                        const RunOptions &options, const SourceNaming &naming,
+                        const FileContent *given, NetTable &RAW_NETS, NetTable &JOINED_NETS,
+                        QString &ERR_LOG, SourceFacts &facts)
+{
+    // Name changes and ambiguous references are logged after the stages' own sections.
+    QString namesLog;
+    if (READ_RECORDS(display, parallel, SE, options, naming, given, RAW_NETS, namesLog, ERR_LOG,
+                     facts) == StageResult::Err)
+        return StageResult::Err;
+    // Nothing reads the lines, the decoded source or the sorted records again: released when
+    // READ_RECORDS returns (the records move into the merged nets), a large board needs half the
+    // memory, and the element orderings work on the merged lists in place instead of on copies
+    // of lists they would share with RAW_NETS.
+    if (ORDER_RECORDS(display, parallel, std::move(RAW_NETS), JOINED_NETS, ERR_LOG, facts.kind) ==
+        StageResult::Err)
+        return StageResult::Err;
     ERR_LOG += namesLog;
     return StageResult::Ok;
 }

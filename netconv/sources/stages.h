@@ -68,9 +68,22 @@ struct SourceNaming {
 // its lines listed, parsed or read by its kind's reader with names made writable as `naming` says,
 // the nets ordered and merged into JOINED_NETS and their elements ordered and checked, the
 // problems in ERR_LOG. A file that cannot be read is shown with its file and line, and fails.
+// It is READ_RECORDS and then ORDER_RECORDS, with the name changes logged last.
 StageResult READ_SOURCE(Display &display, const Parallel &parallel, const QString &SE,
                         const RunOptions &options, const SourceNaming &naming,
                         const FileContent *given, NetTable &RAW_NETS, NetTable &JOINED_NETS,
                         QString &ERR_LOG, SourceFacts &facts);
+
+// The reading up to the records: RAW_NETS in the order of the file, named, their name changes
+// and ambiguous references in NAMES_LOG and the problems of parsing in ERR_LOG.
+StageResult READ_RECORDS(Display &display, const Parallel &parallel, const QString &SE,
+                         const RunOptions &options, const SourceNaming &naming,
+                         const FileContent *given, NetTable &RAW_NETS, QString &NAMES_LOG,
+                         QString &ERR_LOG, SourceFacts &facts);
+
+// The records of a source of `kind` ordered and merged into JOINED_NETS, their elements ordered
+// and checked and the repeated pins reported; fails on a malformed element.
+StageResult ORDER_RECORDS(Display &display, const Parallel &parallel, NetTable RAW_NETS,
+                          NetTable &JOINED_NETS, QString &ERR_LOG, SourceKind kind);
 
 } // namespace netconv
