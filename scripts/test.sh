@@ -22,19 +22,18 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # Once more built with ThreadSanitizer, every piece of work split in shares however small
 # (NETCONV_SHARE_SIZES), so that each path taken side by side runs under it. Qt is not built for
-# it, which needs no suppression: Qt's own threads are not used by a run. A child process started
-# while the workers' threads exist execs at once (die_after_fork=0), and the tests that run out of
-# memory on purpose want null from the allocator. The window is left out: its tests drive Qt
-# Widgets, not the stages.
+# it, which needs no suppression: Qt's own threads are not used by a run. The tests that run out
+# of memory on purpose want null from the allocator. The window is left out: its tests drive Qt
+# Widgets, not the stages. A test that starts a program while worker threads exist starts it with
+# posix_spawn, never QProcess (see readByPcbRnd in tests/run/pcb_rnd_test.cpp): ThreadSanitizer
+# takes QProcess's clone(CLONE_VM | CLONE_VFORK) for a fork and stops watching the calling thread,
+# which gives false reports and hides real ones. die_after_fork keeps its default, so that a
+# thread started after such a clone in a process that had threads stops the test.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNETCONV_WERROR=ON -DNETCONV_TSAN=ON \
     -DNETCONV_WINDOW=OFF
 cmake --build build-tsan -j "$jobs"
-# The tests that drive pcb-rnd run in the other legs only. One of them, which starts pcb-rnd
-# between runs whose shares the workers' threads take, has ThreadSanitizer report a worker's read
-# of a stack slot that an earlier call used, every run; no other test shows it, and whether it is
-# the child process confusing ThreadSanitizer or a fault of the workers is not known yet.
-NETCONV_SHARE_SIZES=2,4,64 TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1:die_after_fork=0 \
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E "^PcbRnd"
+NETCONV_SHARE_SIZES=2,4,64 TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1 \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs"
 
 # A short run of the reader's fuzz target keeps it building and its seeds passing. The whole
 # build is instrumented from outside, so the fuzzer sees inside every stage.

@@ -5,15 +5,21 @@
 #include "support/test_host.h"
 #include "support/test_parallel.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -22,19 +28,51 @@ namespace
 {
 
 // pcb-rnd run on `actions` (each a line of its batch language, the file in them as %1): what it
-// read, saved as tEDAx; nothing when it did not run or wrote nothing.
+// read, saved as tEDAx; nothing when it did not run or wrote nothing. It is started with
+// posix_spawn rather than QProcess. QProcess starts a child with clone(CLONE_VM | CLONE_VFORK),
+// which ThreadSanitizer handles as a fork; the child's half of that handling then runs in the
+// parent's memory, so the calling thread's ignore counts are undone twice and stay set. That
+// thread goes unwatched for the rest of the process: its hand-overs to the worker threads go
+// unseen, so their reads of its memory are reported as races, and its own races go unreported.
+// glibc's posix_spawn clones through no function that ThreadSanitizer intercepts.
 std::optional<NetTable> readByPcbRnd(const QString &pcbRnd, const QString &actions,
                                      const QString &netlist, const QString &tedax)
 {
-    QProcess process;
-    process.start(pcbRnd, {QStringLiteral("--gui"), QStringLiteral("batch")});
-    if (!process.waitForStarted())
+    const QString input = tedax + QStringLiteral(".actions");
+    QFile script(input);
+    const QByteArray lines =
+        QStringLiteral("%1\nSaveTedax(netlist, %2)\n").arg(actions.arg(netlist), tedax).toUtf8();
+    if (!script.open(QIODevice::WriteOnly) || script.write(lines) != lines.size() ||
+        !script.flush())
         return std::nullopt;
-    process.write(
-        QStringLiteral("%1\nSaveTedax(netlist, %2)\n").arg(actions.arg(netlist), tedax).toUtf8());
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
+    script.close();
+
+    QByteArray program = QFile::encodeName(pcbRnd);
+    QByteArray gui("--gui");
+    QByteArray batch("batch");
+    char *const arguments[] = {program.data(), gui.data(), batch.data(), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, QFile::encodeName(input).constData(),
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started =
+        posix_spawn(&child, program.constData(), &files, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (started != 0)
         return std::nullopt;
+    const QDeadlineTimer deadline(60000);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        QThread::msleep(10);
+    }
     QFile file(tedax);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
