@@ -36,9 +36,20 @@ int runCompareCall(const CompareCall &call)
     bool readOk[2] = {false, false};
     parallel.forEach(2, [&](size_t side) {
         const QString &path = call.files[side];
-        readOk[side] = readComparedFile(parallel, path, call.reading, call.joinMarks, files[side],
+        readOk[side] = readComparedNets(parallel, path, call.reading, call.joinMarks, files[side],
                                         path == u"-" ? &*standardInput : nullptr);
     });
+    // Two files that hold the same nets in the same order once merged, the common case, are told
+    // the same without ordering their elements; only differences need them ordered to be listed.
+    std::optional<NetlistComparison> comparison;
+    if (readOk[0] && readOk[1])
+        comparison = sameInAnyOrder(parallel, files[0].nets, files[1].nets);
+    if (!comparison) {
+        parallel.forEach(2, [&](size_t side) {
+            if (readOk[side])
+                readOk[side] = orderComparedNets(parallel, files[side]);
+        });
+    }
     for (int side : {0, 1}) {
         if (!readOk[side]) {
             const QString message =
@@ -48,12 +59,12 @@ int runCompareCall(const CompareCall &call)
     }
     if (!readOk[0] || !readOk[1])
         return BatchUsage;
-
-    const NetlistComparison comparison = compareNetlists(parallel, files[0].nets, files[1].nets);
-    const bool same = comparison.same(call.ignoreNames);
+    if (!comparison)
+        comparison = compareNetlists(parallel, files[0].nets, files[1].nets);
+    const bool same = comparison->same(call.ignoreNames);
     QByteArray out;
     if (call.json) {
-        QJsonObject object = comparisonJson(comparison, call.ignoreNames);
+        QJsonObject object = comparisonJson(*comparison, call.ignoreNames);
         const char *sides[2] = {"a", "b"};
         for (int side : {0, 1}) {
             const QString key = QString::fromLatin1(sides[side]);
@@ -68,7 +79,7 @@ int runCompareCall(const CompareCall &call)
                                   files[0].facts.encoding),
             u"%1（%2, %3）"_s.arg(readablePath(call.files[1]), sourceKindName(files[1].facts.kind),
                                   files[1].facts.encoding)};
-        out = comparisonReport(comparison, names[0], names[1], call.ignoreNames)
+        out = comparisonReport(*comparison, names[0], names[1], call.ignoreNames)
                   .join(u'\n')
                   .toUtf8() +
               '\n';

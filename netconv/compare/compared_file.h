@@ -37,9 +37,18 @@ struct ComparedFile {
 // joined as `joinMarks` answers (kept apart without an answer). Names stay as the file holds
 // them; only nets without a name or sharing one with another net are named apart, as for any
 // target. Nothing is shown and nothing is written; false when the file cannot be read. The stages
-// share their work as `parallel` says.
+// share their work as `parallel` says. It is readComparedNets and then orderComparedNets.
 bool readComparedFile(const Parallel &parallel, const QString &path, const RunOptions &options,
                       std::optional<Answer> joinMarks, ComparedFile &file,
                       const FileContent *given = nullptr);
+
+// The reading up to the nets ordered and merged: their elements stay in the order read, and are
+// not checked yet. Pins listed more than once are not looked for: a comparison counts them itself.
+bool readComparedNets(const Parallel &parallel, const QString &path, const RunOptions &options,
+                      std::optional<Answer> joinMarks, ComparedFile &file,
+                      const FileContent *given = nullptr);
+// The elements of every net read ordered as a conversion orders them; false, with the message
+// last, on a malformed element.
+bool orderComparedNets(const Parallel &parallel, ComparedFile &file);
 
 } // namespace netconv

@@ -303,6 +303,45 @@ void mainPartners(const std::vector<Pair> &pairs, Mine mine, Theirs theirs, cons
     }
 }
 
+// A listing of an element with its pin's hash, which orders listings cheaply: listings of one
+// element sort next to one another, the few of different elements that share a hash by their
+// texts.
+struct Hashed {
+    quint64 hash;
+    ElementView element;
+
+    friend bool operator<(const Hashed &x, const Hashed &y)
+    {
+        if (x.hash != y.hash)
+            return x.hash < y.hash;
+        return std::tie(x.element.reference, x.element.pin) <
+               std::tie(y.element.reference, y.element.pin);
+    }
+};
+
+// Whether two lists hold the same elements as many times each, none malformed, in any order.
+bool sameElements(const NodeList &x, const NodeList &y, std::array<std::vector<Hashed>, 2> &scratch)
+{
+    if (x.size() != y.size())
+        return false;
+    const auto malformed = [](const ElementView &e) { return e.malformed; };
+    if (x == y)
+        return std::none_of(x.begin(), x.end(), malformed);
+    const std::array<const NodeList *, 2> lists = {&x, &y};
+    for (size_t side : {0, 1}) {
+        std::vector<Hashed> &sorted = scratch[side];
+        sorted.clear();
+        for (const ElementView e : *lists[side]) {
+            if (e.malformed)
+                return false;
+            sorted.push_back({pinHash(e), e});
+        }
+        std::sort(sorted.begin(), sorted.end());
+    }
+    return std::equal(scratch[0].begin(), scratch[0].end(), scratch[1].begin(),
+                      [](const Hashed &p, const Hashed &q) { return p.element == q.element; });
+}
+
 QStringList sortedNames(const std::set<qsizetype> &nets, const NetTable &table)
 {
     QStringList names;
@@ -313,6 +352,33 @@ QStringList sortedNames(const std::set<qsizetype> &nets, const NetTable &table)
 }
 
 } // namespace
+
+std::optional<NetlistComparison> sameInAnyOrder(const Parallel &parallel, const NetTable &a,
+                                                const NetTable &b)
+{
+    if (a.size() != b.size())
+        return std::nullopt;
+    const std::vector<qsizetype> starts = parallel.netShares(a.size());
+    PerShare<char> same(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
+        std::array<std::vector<Hashed>, 2> scratch;
+        same[t] = 1;
+        for (qsizetype n = starts[t]; n < starts[t + 1] && same[t]; ++n) {
+            prefetchAhead(a.constData(), n, starts[t + 1]);
+            prefetchAhead(b.constData(), n, starts[t + 1]);
+            same[t] = a[n].NET_LABEL == b[n].NET_LABEL &&
+                      sameElements(a[n].NODE_LIST, b[n].NODE_LIST, scratch);
+        }
+    });
+    for (size_t t = 0; t < same.size(); ++t) {
+        if (!same[t])
+            return std::nullopt;
+    }
+    NetlistComparison c;
+    c.nets = {a.size(), b.size()};
+    c.pins = {pinCount(a), pinCount(b)};
+    return c;
+}
 
 NetlistComparison compareNetlists(const Parallel &parallel, const NetTable &a, const NetTable &b)
 {

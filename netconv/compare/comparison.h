@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace netconv
 {
@@ -85,6 +86,13 @@ struct NetlistComparison {
 // listed n times on a side is n pins there: its listings pair up with those in nets of the same
 // name first, the others in the order of their nets.
 NetlistComparison compareNetlists(const Parallel &parallel, const NetTable &a, const NetTable &b);
+
+// The comparison of nets whose elements may stand in any order, when their order cannot matter:
+// both sides hold as many nets, each with the label and the elements (as many times each) of the
+// net in its place on the other side, none malformed; ordered, they would compare the same.
+// Nothing otherwise: the elements are then to be ordered and compareNetlists tells the rest.
+std::optional<NetlistComparison> sameInAnyOrder(const Parallel &parallel, const NetTable &a,
+                                                const NetTable &b);
 
 // The report as lines of plain text: which file is A and which B, a group of lines per kind of
 // difference, and the summary line last. With names ignored, renames are not listed.

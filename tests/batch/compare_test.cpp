@@ -261,6 +261,18 @@ TEST(Compare, AFileThatCannotBeReadOrAWrongCallEndsWithStatusTwo)
     EXPECT_TRUE(bad.err.startsWith(
         u"PADSネットの書式にエラーがありました確認ください: bad.net\n3 行目: "_s))
         << bad.err.toStdString();
+    // A malformed element fails the reading as it fails a conversion, even in two files alike;
+    // each file that cannot be read says so.
+    writeBytes(dir.filePath(u"malformed.net"_s), "$NET\r\nN1 ;U1-1,U2\r\n");
+    const QString element = u"NETの要素書式にエラーがあります修正して再度出力ください\n"_s;
+    const BatchResult twice =
+        runNetconv({u"--compare"_s, u"malformed.net"_s, u"malformed.net"_s}, dir.path());
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, element + element);
+    const BatchResult both =
+        runNetconv({u"--compare"_s, u"bad.net"_s, u"malformed.net"_s}, dir.path());
+    EXPECT_EQ(both.status, 2);
+    EXPECT_TRUE(both.err.endsWith(u"前にピンがあります\n"_s + element)) << both.err.toStdString();
     const BatchResult missing = runNetconv({u"--compare"_s, u"a.net"_s, u"none.net"_s}, dir.path());
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.contains(u"none.net"_s)) << missing.err.toStdString();

@@ -79,3 +79,45 @@ TEST(Comparison, ReorderedNetsAndPinsAreTheSameAndRenamesCanBeIgnored)
     EXPECT_EQ(groups(a, renamed), (QStringList{u"名前が変わったネット 1:"_s, u"  GND → 0V"_s}));
     EXPECT_EQ(groups(a, renamed, true), QStringList());
 }
+
+TEST(Comparison, NetsInAnyElementOrderAreToldTheSameOnlyWhenOrderCannotMatter)
+{
+    struct Case {
+        const char *name;
+        NetTable a;
+        NetTable b;
+        bool told;
+    };
+    const NetTable board =
+        sourceNets({{u"GND"_s, u"U1-1,U2-1,U1-1"_s}, {u"NC"_s, u""_s}, {u"VCC"_s, u"U1-2,U2-2"_s}});
+    NetTable malformed = board;
+    malformed[2].NODE_LIST.append(NetElement{u"U3"_s, QString(), true});
+    const Case cases[] = {
+        {"the same", board, board, true},
+        {"elements in another order", board,
+         sourceNets(
+             {{u"GND"_s, u"U1-1,U1-1,U2-1"_s}, {u"NC"_s, u""_s}, {u"VCC"_s, u"U2-2,U1-2"_s}}),
+         true},
+        {"a pin listed once less and another once more", board,
+         sourceNets(
+             {{u"GND"_s, u"U1-1,U2-1,U2-1"_s}, {u"NC"_s, u""_s}, {u"VCC"_s, u"U1-2,U2-2"_s}}),
+         false},
+        {"a net renamed", board,
+         sourceNets({{u"0V"_s, u"U1-1,U2-1,U1-1"_s}, {u"NC"_s, u""_s}, {u"VCC"_s, u"U1-2,U2-2"_s}}),
+         false},
+        {"nets in other places", board, NetTable{board[2], board[1], board[0]}, false},
+        {"a net fewer", board, NetTable{board[0], board[2]}, false},
+        {"a malformed element on both sides", malformed, malformed, false},
+    };
+    for (const Case &c : cases) {
+        const std::optional<NetlistComparison> told = sameInAnyOrder(testParallel(), c.a, c.b);
+        ASSERT_EQ(told.has_value(), c.told) << c.name;
+        if (!told)
+            continue;
+        const NetlistComparison full = compareNetlists(testParallel(), c.a, c.b);
+        EXPECT_TRUE(full.same(false)) << c.name;
+        EXPECT_EQ(told->nets, full.nets) << c.name;
+        EXPECT_EQ(told->pins, full.pins) << c.name;
+        EXPECT_TRUE(told->same(false)) << c.name;
+    }
+}
