@@ -88,6 +88,33 @@ void joinMarkedReferences(NetTable &nets, const NetTable &written, QChar mark)
     }
 }
 
+// Whether `read` lists the nets of `expected` in their order, each as it stands there, and no
+// reference of them holds `mark`, so that none is to be put together again: the common case,
+// told in one pass over both in shares.
+bool readAsWritten(const Parallel &parallel, const NetTable &expected, const NetTable &read,
+                   QChar mark)
+{
+    if (expected.size() != read.size())
+        return false;
+    const std::vector<qsizetype> starts = parallel.netShares(read.size());
+    PerShare<char> same(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
+        same[t] = 1;
+        for (qsizetype n = starts[t]; n < starts[t + 1] && same[t]; ++n) {
+            same[t] = expected[n] == read[n] &&
+                      std::none_of(read[n].NODE_LIST.begin(), read[n].NODE_LIST.end(),
+                                   [mark](const ElementView &e) {
+                                       return !mark.isNull() && e.reference.contains(mark);
+                                   });
+        }
+    });
+    for (size_t t = 0; t < same.size(); ++t) {
+        if (!same[t])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString readBackDifference(const Parallel &parallel, const QString &writtenPath,
@@ -98,17 +125,18 @@ QString readBackDifference(const Parallel &parallel, const QString &writtenPath,
     if (!unread.isEmpty())
         return QStringLiteral("書き込んだ出力を%1として読み戻せません: %2")
             .arg(sourceKindTitle(format.readBy), unread);
-    joinMarkedReferences(read, written, format.names.pinMark);
     const bool pinlessWritten = empty == EmptyNets::Pinless && format.holdsPinlessNets;
     const auto hasElements = [](const NET_REC &net) { return !net.NODE_LIST.isEmpty(); };
-    NetlistComparison comparison;
-    if (!pinlessWritten && !std::all_of(written.cbegin(), written.cend(), hasElements)) {
-        NetTable expected;
+    NetTable expected;
+    if (!pinlessWritten && !std::all_of(written.cbegin(), written.cend(), hasElements))
         std::copy_if(written.cbegin(), written.cend(), std::back_inserter(expected), hasElements);
-        comparison = compareNetlists(parallel, expected, read);
-    } else {
-        comparison = compareNetlists(parallel, written, read);
-    }
+    else
+        expected = written;
+    const QChar mark = format.names.pinMark;
+    if (readAsWritten(parallel, expected, read, mark))
+        return {};
+    joinMarkedReferences(read, written, mark);
+    const NetlistComparison comparison = compareNetlists(parallel, expected, read);
     if (comparison.same(false))
         return {};
     return QStringLiteral("読み戻した出力のネットが書いたネットと違うため、出力を残しません\r\n") +
