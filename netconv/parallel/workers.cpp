@@ -1,6 +1,7 @@
 #include "netconv/parallel/workers.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace netconv
@@ -10,11 +11,15 @@ Workers::Workers(qsizetype threads, const ThreadStarter &start)
 {
     const ThreadStarter make =
         start ? start : [](std::function<void()> body) { return std::thread(std::move(body)); };
+    // Those made before the system gives no thread, or no memory for one, do the work with the
+    // calling thread. Room for them all is reserved first, so that a thread once made is always
+    // kept: a std::thread dropped unjoined ends the process.
     try {
+        m_threads.reserve(size_t(std::max<qsizetype>(threads - 1, 0)));
         for (qsizetype t = 1; t < threads; ++t)
             m_threads.push_back(make([this] { work(); }));
     } catch (const std::system_error &) {
-        // Those made so far do the work, with the calling thread.
+    } catch (const std::bad_alloc &) {
     }
 }
 
@@ -69,9 +74,16 @@ qsizetype Tasks::start(std::function<void()> body)
 {
     {
         const std::lock_guard<std::mutex> lock(m_workers.m_mutex);
+        // A task that cannot be queued is not in the group either, so that it never runs when
+        // start() has thrown.
         m_tasks.emplace_back();
+        try {
+            m_workers.m_queue.push_back(&m_tasks.back());
+        } catch (...) {
+            m_tasks.pop_back();
+            throw;
+        }
         m_tasks.back().body = std::move(body);
-        m_workers.m_queue.push_back(&m_tasks.back());
     }
     m_workers.m_queued.notify_one();
     return qsizetype(m_tasks.size()) - 1;

@@ -61,7 +61,8 @@ public:
     Tasks(const Tasks &) = delete;
     Tasks &operator=(const Tasks &) = delete;
 
-    // Queues a task; returns its number in the group, counted from 0.
+    // Queues a task; returns its number in the group, counted from 0. When it throws (for want
+    // of memory), the task is not in the group and never runs.
     qsizetype start(std::function<void()> body);
     // Returns once task k has ended, and throws what it threw.
     void wait(qsizetype k);

@@ -74,28 +74,36 @@ TEST(Workers, EveryPieceRunsOnceOnTheThreadsOfTheSet)
     }
 }
 
-// A process that can make no thread, or fewer than it asks for, does the same work on those it
-// has, the calling thread at least.
+// A process that can make no thread, or fewer than it asks for, for want of threads or of
+// memory, does the same work on those it has, the calling thread at least.
 TEST(Workers, FewerThreadsWhenTheSystemGivesNone)
 {
-    for (const qsizetype given : {0, 1}) {
-        qsizetype made = 0;
-        const ThreadStarter failing = [&](std::function<void()> body) {
-            if (made == given)
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
-            ++made;
-            return std::thread(std::move(body));
-        };
-        Workers workers(4, failing);
-        EXPECT_EQ(workers.threads(), given + 1);
-        Watch watch;
-        std::vector<int> leaves(64, 0);
-        nested(Parallel(workers), watch, leaves, 2, 0);
-        EXPECT_EQ(std::count(leaves.begin(), leaves.end(), 1), 64);
-        EXPECT_LE(watch.threads.size(), given + 1);
-        if (given == 0) {
-            EXPECT_EQ(watch.threads, QSet<std::thread::id>{std::this_thread::get_id()});
+    const std::function<void()> failures[] = {
+        [] {
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        },
+        [] { throw std::bad_alloc(); },
+    };
+    for (const std::function<void()> &fail : failures) {
+        for (const qsizetype given : {0, 1}) {
+            qsizetype made = 0;
+            const ThreadStarter failing = [&](std::function<void()> body) {
+                if (made == given)
+                    fail();
+                ++made;
+                return std::thread(std::move(body));
+            };
+            Workers workers(4, failing);
+            EXPECT_EQ(workers.threads(), given + 1);
+            Watch watch;
+            std::vector<int> leaves(64, 0);
+            nested(Parallel(workers), watch, leaves, 2, 0);
+            EXPECT_EQ(std::count(leaves.begin(), leaves.end(), 1), 64);
+            EXPECT_LE(watch.threads.size(), given + 1);
+            if (given == 0) {
+                EXPECT_EQ(watch.threads, QSet<std::thread::id>{std::this_thread::get_id()});
+            }
         }
     }
 }
