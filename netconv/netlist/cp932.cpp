@@ -5,6 +5,9 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iterator>
 
 namespace netconv
@@ -441,6 +444,78 @@ char16_t *Cp932Codec::decodeTo(QByteArrayView bytes, char16_t *out, bool *ok) co
     return out;
 }
 
+char16_t *Cp932Codec::decodeLinesTo(QByteArrayView bytes, char16_t *out, const char16_t *base,
+                                    LineTable::Line *lines, bool *ok) const
+{
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = in + bytes.size();
+    const uchar *lineBytes = in; // where the line being read starts
+    char16_t *lineStart = out;
+    // Held in locals: stores through the output could otherwise alias the members.
+    const bool ascii = m_asciiIsItself;
+    const Decoded *const single = m_single.data();
+    const Decoded *const pairs = m_pairs.data();
+    bool good = true;
+    while (in != end) {
+#if defined(__SSE2__)
+        if (ascii) {
+            // Sixteen bytes at a time, as most of a netlist is ASCII: they are widened and
+            // stored whole, and the units up to the first line end or byte of 0x80 or more are
+            // kept. The store stays within the room of the bytes read, a unit per byte.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i lf = _mm_set1_epi8('\n');
+            while (end - in >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
+                const int stops = _mm_movemask_epi8(
+                    _mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+                if (stops == 0) {
+                    in += 16;
+                    out += 16;
+                    continue;
+                }
+                const int k = __builtin_ctz(unsigned(stops));
+                in += k;
+                out += k;
+                break;
+            }
+            if (in == end)
+                break;
+        }
+#endif
+        const uchar b = *in++;
+        if (b == '\r' || b == '\n') {
+            *lines++ = {lineStart - base, out - lineStart};
+            if (b == '\r' && in != end && *in == '\n')
+                ++in;
+            lineBytes = in;
+            lineStart = out;
+            continue;
+        }
+        if (ascii && b < 0x80) {
+            *out++ = b;
+            continue;
+        }
+        // A lead byte that the line's end cuts off is read alone, as in a line of its own.
+        const bool pair = isLeadByte(b) && in != end && *in != '\r' && *in != '\n';
+        const Decoded &d = pair ? pairs[pairRow(b) * 256 + *in++] : single[b];
+        if (!d.ok) {
+            good = false;
+            *out++ = QChar::ReplacementCharacter;
+            continue;
+        }
+        for (quint8 i = 0; i < d.size; ++i)
+            *out++ = d.units[i];
+    }
+    if (lineBytes != end)
+        *lines = {lineStart - base, out - lineStart};
+    if (!good)
+        *ok = false;
+    return out;
+}
+
 bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const
 {
     if (!available())
@@ -488,6 +563,40 @@ QByteArray Cp932Codec::encode(QStringView text, bool *ok) const
     if (!available())
         return {};
     return bytes;
+}
+
+qsizetype lineCount(QByteArrayView bytes)
+{
+    // Every LF ends a line, and every CR that no LF follows; bytes after the last end are a line
+    // more.
+    const uchar *const data = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each lane of `ends` counting up to 255 of them.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 17 <= n) {
+        __m128i ends = zero;
+        for (int k = 0; k < 255 && i + 17 <= n; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 1));
+            const __m128i end =
+                _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                             _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)));
+            ends = _mm_sub_epi8(ends, end);
+        }
+        const __m128i sums = _mm_sad_epu8(ends, zero);
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    for (; i < n; ++i)
+        count += data[i] == '\n' || (data[i] == '\r' && !(i + 1 < n && data[i + 1] == '\n'));
+    if (n > 0 && data[n - 1] != '\n' && data[n - 1] != '\r')
+        ++count;
+    return count;
 }
 
 const Cp932Codec &cp932()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netconv/netlist/lines.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -34,6 +36,11 @@ public:
     // Decodes into `out`, which has room for a unit per byte, and returns the end of what it
     // wrote; `ok` is cleared when a byte does not decode.
     char16_t *decodeTo(QByteArrayView bytes, char16_t *out, bool *ok) const;
+    // The same for every line of `bytes` in one pass, each line decoded as decodeTo() decodes it
+    // alone and its place written to `lines` (room for lineCount(bytes)), its start counted from
+    // `base`; lines end as forEachLine ends them.
+    char16_t *decodeLinesTo(QByteArrayView bytes, char16_t *out, const char16_t *base,
+                            LineTable::Line *lines, bool *ok) const;
     QByteArray encode(QStringView text, bool *ok) const;
     // Appends the bytes of `text` to `bytes`; false, with `bytes` as it was, when a character
     // cannot be encoded.
@@ -71,6 +78,9 @@ private:
     // tables for most of a text.
     bool m_asciiIsItself = false;
 };
+
+// The number of lines that forEachLine finds in `bytes`.
+qsizetype lineCount(QByteArrayView bytes);
 
 // The codec of the system's CP932 converter, made at first use.
 const Cp932Codec &cp932();

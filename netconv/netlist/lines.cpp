@@ -37,11 +37,6 @@ LineTable LineTable::withRoom(qsizetype size)
     return table;
 }
 
-void LineTable::setLineCount(qsizetype count)
-{
-    m_lines = tableOnHugePages<std::vector<Line>>(count);
-}
-
 QStringList LineTable::toStringList() const
 {
     QStringList lines;

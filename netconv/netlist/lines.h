@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace netconv
@@ -17,15 +18,16 @@ public:
     LineTable(const QStringList &lines);
     // Every line of `text`, as forEachLine finds them.
     static LineTable split(QString text);
+    // Where a line stands in the text.
+    struct Line {
+        qsizetype start;
+        qsizetype size;
+    };
     // A table whose reader writes the text itself: room for `size` characters at writableText(),
-    // then room for `count` lines, each set once it is written there (from several threads, each
-    // its own lines), and the text ended where the lines end. The lines so far are dropped.
+    // then the lines, in order, once they are written there, and the text ended where the lines
+    // end. The lines so far are dropped.
     static LineTable withRoom(qsizetype size);
-    void setLineCount(qsizetype count);
-    void setLine(qsizetype i, qsizetype start, qsizetype size)
-    {
-        m_lines[size_t(i)] = {start, size};
-    }
+    void setLines(std::vector<Line> lines) { m_lines = std::move(lines); }
     void endText(qsizetype size) { m_text.truncate(size); }
 
     qsizetype size() const { return qsizetype(m_lines.size()); }
@@ -50,10 +52,6 @@ public:
     QString takeText();
 
 private:
-    struct Line {
-        qsizetype start;
-        qsizetype size;
-    };
     QString m_text;
     std::vector<Line> m_lines;
 };

@@ -4,6 +4,7 @@
 #include "netconv/files/files.h"
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/readable_path.h"
+#include "netconv/parallel/memory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,38 +31,32 @@ LineTable decodeCp932Lines(const Parallel &parallel, QByteArrayView bytes, bool 
         const qsizetype lf = bytes.indexOf('\n', std::max(starts[t] - 1, starts[t - 1]));
         starts[t] = lf < 0 ? bytes.size() : lf + 1;
     }
-    struct Share {
-        std::vector<std::pair<qsizetype, qsizetype>> lines;
-        qsizetype end = 0;
-        bool ok = true;
-    };
-    PerShare<Share> shares(starts.size() - 1);
+    // Each share's lines are counted first, so that every share writes its own straight into
+    // the table.
+    PerShare<qsizetype> counts(starts.size() - 1);
     parallel.forEachShare(starts, [&](size_t t) {
-        Share &share = shares[t];
-        char16_t *out = begin + starts[t];
-        forEachLine(bytes.sliced(starts[t], starts[t + 1] - starts[t]), [&](QByteArrayView line) {
-            char16_t *const start = out;
-            out = codec.decodeTo(line, out, &share.ok);
-            share.lines.emplace_back(start - begin, out - start);
-        });
-        share.end = out - begin;
+        counts[t] = lineCount(bytes.sliced(starts[t], starts[t + 1] - starts[t]));
     });
-    // The shares' lines follow one another, each share's set by its own thread.
-    std::vector<qsizetype> firstLine(shares.size() + 1, 0);
+    std::vector<qsizetype> firstLine(starts.size(), 0);
+    for (size_t t = 0; t < counts.size(); ++t)
+        firstLine[t + 1] = firstLine[t] + counts[t];
+    auto all = tableOnHugePages<std::vector<LineTable::Line>>(firstLine.back());
+    PerShare<std::pair<qsizetype, bool>> shares(starts.size() - 1); // each share's end and ok
+    parallel.forEachShare(starts, [&](size_t t) {
+        bool shareOk = true;
+        const char16_t *const to =
+            codec.decodeLinesTo(bytes.sliced(starts[t], starts[t + 1] - starts[t]),
+                                begin + starts[t], begin, all.data() + firstLine[t], &shareOk);
+        shares[t] = {to - begin, shareOk};
+    });
+    // The text ends with the last share that holds a line.
     qsizetype end = 0;
     for (size_t t = 0; t < shares.size(); ++t) {
-        *ok = *ok && shares[t].ok;
-        firstLine[t + 1] = firstLine[t] + qsizetype(shares[t].lines.size());
-        if (!shares[t].lines.empty())
-            end = shares[t].end;
+        *ok = *ok && shares[t].second;
+        if (firstLine[t + 1] > firstLine[t])
+            end = shares[t].first;
     }
-    lines.setLineCount(firstLine.back());
-    parallel.forEachShare(starts, [&](size_t t) {
-        qsizetype i = firstLine[t];
-        for (const auto &[start, size] : shares[t].lines)
-            lines.setLine(i++, start, size);
-        shares[t].lines = {};
-    });
+    lines.setLines(std::move(all));
     lines.endText(end);
     return lines;
 }

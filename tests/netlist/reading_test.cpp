@@ -1,4 +1,5 @@
 #include "netconv/display/display.h"
+#include "netconv/netlist/cp932.h"
 #include "netconv/netlist/reading.h"
 #include "support/test_host.h"
 #include "support/test_parallel.h"
@@ -47,6 +48,38 @@ TEST(DecodeSourceLines, NamesTheFirstLineThatDoesNotDecode)
         const DecodedLines decoded = decodeSourceLines(testParallel(), bytes);
         ASSERT_TRUE(decoded.failedLine) << bytes.toStdString();
         EXPECT_EQ(*decoded.failedLine, line) << bytes.toStdString();
+    }
+}
+
+// The lines are decoded sixteen bytes at a time and in shares: wherever a two-byte character, a
+// lead byte that its line's end cuts off, a byte that does not decode or a line end falls
+// against them, the lines and the verdict are those of each line decoded alone.
+TEST(DecodeCp932Lines, EqualEveryLineDecodedAlone)
+{
+    const QByteArray pieces[] = {
+        "\x93\xfa",     "\r\n",   "\r",   "\n",   "\n\r",     "\r\n\r\n", "\x81\r\n",
+        "\x81\r",       "\x81\n", "\x81", "\xa0", "\x85\x40", "\x7f",     "\x93\xfa\r\n\x96\x7b",
+        "\x81\x40\x81",
+    };
+    for (const QByteArray &piece : pieces) {
+        for (int at = 0; at < 70; ++at) {
+            const QByteArray bytes = QByteArray(at, 'a') + piece + QByteArray(at % 23, 'b') +
+                                     piece + QByteArray(at % 5, 'c');
+            QStringList alone;
+            bool aloneOk = true;
+            forEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
+                bool ok = false;
+                alone.append(decodeCp932(line, &ok));
+                aloneOk = aloneOk && ok;
+            });
+            EXPECT_EQ(lineCount(bytes), alone.size()) << bytes.toHex().toStdString();
+            for (const Parallel *parallel : {&testParallel(), &oneThread()}) {
+                bool ok = false;
+                const LineTable lines = decodeCp932Lines(*parallel, bytes, &ok);
+                EXPECT_EQ(ok, aloneOk) << bytes.toHex().toStdString();
+                EXPECT_EQ(lines, alone) << bytes.toHex().toStdString();
+            }
+        }
     }
 }
 
