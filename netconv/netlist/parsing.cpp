@@ -104,30 +104,53 @@ int unitsEqual(__m128i units, char16_t c)
 }
 #endif
 
-// The kind of a line without "$", as cleanLine would leave it: nothing left but spaces and
-// "]", or a ";" or "[" (which becomes ";") somewhere.
-LineKinds::Kind plainLineKind(QStringView line)
+// The kind of a line as cleanLine would leave it, found in one pass: nothing left but spaces and
+// "]", or a ";" or "[" (which becomes ";") somewhere. A line with "$" is Dollar: its frame words
+// need the whole line cleaned first.
+enum class Scanned { Skipped, Head, Continuation, Dollar };
+Scanned scanLine(QStringView line)
 {
-    LineKinds::Kind kind = LineKinds::Skipped;
+    bool head = false;
+    bool kept = false;
     const char16_t *p = line.utf16();
     const char16_t *const end = p + line.size();
 #if defined(__SSE2__)
     // A large board's lines are read eight code units at a time.
     for (; end - p >= 8; p += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        if (unitsEqual(units, u';') | unitsEqual(units, u'['))
-            return LineKinds::Head;
-        if ((unitsEqual(units, u' ') | unitsEqual(units, u']')) != 0xFFFF)
-            kind = LineKinds::Continuation;
+        if (unitsEqual(units, u'$'))
+            return Scanned::Dollar;
+        head = head || (unitsEqual(units, u';') | unitsEqual(units, u'['));
+        kept = kept || (unitsEqual(units, u' ') | unitsEqual(units, u']')) != 0xFFFF;
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == u'$')
+            return Scanned::Dollar;
+        head = head || *p == u';' || *p == u'[';
+        kept = kept || (*p != u' ' && *p != u']');
+    }
+    return head ? Scanned::Head : kept ? Scanned::Continuation : Scanned::Skipped;
+}
+
+// Where the first ";" or "[" of a line without "$" stands, or -1.
+qsizetype headEnd(QStringView line)
+{
+    const char16_t *const begin = line.utf16();
+    const char16_t *p = begin;
+    const char16_t *const end = p + line.size();
+#if defined(__SSE2__)
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int found = unitsEqual(units, u';') | unitsEqual(units, u'['))
+            return p - begin + __builtin_ctz(unsigned(found)) / 2;
     }
 #endif
     for (; p != end; ++p) {
         if (*p == u';' || *p == u'[')
-            return LineKinds::Head;
-        if (*p != u' ' && *p != u']')
-            kind = LineKinds::Continuation;
+            return p - begin;
     }
-    return kind;
+    return -1;
 }
 
 // Writes what cleanLine makes of a line without "$" from `to` on, returning its end.
@@ -173,13 +196,22 @@ LineKinds classifyLines(const Parallel &parallel, LineTable &wk)
     unsigned char *const of = kinds.of.data();
     parallel.inShares(parallel.netShares(wk.size()), [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
-            if (wk[i].contains(u'$')) {
+            switch (scanLine(wk[i])) {
+            case Scanned::Skipped:
+                of[i] = LineKinds::Skipped;
+                break;
+            case Scanned::Head:
+                of[i] = LineKinds::Head;
+                break;
+            case Scanned::Continuation:
+                of[i] = LineKinds::Continuation;
+                break;
+            case Scanned::Dollar:
                 wk.replace(i, cleanLine(wk[i].toString()));
                 of[i] = wk[i].isEmpty()        ? LineKinds::Skipped
                         : wk[i].contains(u';') ? (LineKinds::Head | LineKinds::CLEANED)
                                                : (LineKinds::Continuation | LineKinds::CLEANED);
-            } else {
-                of[i] = plainLineKind(wk[i]);
+                break;
             }
         }
     });
@@ -231,13 +263,40 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
             qsizetype end = i + 1;
             while (end < last && kinds.kind(end) != LineKinds::Head)
                 ++end;
+            // The record's elements are written from its start on, its label apart.
             QChar *const start = to;
-            to = writeCleaned(i, start);
+            const QStringView line = wk[i];
+            QString label;
+            qsizetype second = -1;
+            bool droppedText = false;
+            if (kinds.cleaned(i)) {
+                const qsizetype first = line.indexOf(u';');
+                second = line.indexOf(u';', first + 1);
+                droppedText = second >= 0 && second + 1 < line.size();
+                label = line.first(first).toString();
+                const QStringView elements =
+                    line.sliced(first + 1, (second < 0 ? line.size() : second) - first - 1);
+                to = std::copy(elements.begin(), elements.end(), start);
+            } else {
+                // A ";" or "[" ends the label, and the next one the elements.
+                const qsizetype first = headEnd(line);
+                label = line.first(0).toString();
+                if (first > 0) {
+                    label = QString(first, Qt::Uninitialized);
+                    label.truncate(writePlainCleaned(line.first(first), label.data()) -
+                                   label.data());
+                }
+                const QStringView rest = line.sliced(first + 1);
+                second = headEnd(rest);
+                to = writePlainCleaned(second < 0 ? rest : rest.first(second), start);
+                // Anything kept after the second, a third ";" too, is dropped text.
+                if (second >= 0) {
+                    const QStringView after = rest.sliced(second + 1);
+                    droppedText = std::any_of(after.begin(), after.end(),
+                                              [](QChar c) { return c != u' ' && c != u']'; });
+                }
+            }
             // A ";" never follows in a continuation, so both are in the head line.
-            const QStringView headLine(start, to - start);
-            const qsizetype first = headLine.indexOf(u';');
-            const qsizetype second = headLine.indexOf(u';', first + 1);
-            bool droppedText = second >= 0 && second + 1 < headLine.size();
             for (qsizetype k = i + 1; k < end; ++k) {
                 if (kinds.of[size_t(k)] == LineKinds::Skipped)
                     continue;
@@ -247,17 +306,12 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
                     to = writeCleaned(k, to);
             }
             i = end;
-            const QStringView text(start, to - start);
-            const QStringView head = text.left(first);
-            const QStringView elements =
-                text.sliced(first + 1, (second < 0 ? text.size() : second) - first - 1);
             // What follows a second ";" is not read, as files use it for remarks; the user is
             // told which records lose text there.
             if (droppedText) {
-                share.read.dropped += head;
+                share.read.dropped += label;
                 share.read.dropped += CRLF;
             }
-            QString label = head.toString();
             const qsizetype mark = label.indexOf(u'&');
             if (mark >= 0) {
                 share.read.markedHeads.append({record, label});
@@ -268,11 +322,7 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
                 share.read.longLabels += CRLF;
             }
             records[record].NET_LABEL = std::move(label);
-            // The elements move to the record's start; its head and any dropped text are not
-            // kept.
-            std::copy(elements.begin(), elements.end(), start);
-            spans[size_t(record)] = {start - base, elements.size()};
-            to = start + elements.size();
+            spans[size_t(record)] = {start - base, to - start};
         }
         share.end = to;
     });

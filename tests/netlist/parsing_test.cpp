@@ -119,19 +119,25 @@ TEST(InputN, RecordsSpanTheirContinuationLines)
     }
 }
 
-// Long lines are read eight code units at a time; spaces and brackets anywhere in them, and
-// lines of nothing but spaces and "]", are cleaned as cleanLine cleans them.
+// Long lines are read eight code units at a time; spaces and brackets anywhere in them, in the
+// labels too, a second ";" or "[" anywhere after the first, and lines of nothing but spaces and
+// "]", are cleaned as cleanLine cleans them.
 TEST(InputN, LongLinesAreCleanedAsCleanLineCleansThem)
 {
     QStringList wk;
     NetTable expected;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < 60; ++k) {
         QString elements;
         for (int e = 0; e < 4 + k % 5; ++e)
             elements += u"U%1-%2,"_s.arg(k * 7 + e).arg(e + 1);
         // A space or a bracket at a place that moves through the eight units read at a time.
         elements.insert(k % elements.size(), k % 3 == 0 ? u' ' : u']');
-        const QString head = u"N%1"_s.arg(k) + QString(k % 9, u' ') + QChar(k % 2 ? u'[' : u';') +
+        // A second separator, early enough to stay in the head line.
+        if (k % 7 == 3)
+            elements.insert(k % 4, k % 2 ? u"[ ] "_s : u";x"_s);
+        QString label = u"N%1"_s.arg(k) + QString(k % 17, u'x');
+        label.insert(k % label.size(), k % 5 == 0 ? u' ' : u']');
+        const QString head = label + QString(k % 9, u' ') + QChar(k % 2 ? u'[' : u';') +
                              elements.left(elements.size() / 2);
         const QString continuation = QString(k % 13, u' ') + elements.mid(elements.size() / 2) +
                                      (k % 2 ? u" ]"_s : QString());
