@@ -25,8 +25,8 @@ QString readNets(const Parallel &parallel, const QString &path, SourceKind kind,
     DecodedSource decoded = decodeSource(parallel, content.bytes, EncodingChoice::Cp932);
     if (!decoded.text)
         return decodeFaultMessage(decoded.fault, path, decoded.faultLine, decoded.named);
-    if (const SourceReader reader = readerFor(kind)) {
-        ReadNets read = reader(decoded.text->lines);
+    if (readerFor(kind)) {
+        ReadNets read = readNetsOf(parallel, kind, decoded.text->lines);
         if (read.fault)
             return QStringLiteral("%1 行目: %2").arg(read.fault->line).arg(read.fault->reason);
         nets = std::move(read.nets);

@@ -5,15 +5,27 @@
 namespace netconv
 {
 
-ReadNets readPads(const LineTable &lines)
+namespace
 {
-    // Keywords stand at the start of a line between asterisks, the closing one optional and in
-    // any case. Only *NET* and its *SIGNAL* heads hold nets; *PADS-PCB* and other headers,
-    // *PART* and *REMARK* sections are skipped; *END* ends the file.
-    ReadNets result;
+
+// A piece of a file read on its own: its nets, its fault, and whether it ends the reading.
+struct ReadPiece {
+    ReadNets read;
+    bool ended = false;
+};
+
+// Reads lines [from, to) of a PADS file. Keywords stand at the start of a line between
+// asterisks, the closing one optional and in any case. Only *NET* and its *SIGNAL* heads hold
+// nets; *PADS-PCB* and other headers, *PART* and *REMARK* sections are skipped; *END* ends the
+// file. A keyword line sets the whole state of the reading, so a piece that starts at one, or at
+// the file's start, reads as it reads within the whole file.
+ReadPiece readPadsLines(const LineTable &lines, qsizetype from, qsizetype to)
+{
+    ReadPiece piece;
+    NetTable &nets = piece.read.nets;
     bool inNets = false;
     bool inSignal = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         const QStringView line = QStringView(lines[i]).trimmed();
         if (line.isEmpty())
             continue;
@@ -29,22 +41,58 @@ ReadNets readPads(const LineTable &lines)
             while (head.endsWith(u'*'))
                 head.chop(1);
             const QString keyword = head.toString().toUpper();
-            if (keyword == u"END")
+            if (keyword == u"END") {
+                piece.ended = true;
                 break;
+            }
             inSignal = keyword == u"SIGNAL";
             inNets = inSignal || keyword == u"NET";
             if (inSignal) {
-                result.nets.append(NET_REC{name.toString(), {}});
+                nets.append(NET_REC{name.toString(), {}});
             }
             continue;
         }
         if (!inNets)
             continue;
         if (!inSignal)
-            return failed(i + 1, QStringLiteral("「*SIGNAL*」の前にピンがあります"));
+            return {failed(i + 1, QStringLiteral("「*SIGNAL*」の前にピンがあります")), true};
         if (const std::optional<QString> reason =
-                appendSplitWords(result.nets.last().NODE_LIST, line, u'.'))
-            return failed(i + 1, *reason);
+                appendSplitWords(nets.last().NODE_LIST, line, u'.'))
+            return {failed(i + 1, *reason), true};
+    }
+    return piece;
+}
+
+bool startsPadsKeyword(const LineTable &lines, qsizetype i)
+{
+    return QStringView(lines[i]).trimmed().startsWith(u'*');
+}
+
+} // namespace
+
+ReadNets readPads(const LineTable &lines)
+{
+    return readPadsLines(lines, 0, lines.size()).read;
+}
+
+ReadNets readPads(const Parallel &parallel, const LineTable &lines)
+{
+    // Pieces start at the first keyword line from each share's start on; they are put together
+    // in their order up to the one that ends the reading, by *END* or by a fault.
+    std::vector<qsizetype> starts = parallel.entryShares(lines.size());
+    for (size_t t = 1; t + 1 < starts.size(); ++t) {
+        starts[t] = std::max(starts[t], starts[t - 1]);
+        while (starts[t] < lines.size() && !startsPadsKeyword(lines, starts[t]))
+            ++starts[t];
+    }
+    PerShare<ReadPiece> pieces(starts.size() - 1);
+    parallel.forEachShare(
+        starts, [&](size_t t) { pieces[t] = readPadsLines(lines, starts[t], starts[t + 1]); });
+    ReadNets result = std::move(pieces[0].read);
+    for (size_t t = 1; t < pieces.size() && !pieces[t - 1].ended; ++t) {
+        if (pieces[t].read.fault)
+            return std::move(pieces[t].read);
+        result.nets.append(std::move(pieces[t].read.nets));
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "netconv/netlist/lines.h"
 #include "netconv/netlist/netlist.h"
+#include "netconv/parallel/shares.h"
 #include "netconv/sources/kinds.h"
 
 #include <QList>
@@ -37,6 +38,12 @@ ReadNets readCr5000(const LineTable &lines);
 ReadNets readTelesis(const LineTable &lines); // Allegro reads the same netlist
 ReadNets readPads(const LineTable &lines);
 ReadNets readProtel(const LineTable &lines);
+// The same on several threads where a kind's lines read alike in shares (PADS: from each keyword
+// line on): the result of the kind's reader, byte for byte.
+ReadNets readPads(const Parallel &parallel, const LineTable &lines);
+// The nets of a file of `kind`, which has a reader, as that reader reads them, shared out where
+// the kind's lines allow it.
+ReadNets readNetsOf(const Parallel &parallel, SourceKind kind, const LineTable &lines);
 ReadNets readTedax(const LineTable &lines);
 ReadNets readGeda(const LineTable &lines);
 ReadNets readOrcad(const LineTable &lines);

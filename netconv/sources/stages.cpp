@@ -91,8 +91,8 @@ StageResult READ_NETS(Display &display, const Parallel &parallel, const QString 
                       NetTable &nets, QString &log)
 {
     ReadNets read;
-    if (const SourceReader reader = readerFor(input.kind))
-        read = reader(input.text.lines);
+    if (readerFor(input.kind))
+        read = readNetsOf(parallel, input.kind, input.text.lines);
     if (!read.fault && read.nets.isEmpty())
         read.fault = ReadFault{1, QStringLiteral("ネットがひとつもありません")};
     if (read.fault) {

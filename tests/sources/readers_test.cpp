@@ -333,3 +333,31 @@ TEST(Readers, WhatEachFormatDefines)
 }
 
 } // namespace
+
+// A PADS file read in shares from its keyword lines reads as it reads on one thread: the nets in
+// their order, and the first fault of the file unless *END* comes before it.
+TEST(Readers, PadsReadInSharesReadsAsOneThreadReadsIt)
+{
+    const char *const texts[] = {
+        "*PADS*\n*PART*\nU1 DIP14\nU2 DIP8\n*NET*\n*SIGNAL* A\nU1.1 U2.1\nU1.2\n\n*SIGNAL* B\n"
+        "U1.3\n*signal* C\nU2.2 U2.3\nU2.4\nU2.5\n*SIGNAL* D\n*END*\n",
+        "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\n*END*\n*SIGNAL* B\nU1.2\n*SIGNAL* C\nU1.3\nbroken\n",
+        "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\nU1.2\nU1.3\n*SIGNAL* B\nU2.1\nU2.2\nU2-3\n*SIGNAL* C\n"
+        "U3.1\nU3-2\n",
+        "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\n*REMARK*\nU9 x y\n*NET*\nU1.2\n*SIGNAL* B\nU1.3\n",
+        "*PADS*\n*NET*\n*SIGNAL* A\n   U1.1   U1.2\n  *SIGNAL* B  \nU2.1\n*SIGNAL* C\nU3.1\n"
+        "*SIGNAL* D\nU4.1\n*SIGNAL* E\nU5.1\n",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const LineTable table(lines(text));
+        const ReadNets alone = readPads(table);
+        const ReadNets shared = readPads(testParallel(), table);
+        EXPECT_EQ(shared.nets, alone.nets);
+        ASSERT_EQ(shared.fault.has_value(), alone.fault.has_value());
+        if (alone.fault) {
+            EXPECT_EQ(shared.fault->line, alone.fault->line);
+            EXPECT_EQ(shared.fault->reason, alone.fault->reason);
+        }
+    }
+}
