@@ -16,8 +16,11 @@ namespace netconv
 namespace
 {
 
-// The nets of the file as the reader of `kind` reads them, or the reason it cannot be read.
-QString readNets(const Parallel &parallel, const QString &path, SourceKind kind, NetTable &nets)
+// The nets of the file as the reader of `kind` reads them, or the reason it cannot be read. A
+// PADS file that reads as `expected`, split at its first "." as the reader splits it, is only
+// told to do so (`asExpected`): its nets are not made.
+QString readNets(const Parallel &parallel, const QString &path, SourceKind kind,
+                 const NetTable &expected, QChar mark, NetTable &nets, bool &asExpected)
 {
     const FileContent content = readWholeFile(path);
     if (!content.error.isEmpty())
@@ -25,6 +28,11 @@ QString readNets(const Parallel &parallel, const QString &path, SourceKind kind,
     DecodedSource decoded = decodeSource(parallel, content.bytes, EncodingChoice::Cp932);
     if (!decoded.text)
         return decodeFaultMessage(decoded.fault, path, decoded.faultLine, decoded.named);
+    if (kind == SourceKind::Pads && mark == u'.' &&
+        padsReadsAs(parallel, decoded.text->lines, expected)) {
+        asExpected = true;
+        return {};
+    }
     if (readerFor(kind)) {
         ReadNets read = readNetsOf(parallel, kind, decoded.text->lines);
         if (read.fault)
@@ -120,11 +128,6 @@ bool readAsWritten(const Parallel &parallel, const NetTable &expected, const Net
 QString readBackDifference(const Parallel &parallel, const QString &writtenPath,
                            const TargetFormat &format, const NetTable &written, EmptyNets empty)
 {
-    NetTable read;
-    const QString unread = readNets(parallel, writtenPath, format.readBy, read);
-    if (!unread.isEmpty())
-        return QStringLiteral("書き込んだ出力を%1として読み戻せません: %2")
-            .arg(sourceKindTitle(format.readBy), unread);
     const bool pinlessWritten = empty == EmptyNets::Pinless && format.holdsPinlessNets;
     const auto hasElements = [](const NET_REC &net) { return !net.NODE_LIST.isEmpty(); };
     NetTable expected;
@@ -133,6 +136,15 @@ QString readBackDifference(const Parallel &parallel, const QString &writtenPath,
     else
         expected = written;
     const QChar mark = format.names.pinMark;
+    NetTable read;
+    bool asExpected = false;
+    const QString unread =
+        readNets(parallel, writtenPath, format.readBy, expected, mark, read, asExpected);
+    if (!unread.isEmpty())
+        return QStringLiteral("書き込んだ出力を%1として読み戻せません: %2")
+            .arg(sourceKindTitle(format.readBy), unread);
+    if (asExpected)
+        return {};
     if (readAsWritten(parallel, expected, read, mark))
         return {};
     joinMarkedReferences(read, written, mark);

@@ -8,27 +8,29 @@ namespace netconv
 namespace
 {
 
-// A piece of a file read on its own: its nets, its fault, and whether it ends the reading.
-struct ReadPiece {
-    ReadNets read;
+// How a piece of a file read on its own ended: by *END*, by a fault, or at its last line.
+struct PieceEnd {
     bool ended = false;
+    std::optional<ReadFault> fault;
 };
 
-// Reads lines [from, to) of a PADS file. Keywords stand at the start of a line between
-// asterisks, the closing one optional and in any case. Only *NET* and its *SIGNAL* heads hold
-// nets; *PADS-PCB* and other headers, *PART* and *REMARK* sections are skipped; *END* ends the
-// file. A keyword line sets the whole state of the reading, so a piece that starts at one, or at
-// the file's start, reads as it reads within the whole file.
-ReadPiece readPadsLines(const LineTable &lines, qsizetype from, qsizetype to)
+// Reads lines [from, to) of a PADS file into `sink`, which takes the name of each net as it
+// begins (net) and then the net's pin lines (pins); either gives a reason to stop, a fault of
+// the line. Keywords stand at the start of a line between asterisks, the closing one optional
+// and in any case. Only *NET* and its *SIGNAL* heads hold nets; *PADS-PCB* and other headers,
+// *PART* and *REMARK* sections are skipped; *END* ends the file. A keyword line sets the whole
+// state of the reading, so a piece that starts at one, or at the file's start, reads as it reads
+// within the whole file, and a net's pins never run on into the next piece.
+template <typename Sink>
+PieceEnd readPadsLines(const LineTable &lines, qsizetype from, qsizetype to, Sink &sink)
 {
-    ReadPiece piece;
-    NetTable &nets = piece.read.nets;
     bool inNets = false;
     bool inSignal = false;
     for (qsizetype i = from; i < to; ++i) {
         const QStringView line = QStringView(lines[i]).trimmed();
         if (line.isEmpty())
             continue;
+        std::optional<QString> reason;
         if (line.startsWith(u'*')) {
             QStringView head;
             QStringView name;
@@ -41,60 +43,156 @@ ReadPiece readPadsLines(const LineTable &lines, qsizetype from, qsizetype to)
             while (head.endsWith(u'*'))
                 head.chop(1);
             const QString keyword = head.toString().toUpper();
-            if (keyword == u"END") {
-                piece.ended = true;
-                break;
-            }
+            if (keyword == u"END")
+                return {true, std::nullopt};
             inSignal = keyword == u"SIGNAL";
             inNets = inSignal || keyword == u"NET";
-            if (inSignal) {
-                nets.append(NET_REC{name.toString(), {}});
-            }
+            if (inSignal)
+                reason = sink.net(name);
+        } else if (!inNets) {
             continue;
+        } else if (!inSignal) {
+            reason = QStringLiteral("「*SIGNAL*」の前にピンがあります");
+        } else {
+            reason = sink.pins(line);
         }
-        if (!inNets)
-            continue;
-        if (!inSignal)
-            return {failed(i + 1, QStringLiteral("「*SIGNAL*」の前にピンがあります")), true};
-        if (const std::optional<QString> reason =
-                appendSplitWords(nets.last().NODE_LIST, line, u'.'))
-            return {failed(i + 1, *reason), true};
+        if (reason)
+            return {true, ReadFault{i + 1, *reason}};
     }
-    return piece;
+    return {};
 }
 
-bool startsPadsKeyword(const LineTable &lines, qsizetype i)
+// The nets a PADS reading meets.
+struct PadsNets {
+    NetTable nets;
+
+    std::optional<QString> net(QStringView name)
+    {
+        nets.append(NET_REC{name.toString(), {}});
+        return std::nullopt;
+    }
+    std::optional<QString> pins(QStringView line)
+    {
+        return appendSplitWords(nets.last().NODE_LIST, line, u'.');
+    }
+};
+
+// Only how many nets a PADS reading begins.
+struct PadsCount {
+    qsizetype nets = 0;
+
+    std::optional<QString> net(QStringView)
+    {
+        ++nets;
+        return std::nullopt;
+    }
+    std::optional<QString> pins(QStringView) { return std::nullopt; }
+};
+
+// Whether a PADS reading meets the nets of a table from net `next` on, each as it stands there;
+// it stops at the first that differs.
+struct PadsMatch {
+    const NetTable &nets;
+    qsizetype next;
+    qsizetype element = 0;
+    bool begun = false;
+
+    // Whether the net last begun has had all its elements.
+    bool complete() const { return !begun || element == nets[next - 1].NODE_LIST.size(); }
+    std::optional<QString> net(QStringView name)
+    {
+        if (!complete() || next >= nets.size() || nets[next].NET_LABEL != name)
+            return QString();
+        ++next;
+        element = 0;
+        begun = true;
+        return std::nullopt;
+    }
+    std::optional<QString> pins(QStringView line)
+    {
+        const NodeList &elements = nets[next - 1].NODE_LIST;
+        bool same = true;
+        forEachWord(line, [&](QStringView word) {
+            const qsizetype at = word.indexOf(u'.');
+            same = at >= 0 && element < elements.size() &&
+                   elements[element] == ElementView{word.first(at), word.sliced(at + 1), false};
+            ++element;
+            return same;
+        });
+        return same ? std::nullopt : std::optional<QString>(QString());
+    }
+};
+
+// Where the pieces of a PADS file read side by side start: at the first keyword line from each
+// share's start on.
+std::vector<qsizetype> padsPieces(const Parallel &parallel, const LineTable &lines)
 {
-    return QStringView(lines[i]).trimmed().startsWith(u'*');
+    std::vector<qsizetype> starts = parallel.entryShares(lines.size());
+    for (size_t t = 1; t + 1 < starts.size(); ++t) {
+        starts[t] = std::max(starts[t], starts[t - 1]);
+        while (starts[t] < lines.size() &&
+               !QStringView(lines[starts[t]]).trimmed().startsWith(u'*'))
+            ++starts[t];
+    }
+    return starts;
 }
 
 } // namespace
 
 ReadNets readPads(const LineTable &lines)
 {
-    return readPadsLines(lines, 0, lines.size()).read;
+    PadsNets sink;
+    const PieceEnd end = readPadsLines(lines, 0, lines.size(), sink);
+    if (end.fault)
+        return failed(end.fault->line, end.fault->reason);
+    return {std::move(sink.nets), std::nullopt};
 }
 
 ReadNets readPads(const Parallel &parallel, const LineTable &lines)
 {
-    // Pieces start at the first keyword line from each share's start on; they are put together
-    // in their order up to the one that ends the reading, by *END* or by a fault.
-    std::vector<qsizetype> starts = parallel.entryShares(lines.size());
-    for (size_t t = 1; t + 1 < starts.size(); ++t) {
-        starts[t] = std::max(starts[t], starts[t - 1]);
-        while (starts[t] < lines.size() && !startsPadsKeyword(lines, starts[t]))
-            ++starts[t];
-    }
-    PerShare<ReadPiece> pieces(starts.size() - 1);
-    parallel.forEachShare(
-        starts, [&](size_t t) { pieces[t] = readPadsLines(lines, starts[t], starts[t + 1]); });
-    ReadNets result = std::move(pieces[0].read);
-    for (size_t t = 1; t < pieces.size() && !pieces[t - 1].ended; ++t) {
-        if (pieces[t].read.fault)
-            return std::move(pieces[t].read);
-        result.nets.append(std::move(pieces[t].read.nets));
+    // The pieces are put together in their order up to the one that ends the reading, by *END*
+    // or by a fault.
+    const std::vector<qsizetype> starts = padsPieces(parallel, lines);
+    PerShare<std::pair<PadsNets, PieceEnd>> pieces(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
+        pieces[t].second = readPadsLines(lines, starts[t], starts[t + 1], pieces[t].first);
+    });
+    ReadNets result;
+    for (size_t t = 0; t < pieces.size(); ++t) {
+        const PieceEnd &end = pieces[t].second;
+        if (end.fault)
+            return failed(end.fault->line, end.fault->reason);
+        result.nets.append(std::move(pieces[t].first.nets));
+        if (end.ended)
+            break;
     }
     return result;
+}
+
+bool padsReadsAs(const Parallel &parallel, const LineTable &lines, const NetTable &nets)
+{
+    // The nets each piece begins tell where in the table its nets start.
+    const std::vector<qsizetype> starts = padsPieces(parallel, lines);
+    PerShare<std::pair<PadsCount, PieceEnd>> counted(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
+        counted[t].second = readPadsLines(lines, starts[t], starts[t + 1], counted[t].first);
+    });
+    std::vector<qsizetype> first{0};
+    for (size_t t = 0; t < counted.size() && (t == 0 || !counted[t - 1].second.ended); ++t)
+        first.push_back(first.back() + counted[t].first.nets);
+    if (first.back() != nets.size())
+        return false;
+    PerShare<char> same(first.size() - 1);
+    parallel.forEach(qsizetype(same.size()), [&](size_t t) {
+        PadsMatch match{nets, first[t]};
+        const PieceEnd end = readPadsLines(lines, starts[t], starts[t + 1], match);
+        same[t] = !end.fault && match.complete() && match.next == first[t + 1];
+    });
+    for (size_t t = 0; t < same.size(); ++t) {
+        if (!same[t])
+            return false;
+    }
+    return true;
 }
 
 ReadNets readTelesis(const LineTable &lines)

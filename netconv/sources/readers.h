@@ -38,16 +38,21 @@ ReadNets readCr5000(const LineTable &lines);
 ReadNets readTelesis(const LineTable &lines); // Allegro reads the same netlist
 ReadNets readPads(const LineTable &lines);
 ReadNets readProtel(const LineTable &lines);
+ReadNets readTedax(const LineTable &lines);
+ReadNets readGeda(const LineTable &lines);
+ReadNets readOrcad(const LineTable &lines);
+ReadNets readEdif(const LineTable &lines);
+ReadNets readCalay(const LineTable &lines);
+
 // The same on several threads where a kind's lines read alike in shares (PADS: from each keyword
 // line on): the result of the kind's reader, byte for byte.
 ReadNets readPads(const Parallel &parallel, const LineTable &lines);
 // The nets of a file of `kind`, which has a reader, as that reader reads them, shared out where
 // the kind's lines allow it.
 ReadNets readNetsOf(const Parallel &parallel, SourceKind kind, const LineTable &lines);
-ReadNets readTedax(const LineTable &lines);
-ReadNets readGeda(const LineTable &lines);
-ReadNets readOrcad(const LineTable &lines);
-ReadNets readEdif(const LineTable &lines);
-ReadNets readCalay(const LineTable &lines);
+// Whether a PADS file's lines read as `nets`, every net in its place as it stands there, none
+// besides, and no fault: what comparing readPads(parallel, lines) with `nets` tells, without
+// making the nets read.
+bool padsReadsAs(const Parallel &parallel, const LineTable &lines, const NetTable &nets);
 
 } // namespace netconv

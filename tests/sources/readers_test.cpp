@@ -359,5 +359,30 @@ TEST(Readers, PadsReadInSharesReadsAsOneThreadReadsIt)
             EXPECT_EQ(shared.fault->line, alone.fault->line);
             EXPECT_EQ(shared.fault->reason, alone.fault->reason);
         }
+        // Telling whether the file reads as a table sees every net, name and element.
+        EXPECT_EQ(padsReadsAs(testParallel(), table, alone.nets), !alone.fault);
+        if (alone.fault)
+            continue;
+        std::vector<NetTable> others;
+        for (qsizetype n = 0; n < alone.nets.size(); ++n) {
+            NetTable renamed = alone.nets;
+            renamed[n].NET_LABEL += u'X';
+            others.push_back(renamed);
+            if (!alone.nets[n].NODE_LIST.isEmpty()) {
+                NetTable shorter = alone.nets;
+                NodeList elements;
+                for (qsizetype k = 0; k + 1 < alone.nets[n].NODE_LIST.size(); ++k)
+                    elements.append(alone.nets[n].NODE_LIST[k]);
+                shorter[n].NODE_LIST = elements;
+                others.push_back(shorter);
+            }
+            NetTable longer = alone.nets;
+            longer[n].NODE_LIST.append(NetElement{QStringLiteral("U9"), QStringLiteral("9")});
+            others.push_back(longer);
+        }
+        others.push_back(alone.nets.mid(0, alone.nets.size() - 1));
+        others.push_back(alone.nets + NetTable{NET_REC{QStringLiteral("Z"), {}}});
+        for (const NetTable &other : others)
+            EXPECT_FALSE(padsReadsAs(testParallel(), table, other));
     }
 }
