@@ -435,10 +435,11 @@ void registerExchangeSort()
         [](benchmark::State &state) {
             const qsizetype n = state.range(0);
             const qsizetype distinct = qsizetype(std::sqrt(double(n)));
-            QList<QString> keys;
-            keys.reserve(n);
+            QList<QString> texts;
+            texts.reserve(n);
             for (qsizetype i = 0; i < n; ++i)
-                keys.append(QStringLiteral("U%1").arg(i % distinct, 6, 10, QChar(u'0')));
+                texts.append(QStringLiteral("U%1").arg(i % distinct, 6, 10, QChar(u'0')));
+            const SortKeys keys(texts.begin(), texts.end());
             for (auto _ : state)
                 benchmark::DoNotOptimize(exchangeSortOrder(engine(), keys));
             state.SetComplexityN(n);

@@ -13,8 +13,7 @@ namespace netconv
 namespace
 {
 
-// Runs this short are ordered by the exchange loop itself; longer ones through
-// exchangeSortOrder, which needs its keys as texts of their own.
+// Runs this short are ordered by the exchange loop itself, longer ones by ExchangeSort.
 constexpr qsizetype SHORT_RUN = 24;
 
 // The sort keys of a run of elements, side by side in one buffer that is reused from run to run.
@@ -33,19 +32,18 @@ public:
                 room += keyText(list[first + k]).size() + KEY_GROWTH;
             return room;
         };
-        m_spans.resize(size_t(count));
-        // Writes the keys of [from, to) into the buffer at `base` from `at` on.
-        const auto writeKeys = [&](qsizetype from, qsizetype to, QChar *base, qsizetype at) {
-            QChar *end = base + at;
+        m_keys.resize(size_t(count));
+        // Writes the keys of [from, to) into the buffer from `to` on.
+        const auto writeKeys = [&](qsizetype from, qsizetype to, QChar *end) {
             for (qsizetype k = from; k < to; ++k) {
-                const qsizetype keyStart = end - base;
+                QChar *const start = end;
                 end = write(keyText(list[first + k]), end);
-                m_spans[size_t(k)] = {keyStart, end - base - keyStart};
+                m_keys[size_t(k)] = QStringView(start, end);
             }
         };
         if (count < parallel.sizes().entries) {
             m_text.resize(measure(0, count));
-            writeKeys(0, count, m_text.data(), 0);
+            writeKeys(0, count, m_text.data());
             return;
         }
         const std::vector<qsizetype> shares = parallel.entryShares(count);
@@ -56,65 +54,54 @@ public:
         m_text.resize(room.back());
         QChar *const base = m_text.data();
         parallel.forEachShare(
-            shares, [&](size_t t) { writeKeys(shares[t], shares[t + 1], base, room[t]); });
+            shares, [&](size_t t) { writeKeys(shares[t], shares[t + 1], base + room[t]); });
     }
-    QStringView key(qsizetype k) const
-    {
-        const auto [start, size] = m_spans[size_t(k)];
-        return QStringView(m_text).sliced(start, size);
-    }
-    qsizetype size() const { return qsizetype(m_spans.size()); }
+    const SortKeys &keys() const { return m_keys; }
 
 private:
     QString m_text;
-    std::vector<std::pair<qsizetype, qsizetype>> m_spans; // start and size of each key
+    SortKeys m_keys; // views of m_text
 };
 
 // What the orderings of one stage reuse from run to run.
 struct Scratch {
     RunKeys keys;
+    ExchangeSort sort;
     std::vector<qsizetype> order;
 };
 
 // Puts the elements from `first` in the order the exchange sort leaves by `keys`.
 void exchangeOrder(const Parallel &parallel, NodeList &DIV, qsizetype first, Scratch &scratch)
 {
-    const RunKeys &keys = scratch.keys;
-    std::vector<qsizetype> &order = scratch.order;
-    const qsizetype n = keys.size();
+    const SortKeys &keys = scratch.keys.keys();
+    const qsizetype n = qsizetype(keys.size());
     if (n < 2)
         return;
     // Keys already in order never make the loop exchange anything.
     qsizetype inOrder = 1;
-    while (inOrder < n && !keyLess(keys.key(inOrder), keys.key(inOrder - 1)))
+    while (inOrder < n && !keyLess(keys[size_t(inOrder)], keys[size_t(inOrder - 1)]))
         ++inOrder;
     if (inOrder == n)
         return;
+    const std::vector<qsizetype> *order = &scratch.order;
     if (n <= SHORT_RUN) {
-        order.resize(size_t(n));
-        std::iota(order.begin(), order.end(), 0);
+        std::vector<qsizetype> &literal = scratch.order;
+        literal.resize(size_t(n));
+        std::iota(literal.begin(), literal.end(), 0);
         for (qsizetype i = 0; i < n; ++i) {
             for (qsizetype j = i + 1; j < n; ++j) {
-                if (keyLess(keys.key(order[size_t(j)]), keys.key(order[size_t(i)])))
-                    std::swap(order[size_t(i)], order[size_t(j)]);
+                if (keyLess(keys[size_t(literal[size_t(j)])], keys[size_t(literal[size_t(i)])]))
+                    std::swap(literal[size_t(i)], literal[size_t(j)]);
             }
         }
     } else {
-        // The keys' own characters, not copies: the buffer does not change while they are read.
-        QList<QString> texts(n);
-        parallel.inShares(parallel.entryShares(n), [&](qsizetype from, qsizetype to) {
-            for (qsizetype k = from; k < to; ++k) {
-                const QStringView key = keys.key(k);
-                texts[k] = QString::fromRawData(key.data(), key.size());
-            }
-        });
-        order = exchangeSortOrder(parallel, texts);
+        order = &scratch.sort.order(parallel, keys);
     }
     bool moved = false;
     for (qsizetype k = 0; k < n && !moved; ++k)
-        moved = order[size_t(k)] != k;
+        moved = (*order)[size_t(k)] != k;
     if (moved)
-        DIV.reorder(first, order);
+        DIV.reorder(first, *order);
 }
 
 QStringView referenceText(const ElementView &element)

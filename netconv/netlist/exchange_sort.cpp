@@ -1,13 +1,11 @@
 #include "netconv/netlist/exchange_sort.h"
 
 #include "netconv/netlist/keys.h"
-#include "netconv/netlist/netlist.h"
 
+#include <QtAlgorithms>
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <numeric>
-#include <utility>
 
 namespace netconv
 {
@@ -15,14 +13,53 @@ namespace netconv
 namespace
 {
 
-// Four code units of a key from `from` on, packed so that a smaller number is a smaller key; a
-// key that ends earlier is filled with zeros, so equal heads say nothing and the keys decide.
-std::uint64_t keyHead(QStringView key, qsizetype from)
+using Record = ExchangeSort::Record;
+using Groups = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// How many code units a record's head holds: eight below 256, packed as bytes, or any four.
+constexpr qsizetype NARROW = 8;
+constexpr qsizetype WIDE = 4;
+
+// `width` code units of a key from `from` on, packed so that a smaller number is a smaller key:
+// eight of them as bytes, which `units` collects to tell whether they all are below 256, or four
+// of them whole. A key that ends earlier is filled with zeros, so equal heads leave it to the
+// sizes.
+std::uint64_t keyHead(QStringView key, qsizetype from, qsizetype width, char16_t &units)
 {
+    const int bits = width == NARROW ? 8 : 16;
+    const char16_t *p = key.utf16() + std::min(from, key.size());
     std::uint64_t head = 0;
-    for (qsizetype k = from; k < from + 4; ++k)
-        head = head << 16 | (k < key.size() ? key[k].unicode() : 0u);
+    if (from + width <= key.size()) {
+        for (qsizetype k = 0; k < width; ++k) {
+            head = head << bits | p[k];
+            units |= p[k];
+        }
+        return head;
+    }
+    for (qsizetype k = 0; k < width; ++k) {
+        const char16_t unit = from + k < key.size() ? p[k] : u'\0';
+        head = head << bits | unit;
+        units |= unit;
+    }
     return head;
+}
+
+// Reads the heads of records[from, to) from `depth` on, as bytes when all their code units there
+// allow it; returns the width read.
+qsizetype readHeads(const SortKeys &keys, ExchangeSort::Record *records, size_t from, size_t to,
+                    qsizetype depth)
+{
+    for (qsizetype width : {NARROW, WIDE}) {
+        char16_t units = 0;
+        for (size_t k = from; k < to; ++k) {
+            if (k + 8 < to)
+                prefetch(keys[records[k + 8].index].utf16() + depth);
+            records[k].head = keyHead(keys[records[k].index], depth, width, units);
+        }
+        if (width == WIDE || units < 0x100)
+            return width;
+    }
+    return WIDE;
 }
 
 // keyLess as a three-way comparison.
@@ -38,118 +75,169 @@ int keyCompare(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// Eight code units of a key from some depth on, beside the key's index, so that the sort
-// compares numbers and moves small records.
-struct ChunkedKey {
-    std::uint64_t head;
-    std::uint64_t next;
-    qsizetype index;
-};
-
-// Orders keys that share long beginnings ("/power_3/", "Net-(U12-Pad") by eight code units at a
-// time: each range of keys that agree so far is sorted by its next eight, without reading the
-// keys in the comparisons. `newRank[k]` tells whether the key at k differs from the one before.
-class ChunkSort
+// Orders records by key, then by index, some code units at a time: names share long beginnings
+// ("/power_3/", "Net-(U12-Pad"), so each range of keys that agree so far is ordered by its next
+// units, packed in the records' heads, and the keys' texts are read once for every head, not in
+// every comparison. A range is ordered by the bytes of its heads from the highest on, each byte
+// counted and the records moved into its places, keeping their order (a range's records come
+// in the order of their indices), so that a byte that all records share costs a count and
+// nothing more; a short range is sorted by comparison. Runs of equal keys are noted in
+// `groups`.
+class KeySort
 {
 public:
-    ChunkSort(const QList<QString> &keys, std::vector<ChunkedKey> &byKey,
-              std::vector<char> &newRank)
-        : m_keys(keys), m_byKey(byKey), m_newRank(newRank)
+    KeySort(const SortKeys &keys, Record *records, Record *spare, Groups &groups)
+        : m_keys(keys), m_records(records), m_spare(spare), m_groups(groups)
     {
     }
 
-    // Sorts byKey[from, to), whose keys agree in their first `depth` code units; marks where
-    // its keys change, except at `from`, which the caller has marked. `headsKnown`: the entries
-    // hold their keys' next eight code units already.
-    void sort(size_t from, size_t to, qsizetype depth, bool headsKnown = false)
+    // Orders records[from, to), whose keys agree in their first `depth` code units and are at
+    // least that long, in the order of their indices, and whose heads hold the `width` after
+    // them.
+    void sort(size_t from, size_t to, qsizetype depth, qsizetype width)
     {
-        const auto begin = m_byKey.begin();
         if (depth >= DEEPEST) {
-            sortWhole(from, to);
+            sortWhole(from, to, depth);
             return;
         }
-        for (size_t k = from; k < to && !headsKnown; ++k) {
-            if (k + 16 < to)
-                prefetch(&m_keys[m_byKey[k + 16].index]);
-            if (k + 8 < to)
-                prefetch(m_keys[m_byKey[k + 8].index].constData());
-            const QStringView key = m_keys[m_byKey[k].index];
-            m_byKey[k].head = keyHead(key, depth);
-            m_byKey[k].next = keyHead(key, depth + 4);
-        }
-        std::sort(begin + qsizetype(from), begin + qsizetype(to),
-                  [](const ChunkedKey &a, const ChunkedKey &b) {
-                      if (a.head != b.head)
-                          return a.head < b.head;
-                      return a.next != b.next ? a.next < b.next : a.index < b.index;
-                  });
-        for (size_t run = from; run < to;) {
-            size_t end = run + 1;
-            while (end < to && m_byKey[end].head == m_byKey[run].head &&
-                   m_byKey[end].next == m_byKey[run].next)
-                ++end;
-            if (run != from)
-                m_newRank[run] = true;
-            if (end - run > 1) {
-                // Keys that end within these eight code units are padded with zeros there,
-                // which a zero code unit would also give: the whole keys decide.
-                const bool allLonger = std::all_of(
-                    begin + qsizetype(run), begin + qsizetype(end),
-                    [&](const ChunkedKey &c) { return m_keys[c.index].size() > depth + 8; });
-                if (allLonger)
-                    sort(run, end, depth + 8);
-                else
-                    sortWhole(run, end);
-            }
-            run = end;
-        }
+        byBytes(from, to, 0, depth + width);
     }
 
 private:
     // Beyond this depth a range is sorted by its whole keys, which bounds the recursion.
     static constexpr qsizetype DEEPEST = 64;
+    // Shorter ranges are sorted by comparison.
+    static constexpr size_t SHORT_RANGE = 64;
 
-    void sortWhole(size_t from, size_t to)
+    // Orders records[from, to) by their heads from byte `byte` (0: the highest) on; their heads
+    // agree before it; their keys agree in their units before `reach` but for the heads'.
+    void byBytes(size_t from, size_t to, int byte, qsizetype reach)
     {
-        const auto begin = m_byKey.begin();
-        std::sort(begin + qsizetype(from), begin + qsizetype(to),
-                  [this](const ChunkedKey &a, const ChunkedKey &b) {
-                      const int c = keyCompare(m_keys[a.index], m_keys[b.index]);
-                      return c != 0 ? c < 0 : a.index < b.index;
-                  });
-        for (size_t k = from + 1; k < to; ++k)
-            m_newRank[k] = keyLess(m_keys[m_byKey[k - 1].index], m_keys[m_byKey[k].index]);
+        Record *const r = m_records;
+        std::array<quint32, 256> counts;
+        for (; byte < 8; ++byte) {
+            if (to - from < SHORT_RANGE) {
+                std::sort(r + from, r + to, [](const Record &a, const Record &b) {
+                    return a.head != b.head ? a.head < b.head : a.index < b.index;
+                });
+                for (size_t run = from; run < to;) {
+                    size_t end = run + 1;
+                    while (end < to && r[end].head == r[run].head)
+                        ++end;
+                    if (end - run > 1)
+                        sortAgreeing(run, end, reach);
+                    run = end;
+                }
+                return;
+            }
+            const int shift = 56 - 8 * byte;
+            counts.fill(0);
+            for (size_t k = from; k < to; ++k)
+                ++counts[(r[k].head >> shift) & 0xFF];
+            if (counts[(r[from].head >> shift) & 0xFF] == to - from)
+                continue;
+            std::array<size_t, 256> place;
+            size_t at = from;
+            for (size_t d = 0; d < 256; ++d) {
+                place[d] = at;
+                at += counts[d];
+            }
+            for (size_t k = from; k < to; ++k)
+                m_spare[place[(r[k].head >> shift) & 0xFF]++] = r[k];
+            std::copy(m_spare + from, m_spare + to, r + from);
+            size_t start = from;
+            for (size_t d = 0; d < 256; ++d) {
+                if (place[d] - start > 1)
+                    byBytes(start, place[d], byte + 1, reach);
+                start = place[d];
+            }
+            return;
+        }
+        sortAgreeing(from, to, reach);
     }
 
-    const QList<QString> &m_keys;
-    std::vector<ChunkedKey> &m_byKey;
-    std::vector<char> &m_newRank;
+    // Orders records[from, to), whose keys agree in their first `reach` code units (counting the
+    // zeros after a key's end), in the order of their indices.
+    void sortAgreeing(size_t from, size_t to, qsizetype reach)
+    {
+        Record *const r = m_records;
+        // A key that ends within those units is the beginning of every longer one: keys of one
+        // such size are equal, and come before the longer ones.
+        if (std::any_of(r + from, r + to, [reach](const Record &c) { return c.size <= reach; })) {
+            // By size, keeping the order of the indices: the sizes from reach - NARROW up to
+            // reach, and the longer ones last.
+            const auto sizeClass = [reach](const Record &c) {
+                return size_t(std::min<qsizetype>(c.size, reach + 1) - (reach - NARROW));
+            };
+            std::array<size_t, NARROW + 2> place{};
+            for (size_t k = from; k < to; ++k)
+                ++place[sizeClass(r[k])];
+            std::exclusive_scan(place.begin(), place.end(), place.begin(), from);
+            for (size_t k = from; k < to; ++k)
+                m_spare[place[sizeClass(r[k])]++] = r[k];
+            std::copy(m_spare + from, m_spare + to, r + from);
+            while (from < to && r[from].size <= reach) {
+                size_t end = from + 1;
+                while (end < to && r[end].size == r[from].size)
+                    ++end;
+                addGroup(from, end);
+                from = end;
+            }
+            if (to - from < 2)
+                return;
+        }
+        sort(from, to, reach, readHeads(m_keys, r, from, to, reach));
+    }
+
+    void sortWhole(size_t from, size_t to, qsizetype depth)
+    {
+        Record *const r = m_records;
+        const auto rest = [&](const Record &c) { return m_keys[c.index].sliced(depth); };
+        std::sort(r + from, r + to, [&](const Record &a, const Record &b) {
+            const int c = keyCompare(rest(a), rest(b));
+            return c != 0 ? c < 0 : a.index < b.index;
+        });
+        for (size_t run = from; run < to;) {
+            size_t end = run + 1;
+            while (end < to && keyCompare(rest(r[end]), rest(r[run])) == 0)
+                ++end;
+            addGroup(run, end);
+            run = end;
+        }
+    }
+
+    void addGroup(size_t from, size_t to)
+    {
+        if (to - from > 1)
+            m_groups.emplace_back(qsizetype(from), qsizetype(to));
+    }
+
+    const SortKeys &m_keys;
+    Record *m_records;
+    Record *m_spare;
+    Groups &m_groups;
 };
 
 // Key sets of the entry share size or more are sorted in KEY_BUCKETS buckets side by side.
 constexpr size_t KEY_BUCKETS = 8;
 
-// The first eight code units of a key, as ChunkSort orders them.
-std::pair<std::uint64_t, std::uint64_t> keyPair(QStringView key)
+// Puts the records of the keys into `records` bucket after bucket, with the heads of their first
+// `width` code units, each bucket holding the keys whose heads fall between two of its
+// splitters, taken from an even sample of the keys: keys whose heads differ order as the heads
+// do, so every key of a bucket comes before every key of the next, and keys of equal heads share
+// a bucket. The keys are read and placed in shares side by side. Returns where each bucket
+// starts, and n; none when a code unit does not fit the width.
+std::vector<qsizetype> bucketKeys(const Parallel &parallel, const SortKeys &keys, Record *records,
+                                  qsizetype width)
 {
-    return {keyHead(key, 0), keyHead(key, 4)};
-}
-
-// Puts the keys into byKey bucket after bucket, with their first eight code units, each bucket
-// holding the keys whose first eight code units fall between two of its splitters, taken from
-// an even sample of the keys: keys that differ there order as those units do, so every key of a
-// bucket comes before every key of the next, and keys that agree there share a bucket. The keys
-// are read and placed in shares side by side. Returns where each bucket starts, and n.
-std::vector<qsizetype> bucketKeys(const Parallel &parallel, const QList<QString> &keys,
-                                  std::vector<ChunkedKey> &byKey)
-{
-    const size_t n = byKey.size();
+    const size_t n = keys.size();
     constexpr size_t SAMPLES = 64 * KEY_BUCKETS;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> sample;
+    char16_t units = 0;
+    std::vector<std::uint64_t> sample;
     for (size_t i = 0; i < SAMPLES; ++i)
-        sample.push_back(keyPair(keys[qsizetype(i * n / SAMPLES)]));
+        sample.push_back(keyHead(keys[i * n / SAMPLES], 0, width, units));
     std::sort(sample.begin(), sample.end());
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> splitters;
+    std::vector<std::uint64_t> splitters;
     for (size_t b = 1; b < KEY_BUCKETS; ++b)
         splitters.push_back(sample[b * SAMPLES / KEY_BUCKETS]);
 
@@ -157,33 +245,79 @@ std::vector<qsizetype> bucketKeys(const Parallel &parallel, const QList<QString>
     std::vector<quint8> bucket(n);
     // Keys of each share in each bucket, then where the share places its first one there.
     PerShare<std::array<qsizetype, KEY_BUCKETS>> counts(shares.size() - 1);
+    PerShare<char16_t> shareUnits(shares.size() - 1);
     parallel.forEachShare(shares, [&](size_t t) {
         counts[t].fill(0);
-        for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
-            if (k + 8 < shares[t + 1])
-                prefetch(keys[k + 8].constData());
-            const auto pair = keyPair(keys[k]);
-            bucket[size_t(k)] = quint8(std::upper_bound(splitters.begin(), splitters.end(), pair) -
-                                       splitters.begin());
-            ++counts[t][bucket[size_t(k)]];
+        for (size_t k = size_t(shares[t]); k < size_t(shares[t + 1]); ++k) {
+            if (k + 8 < size_t(shares[t + 1]))
+                prefetch(keys[k + 8].utf16());
+            const std::uint64_t head = keyHead(keys[k], 0, width, shareUnits[t]);
+            bucket[k] = quint8(std::upper_bound(splitters.begin(), splitters.end(), head) -
+                               splitters.begin());
+            ++counts[t][bucket[k]];
         }
     });
+    for (size_t t = 0; t < shareUnits.size(); ++t)
+        units |= shareUnits[t];
+    if (width == NARROW && units >= 0x100)
+        return {};
     const std::vector<qsizetype> starts = bucketPlaces(counts);
     parallel.forEachShare(shares, [&](size_t t) {
         std::array<qsizetype, KEY_BUCKETS> &next = counts[t];
-        for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
-            if (k + 8 < shares[t + 1])
-                prefetch(keys[k + 8].constData());
-            const auto [head, following] = keyPair(keys[k]);
-            byKey[size_t(next[bucket[size_t(k)]]++)] = {head, following, k};
+        char16_t ignored = 0;
+        for (size_t k = size_t(shares[t]); k < size_t(shares[t + 1]); ++k) {
+            if (k + 8 < size_t(shares[t + 1]))
+                prefetch(keys[k + 8].utf16());
+            records[next[bucket[k]]++] = {keyHead(keys[k], 0, width, ignored),
+                                          quint32(keys[k].size()), quint32(k)};
         }
     });
     return starts;
 }
 
-// Counts over positions 0..n-1 (a Fenwick tree): add to one, sum those before one, and find the
-// position at which the running sum passes a count. Counts are of entries of one table, far below
-// 2^32, and are held in 32 bits so that more of the tree stays in cache.
+// A set of positions 0..n-1 that answers how many of its positions lie below one: a bit for
+// each position and counts of whole words of bits over the words (a Fenwick tree), so that a
+// large set stays in the cache.
+class PositionSet
+{
+public:
+    explicit PositionSet(size_t n) : m_bits((n + 63) / 64, 0), m_tree(m_bits.size() + 1, 0) {}
+
+    // Puts the indices of records [0, count) in at once.
+    void fill(const Record *records, size_t count)
+    {
+        for (size_t k = 0; k < count; ++k)
+            m_bits[records[k].index >> 6] |= std::uint64_t(1) << (records[k].index & 63);
+        for (size_t w = 0; w < m_bits.size(); ++w)
+            m_tree[w + 1] = quint32(qPopulationCount(m_bits[w]));
+        for (size_t i = 1; i < m_tree.size(); ++i) {
+            const size_t up = i + (i & (~i + 1));
+            if (up < m_tree.size())
+                m_tree[up] += m_tree[i];
+        }
+    }
+    void insert(size_t p)
+    {
+        m_bits[p >> 6] |= std::uint64_t(1) << (p & 63);
+        for (size_t i = (p >> 6) + 1; i < m_tree.size(); i += i & (~i + 1))
+            ++m_tree[i];
+    }
+    qsizetype countBelow(size_t p) const
+    {
+        quint32 sum = 0;
+        for (size_t i = p >> 6; i > 0; i -= i & (~i + 1))
+            sum += m_tree[i];
+        const std::uint64_t below = (std::uint64_t(1) << (p & 63)) - 1;
+        return qsizetype(sum) + qPopulationCount(m_bits[p >> 6] & below);
+    }
+
+private:
+    std::vector<std::uint64_t> m_bits;
+    std::vector<quint32> m_tree; // counts over words 1-based: word w at w + 1
+};
+
+// Counts over positions 0..n-1 (a Fenwick tree): add to one, and find the position at which the
+// running sum passes a count.
 class PositionCounts
 {
 public:
@@ -192,13 +326,6 @@ public:
     {
         for (size_t i = p + 1; i < m_tree.size(); i += i & (~i + 1))
             m_tree[i] += quint32(delta);
-    }
-    qsizetype sumBefore(size_t p) const
-    {
-        quint32 sum = 0;
-        for (size_t i = p; i > 0; i -= i & (~i + 1))
-            sum += m_tree[i];
-        return qsizetype(sum);
     }
     // The first position whose sum up to and including it exceeds `count`; with counts of 0 and
     // 1, the position of the (count+1)-th one.
@@ -224,8 +351,9 @@ private:
 // The order of one group of equal keys: a ring that its entries join one by one at the end
 // (just before the start), while the start moves on by the number of smaller entries passed
 // before each. The ring is kept as a row with a start index; each entry's index of insertion
-// follows from sizes alone, and the row is then filled from the last entry back, each taking
-// the free slot that its index names. O(g log g) for g entries, however far the start moves.
+// follows from sizes alone, and the row is then built from those indices: a small group by
+// inserting each entry in turn, a large one from the last entry back, each taking the free slot
+// that its index names, O(g log g) for g entries, however far the start moves.
 class GroupRing
 {
 public:
@@ -251,126 +379,111 @@ public:
     void writeInOrder(qsizetype *out)
     {
         const size_t g = m_entries.size();
-        m_row.resize(g);
-        PositionCounts free(g);
-        for (size_t p = 0; p < g; ++p)
-            free.add(p, 1);
-        for (size_t k = g; k-- > 0;) {
-            const size_t slot = free.positionAfterCount(qsizetype(m_insertAt[k]));
-            m_row[slot] = m_entries[k];
-            free.add(slot, -1);
+        if (g <= SMALL) {
+            m_row.clear();
+            for (size_t k = 0; k < g; ++k)
+                m_row.insert(m_row.begin() + qsizetype(m_insertAt[k]), m_entries[k]);
+        } else {
+            m_row.resize(g);
+            PositionCounts free(g);
+            for (size_t p = 0; p < g; ++p)
+                free.add(p, 1);
+            for (size_t k = g; k-- > 0;) {
+                const size_t slot = free.positionAfterCount(qsizetype(m_insertAt[k]));
+                m_row[slot] = m_entries[k];
+                free.add(slot, -1);
+            }
         }
         for (size_t k = 0; k < g; ++k)
             out[k] = m_row[(m_start + k) % g];
     }
 
 private:
+    // Groups up to this size are built by inserting into the row: a few short moves.
+    static constexpr size_t SMALL = 64;
+
     std::vector<qsizetype> m_entries;
     std::vector<size_t> m_insertAt;
     std::vector<qsizetype> m_row;
     size_t m_start = 0;
 };
 
-// Writes the order of the groups of ranks [fromRank, toRank) into order, each group at its
-// start. An entry's place in its group's ring depends on the entries of smaller keys that stand
-// before it in the file: those of ranks below the block are counted in one sweep of the file,
-// those of the block's own ranks in counts over the block's ranks alone. So no block reads what
-// another writes.
-void orderGroups(const std::vector<qsizetype> &rank, const std::vector<qsizetype> &groupStart,
-                 const std::vector<qsizetype> &byRank, qsizetype fromRank, qsizetype toRank,
-                 std::vector<qsizetype> &before, std::vector<qsizetype> &order)
+// Writes the order of groups [first, last) into `order` (the sorted indices), each group over
+// its own place. An entry's place in its group's ring depends on the entries of smaller keys
+// that stand before it in the file: those are the records sorted before its group, so the
+// records are read in their sorted order and each record's index put into a set of positions,
+// which the group's entries then ask. The records before the first group are put in at once;
+// so no block of groups reads what another writes.
+void orderGroups(const Record *records, size_t n, const Groups &groups, size_t first, size_t last,
+                 qsizetype *order)
 {
-    // A block of distinct keys is in order already.
-    if (groupStart[size_t(toRank)] - groupStart[size_t(fromRank)] == toRank - fromRank) {
-        std::copy(byRank.begin() + groupStart[size_t(fromRank)],
-                  byRank.begin() + groupStart[size_t(toRank)],
-                  order.begin() + groupStart[size_t(fromRank)]);
-        return;
-    }
-    const auto grouped = [&](qsizetype r) {
-        return groupStart[size_t(r) + 1] - groupStart[size_t(r)] > 1;
-    };
-    PositionCounts smaller(size_t(toRank - fromRank));
-    qsizetype below = 0;
-    for (size_t p = 0; p < rank.size(); ++p) {
-        const qsizetype r = rank[p];
-        if (r < fromRank) {
-            ++below;
-        } else if (r < toRank) {
-            // Asking for every entry costs less than looking up whether it is in a group.
-            const size_t own = size_t(r - fromRank);
-            before[p] = below + smaller.sumBefore(own);
-            smaller.add(own, 1);
-        }
-    }
-    GroupRing group;
-    for (qsizetype r = fromRank; r < toRank; ++r) {
-        const qsizetype first = groupStart[size_t(r)];
-        if (!grouped(r)) {
-            order[size_t(first)] = byRank[size_t(first)];
-            continue;
-        }
-        group.clear();
+    PositionSet smaller(n);
+    size_t read = size_t(groups[first].first);
+    smaller.fill(records, read);
+    GroupRing ring;
+    for (size_t g = first; g < last; ++g) {
+        const auto [from, to] = groups[g];
+        for (; read < size_t(from); ++read)
+            smaller.insert(records[read].index);
+        ring.clear();
         qsizetype passed = 0;
-        for (qsizetype k = first; k < groupStart[size_t(r) + 1]; ++k) {
-            const qsizetype p = byRank[size_t(k)];
-            group.advance(before[size_t(p)] - passed);
-            passed = before[size_t(p)];
-            group.append(p);
+        for (qsizetype k = from; k < to; ++k) {
+            const size_t p = records[k].index;
+            const qsizetype before = smaller.countBelow(p);
+            ring.advance(before - passed);
+            passed = before;
+            ring.append(qsizetype(p));
         }
         // Every smaller entry has passed once the pass reaches the group's start.
-        group.advance(first - passed);
-        group.writeInOrder(order.data() + first);
+        ring.advance(from - passed);
+        ring.writeInOrder(order + from);
     }
 }
 
 } // namespace
 
-KeyRanks keyRanks(const Parallel &parallel, const QList<QString> &keys)
+const KeyGroups &ExchangeSort::sortKeys(const Parallel &parallel, const SortKeys &keys)
 {
-    const size_t n = size_t(keys.size());
-    std::vector<ChunkedKey> byKey = tableOnHugePages<std::vector<ChunkedKey>>(qsizetype(n));
-    std::vector<char> newRank(n, false);
+    const size_t n = keys.size();
+    Q_ASSERT(n < (size_t(1) << 32));
+    for (std::vector<Record> *table : {&m_records, &m_spare}) {
+        if (table->capacity() < n)
+            *table = tableOnHugePages<std::vector<Record>>(qsizetype(n));
+        else
+            table->resize(n);
+    }
+    Record *const records = m_records.data();
+    Record *const spare = m_spare.data();
+    Groups &groups = m_sorted.groups;
+    groups.clear();
     if (qsizetype(n) < parallel.sizes().entries) {
         for (size_t k = 0; k < n; ++k)
-            byKey[k].index = qsizetype(k);
-        ChunkSort(keys, byKey, newRank).sort(0, n, 0);
+            records[k] = {0, quint32(keys[k].size()), quint32(k)};
+        const qsizetype width = readHeads(keys, records, 0, n, 0);
+        KeySort(keys, records, spare, groups).sort(0, n, 0, width);
     } else {
-        // The buckets are sorted side by side; each marks only its own keys.
-        const std::vector<qsizetype> starts = bucketKeys(parallel, keys, byKey);
-        for (size_t b = 1; b < KEY_BUCKETS; ++b) {
-            if (starts[b] > 0 && starts[b] < qsizetype(n))
-                newRank[size_t(starts[b])] = true;
+        // The buckets are sorted side by side, each noting its own groups.
+        qsizetype width = NARROW;
+        std::vector<qsizetype> starts = bucketKeys(parallel, keys, records, width);
+        if (starts.empty()) {
+            width = WIDE;
+            starts = bucketKeys(parallel, keys, records, width);
         }
+        std::vector<Groups> bucketGroups(KEY_BUCKETS);
         parallel.forEachShare(starts, [&](size_t b) {
-            if (starts[b] < starts[b + 1])
-                ChunkSort(keys, byKey, newRank)
-                    .sort(size_t(starts[b]), size_t(starts[b + 1]), 0, true);
+            KeySort(keys, records, spare, bucketGroups[b])
+                .sort(size_t(starts[b]), size_t(starts[b + 1]), 0, width);
         });
+        for (const Groups &own : bucketGroups)
+            groups.insert(groups.end(), own.begin(), own.end());
     }
-    // The ranks are numbered in shares, each from the count of new ranks before it.
-    const std::vector<qsizetype> shares = parallel.entryShares(qsizetype(n));
-    std::vector<qsizetype> firstRank(shares.size(), 0);
-    parallel.forEachShare(shares, [&](size_t t) {
-        firstRank[t + 1] =
-            std::count(newRank.begin() + shares[t], newRank.begin() + shares[t + 1], true);
+    std::vector<qsizetype> &byKey = m_sorted.byKey;
+    byKey.resize(n);
+    parallel.inShares(parallel.entryShares(qsizetype(n)), [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            byKey[size_t(k)] = records[k].index;
     });
-    std::partial_sum(firstRank.begin(), firstRank.end(), firstRank.begin());
-    KeyRanks ranks;
-    ranks.rank.resize(n);
-    ranks.byRank.resize(n);
-    ranks.groupStart.resize(n == 0 ? 1 : size_t(firstRank.back()) + 2);
-    ranks.groupStart.back() = qsizetype(n);
-    parallel.forEachShare(shares, [&](size_t t) {
-        qsizetype r = firstRank[t];
-        for (qsizetype k = shares[t]; k < shares[t + 1]; ++k) {
-            if (newRank[size_t(k)])
-                ranks.groupStart[size_t(++r)] = k;
-            ranks.byRank[size_t(k)] = byKey[size_t(k)].index;
-            ranks.rank[size_t(byKey[size_t(k)].index)] = r;
-        }
-    });
-    return ranks;
+    return m_sorted;
 }
 
 // The exchange loop is quadratic in comparisons and, on most inputs, in exchanges too, so the
@@ -384,37 +497,48 @@ KeyRanks keyRanks(const Parallel &parallel, const QList<QString> &keys)
 // no smaller entry remains, the group comes out in the order it then stands in. So the group's
 // order is built by appending its entries in file order to a ring whose start moves on by one
 // for every smaller entry passed.
-std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const QList<QString> &keys,
-                                         const std::function<void(qsizetype)> &atPass,
-                                         qsizetype every, qsizetype rankBlocks)
+std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel, const SortKeys &keys,
+                                            qsizetype groupBlocks)
 {
-    const size_t n = size_t(keys.size());
-    KeyRanks ranks = keyRanks(parallel, keys);
-    const qsizetype rankCount = qsizetype(ranks.groupStart.size()) - 1;
-    std::vector<qsizetype> order = std::move(ranks.byRank);
-    // Keys come out in ascending order, and distinct keys leave nothing more to work out.
-    if (rankCount < qsizetype(n)) {
-        const std::vector<qsizetype> byRank = std::move(order);
-        const std::vector<qsizetype> &groupStart = ranks.groupStart;
-        order.assign(n, 0);
-        std::vector<qsizetype> before(n);
-        // Blocks of whole groups, of about as many entries each.
-        if (rankBlocks == 0)
-            rankBlocks = qsizetype(n) < parallel.sizes().entries ? 1 : qsizetype(KEY_BUCKETS);
-        std::vector<qsizetype> blockRank;
-        for (qsizetype b = 0; b <= rankBlocks; ++b) {
-            const qsizetype entries = qsizetype(n) * b / rankBlocks;
-            blockRank.push_back(std::lower_bound(groupStart.begin(), groupStart.end(), entries) -
-                                groupStart.begin());
-        }
-        parallel.forEachShare(blockRank, [&](size_t b) {
-            orderGroups(ranks.rank, groupStart, byRank, blockRank[b], blockRank[b + 1], before,
-                        order);
-        });
+    const size_t n = keys.size();
+    sortKeys(parallel, keys);
+    std::vector<qsizetype> &order = m_sorted.byKey;
+    const Groups &groups = m_sorted.groups;
+    // Distinct keys leave nothing more to work out.
+    if (groups.empty())
+        return order;
+    if (groupBlocks == 0) {
+        groupBlocks = qsizetype(n) < parallel.sizes().entries
+                          ? 1
+                          : std::min(parallel.workers().threads(), MAX_SHARES);
     }
+    // Blocks of whole groups, of about as many entries each.
+    std::vector<qsizetype> blockGroup;
+    for (qsizetype b = 0; b <= groupBlocks; ++b) {
+        const qsizetype entries = qsizetype(n) * b / groupBlocks;
+        blockGroup.push_back(std::lower_bound(groups.begin(), groups.end(), entries,
+                                              [](const std::pair<qsizetype, qsizetype> &g,
+                                                 qsizetype at) { return g.first < at; }) -
+                             groups.begin());
+    }
+    blockGroup.back() = qsizetype(groups.size());
+    parallel.forEachShare(blockGroup, [&](size_t b) {
+        if (blockGroup[b] < blockGroup[b + 1])
+            orderGroups(m_records.data(), n, groups, size_t(blockGroup[b]),
+                        size_t(blockGroup[b + 1]), order.data());
+    });
+    return order;
+}
+
+std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const SortKeys &keys,
+                                         const std::function<void(qsizetype)> &atPass,
+                                         qsizetype every, qsizetype groupBlocks)
+{
+    ExchangeSort sort;
+    std::vector<qsizetype> order = std::move(sort.order(parallel, keys, groupBlocks));
     // The loop reports before the passes it would make.
     if (atPass) {
-        for (qsizetype pass = 0; pass < qsizetype(n); pass += every)
+        for (qsizetype pass = 0; pass < qsizetype(keys.size()); pass += every)
             atPass(pass);
     }
     return order;

@@ -4,37 +4,64 @@
 #include "netconv/parallel/memory.h"
 #include "netconv/parallel/shares.h"
 
-#include <QList>
 #include <QString>
+#include <QStringView>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace netconv
 {
 
+// The keys of a sort: views of texts that stay as they are while the keys are sorted.
+using SortKeys = std::vector<QStringView>;
+
+// Keys in key order: byKey lists the keys' indices by key, the indices of equal keys in
+// ascending order; each of `groups` is where a run of two or more equal keys starts and ends in
+// byKey, the runs in the order they stand there.
+struct KeyGroups {
+    std::vector<qsizetype> byKey;
+    std::vector<std::pair<qsizetype, qsizetype>> groups;
+};
+
 // The order that the exchange sort leaves:
 //   for i in 0..n-1, for j in i+1..n-1: if key(i) > key(j), exchange i and j.
 // It is not stable, and the order it leaves among equal keys reaches the output, so every net
-// and element ordering goes through here. Returns the permutation: result[k] is the original
-// index of the entry that ends at position k. `atPass`, when given, is called for every pass i
-// with i mod `every` = 0, in order, once the order is known: where the loop reports its progress.
-// The keys are ranked, and the groups of equal keys ordered in `rankBlocks` blocks, side by side
-// from `parallel`'s entry share size on (rankBlocks 0: as many as the size asks for); the order is
-// the same for any number.
-std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const QList<QString> &keys,
-                                         const std::function<void(qsizetype)> &atPass = {},
-                                         qsizetype every = 1, qsizetype rankBlocks = 0);
+// and element ordering goes through here. The order is the permutation: order[k] is the original
+// index of the entry that ends at position k. An ExchangeSort keeps its memory from one set of
+// keys to the next, for callers that order many small sets.
+class ExchangeSort
+{
+public:
+    // Sorts the keys: a set of `parallel`'s entry share size or more in buckets side by side.
+    const KeyGroups &sortKeys(const Parallel &parallel, const SortKeys &keys);
+    // The order of the keys. The groups of equal keys are ordered in `groupBlocks` blocks of
+    // whole groups, side by side from `parallel`'s entry share size on (0: as many as the
+    // threads); the order is the same for any number.
+    std::vector<qsizetype> &order(const Parallel &parallel, const SortKeys &keys,
+                                  qsizetype groupBlocks = 0);
 
-// Dense ranks that order exactly as the keys do: rank[a] < rank[b] exactly when keyLess(keys[a],
-// keys[b]). byRank lists the keys' indices by rank, the indices of equal keys in ascending order;
-// the keys of rank r are byRank[groupStart[r]] up to byRank[groupStart[r + 1]], and
-// groupStart.size() - 1 is the number of distinct keys.
-struct KeyRanks {
-    std::vector<qsizetype> rank;
-    std::vector<qsizetype> byRank;
-    std::vector<qsizetype> groupStart;
+    // Some code units of a key from some depth on, packed so that a smaller head is a smaller
+    // key, beside the key's size and index.
+    struct Record {
+        std::uint64_t head;
+        quint32 size;
+        quint32 index;
+    };
+
+private:
+    std::vector<Record> m_records;
+    std::vector<Record> m_spare; // where a range's records are moved to by one byte
+    KeyGroups m_sorted;
 };
-KeyRanks keyRanks(const Parallel &parallel, const QList<QString> &keys);
+
+// The order of `keys` as ExchangeSort::order gives it. `atPass`, when given, is called for every
+// pass i with i mod `every` = 0, in order, once the order is known: where the loop reports its
+// progress.
+std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const SortKeys &keys,
+                                         const std::function<void(qsizetype)> &atPass = {},
+                                         qsizetype every = 1, qsizetype groupBlocks = 0);
 
 // Puts `items` (nets) in the order of a permutation from exchangeSortOrder. Each item is moved
 // once, into a table of its new places, in shares side by side: a move in place along the

@@ -49,17 +49,17 @@ void SORT_N_A(Display &display, const Parallel &parallel, NetTable &RAW_NETS)
     QString written(room.back(), Qt::Uninitialized);
     adviseHugePages(written.data(), written.size() * qsizetype(sizeof(QChar)));
     QChar *const buffer = written.data();
-    QList<QString> keys = tableOnHugePages<QList<QString>>(RAW_NETS.size());
-    QString *const key = keys.data();
+    SortKeys keys = tableOnHugePages<SortKeys>(RAW_NETS.size());
+    QStringView *const key = keys.data();
     parallel.forEachShare(starts, [&](size_t t) {
         QChar *to = buffer + room[t];
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
             const QString &label = nets[i].NET_LABEL;
             if (isOwnKey(label)) {
-                key[i] = QString::fromRawData(label.constData(), label.size());
+                key[i] = label;
             } else {
                 QChar *const end = writeLabelKey(label, to);
-                key[i] = QString::fromRawData(to, end - to);
+                key[i] = QStringView(to, end);
                 to = end;
             }
         }
@@ -73,7 +73,7 @@ void SORT_N_A(Display &display, const Parallel &parallel, NetTable &RAW_NETS)
         };
     }
     std::vector<qsizetype> order = exchangeSortOrder(parallel, keys, progress, step);
-    keys = QList<QString>();
+    keys = SortKeys();
     written = QString();
     applyOrder(parallel, RAW_NETS, order);
 }

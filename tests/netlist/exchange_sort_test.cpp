@@ -39,6 +39,11 @@ QList<QString> randomKeys(std::mt19937 &rng, int n, const QStringList &alphabet)
     return keys;
 }
 
+SortKeys views(const QList<QString> &keys)
+{
+    return SortKeys(keys.begin(), keys.end());
+}
+
 } // namespace
 
 TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
@@ -63,7 +68,7 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
     for (int round = 0; round < 400; ++round) {
         const int n = round % 40 + (round > 300 ? 200 : 0);
         const QList<QString> keys = randomKeys(rng, n, alphabet.mid(0, 2 + round % 11));
-        ASSERT_EQ(exchangeSortOrder(testParallel(), keys), literalExchangeSort(keys))
+        ASSERT_EQ(exchangeSortOrder(testParallel(), views(keys)), literalExchangeSort(keys))
             << "round " << round;
     }
     // Long inputs with few and with many distinct keys, where equal entries are passed by many
@@ -73,7 +78,7 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
         for (int k = 0; k < distinct; ++k)
             many.append(QStringLiteral("K%1").arg(k, 4, 10, QChar(u'0')));
         const QList<QString> keys = randomKeys(rng, 2500, many);
-        ASSERT_EQ(exchangeSortOrder(testParallel(), keys), literalExchangeSort(keys))
+        ASSERT_EQ(exchangeSortOrder(testParallel(), views(keys)), literalExchangeSort(keys))
             << distinct << " keys";
     }
 }
@@ -108,15 +113,16 @@ TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
     std::mt19937 rng(99);
     for (int round = 0; round < 60; ++round) {
         const QList<QString> keys = randomKeys(rng, 30 + round * 5, alphabet);
-        ASSERT_EQ(exchangeSortOrder(testParallel(), keys), literalExchangeSort(keys))
+        ASSERT_EQ(exchangeSortOrder(testParallel(), views(keys)), literalExchangeSort(keys))
             << "round " << round;
     }
 }
 
-// Large key sets are ranked in buckets on several threads: ranks still order exactly as the
-// keys do, whether the keys spread over the buckets, share their first eight code units (so that
-// one bucket takes them all) or are all equal.
-TEST(ExchangeSort, RanksOfLargeKeySets)
+// Large key sets are sorted in buckets on several threads: keys still come out in key order,
+// equal ones by index, with every run of equal keys noted, whether the keys spread over the
+// buckets, share their first eight code units (so that one bucket takes them all) or are all
+// equal.
+TEST(ExchangeSort, SortsLargeKeySets)
 {
     const QString stem = u"Net-(U12-Pad"_s;
     std::mt19937 rng(5);
@@ -134,21 +140,26 @@ TEST(ExchangeSort, RanksOfLargeKeySets)
         QList<QString> distinct = *keys;
         std::sort(distinct.begin(), distinct.end(), keyLess);
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        std::vector<qsizetype> expected;
+        std::vector<qsizetype> rank;
         for (const QString &key : *keys)
-            expected.push_back(std::lower_bound(distinct.begin(), distinct.end(), key, keyLess) -
-                               distinct.begin());
-        const KeyRanks ranks = keyRanks(testParallel(), *keys);
-        EXPECT_EQ(ranks.rank, expected);
-        ASSERT_EQ(qsizetype(ranks.groupStart.size()), distinct.size() + 1);
-        // Positions by rank, ascending among equal keys.
-        std::vector<qsizetype> byRank(expected.size());
-        std::iota(byRank.begin(), byRank.end(), 0);
-        std::stable_sort(byRank.begin(), byRank.end(),
-                         [&](qsizetype a, qsizetype b) { return expected[a] < expected[b]; });
-        EXPECT_EQ(ranks.byRank, byRank);
-        for (qsizetype r = 0; r < distinct.size(); ++r)
-            ASSERT_EQ(expected[size_t(byRank[size_t(ranks.groupStart[size_t(r)])])], r);
+            rank.push_back(std::lower_bound(distinct.begin(), distinct.end(), key, keyLess) -
+                           distinct.begin());
+        std::vector<qsizetype> byKey(rank.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::stable_sort(byKey.begin(), byKey.end(),
+                         [&](qsizetype a, qsizetype b) { return rank[a] < rank[b]; });
+        std::vector<std::pair<qsizetype, qsizetype>> groups;
+        for (size_t start = 0, k = 1; k <= byKey.size(); ++k) {
+            if (k == byKey.size() || rank[size_t(byKey[k])] != rank[size_t(byKey[start])]) {
+                if (k - start > 1)
+                    groups.emplace_back(qsizetype(start), qsizetype(k));
+                start = k;
+            }
+        }
+        ExchangeSort sort;
+        const KeyGroups &sorted = sort.sortKeys(testParallel(), views(*keys));
+        EXPECT_EQ(sorted.byKey, byKey);
+        EXPECT_EQ(sorted.groups, groups);
     }
 }
 
@@ -176,10 +187,10 @@ TEST(ExchangeSort, ShapedInputs)
          {ascending, descending, equal, sawtooth, blocks, roundRobin, roundRobinDown, interleaved,
           QList<QString>(), QList<QString>{u"x"_s}}) {
         const std::vector<qsizetype> expected = literalExchangeSort(keys);
-        // The groups are ordered in blocks of ranks, one group in none or several of them.
-        for (qsizetype rankBlocks : {0, 1, 2, 5, 16})
-            EXPECT_EQ(exchangeSortOrder(testParallel(), keys, {}, 1, rankBlocks), expected)
-                << rankBlocks;
+        // The groups are ordered in blocks of whole groups, some blocks holding none.
+        for (qsizetype groupBlocks : {0, 1, 2, 5, 16})
+            EXPECT_EQ(exchangeSortOrder(testParallel(), views(keys), {}, 1, groupBlocks), expected)
+                << groupBlocks;
     }
 }
 
@@ -195,9 +206,10 @@ TEST(ExchangeSort, LargeKeySetsInBlocks)
         giantGroup.append(i % 5 ? u"GND"_s : QStringLiteral("R%1").arg(v));
     }
     for (const QList<QString> *keys : {&mixed, &giantGroup}) {
-        const std::vector<qsizetype> one = exchangeSortOrder(testParallel(), *keys, {}, 1, 1);
-        EXPECT_EQ(exchangeSortOrder(testParallel(), *keys), one);
-        EXPECT_EQ(exchangeSortOrder(testParallel(), *keys, {}, 1, 7), one);
+        const std::vector<qsizetype> one =
+            exchangeSortOrder(testParallel(), views(*keys), {}, 1, 1);
+        EXPECT_EQ(exchangeSortOrder(testParallel(), views(*keys)), one);
+        EXPECT_EQ(exchangeSortOrder(testParallel(), views(*keys), {}, 1, 7), one);
     }
 }
 
@@ -208,7 +220,7 @@ TEST(ExchangeSort, ProgressHookRunsBeforeEveryStepthPass)
         keys.append(QString::number(45 - i));
     std::vector<qsizetype> passes;
     exchangeSortOrder(
-        testParallel(), keys, [&](qsizetype i) { passes.push_back(i); }, 20);
+        testParallel(), views(keys), [&](qsizetype i) { passes.push_back(i); }, 20);
     EXPECT_EQ(passes, (std::vector<qsizetype>{0, 20, 40}));
 }
 
@@ -218,7 +230,7 @@ TEST(ExchangeSort, ApplyOrderMovesItems)
     QList<QString> keys = {labelKey(QStringLiteral("N1")), labelKey(QStringLiteral("N1")),
                            labelKey(QStringLiteral("GND"))};
     QStringList items = {QStringLiteral("U1-1"), QStringLiteral("U2-1"), QStringLiteral("U3-1")};
-    applyOrder(testParallel(), items, exchangeSortOrder(testParallel(), keys));
+    applyOrder(testParallel(), items, exchangeSortOrder(testParallel(), views(keys)));
     EXPECT_EQ(items, (QStringList{QStringLiteral("U3-1"), QStringLiteral("U2-1"),
                                   QStringLiteral("U1-1")}));
 

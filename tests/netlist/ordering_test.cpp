@@ -109,7 +109,8 @@ TEST(SortNA, LargeBoardsEndInTheExchangeOrderOfTheirKeys)
     for (const NET_REC &net : nets)
         keys.append(labelKey(net.NET_LABEL));
     NetTable expected = nets;
-    applyOrder(testParallel(), expected, exchangeSortOrder(testParallel(), keys));
+    applyOrder(testParallel(), expected,
+               exchangeSortOrder(testParallel(), SortKeys(keys.begin(), keys.end())));
 
     TestHost host;
     Display display(host);
