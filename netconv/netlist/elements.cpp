@@ -65,43 +65,107 @@ private:
 
 // What the orderings of one stage reuse from run to run.
 struct Scratch {
+    std::vector<KeyRecord> packed;
     RunKeys keys;
     ExchangeSort sort;
     std::vector<qsizetype> order;
 };
 
-// Puts the elements from `first` in the order the exchange sort leaves by `keys`.
-void exchangeOrder(const Parallel &parallel, NodeList &DIV, qsizetype first, Scratch &scratch)
+// Puts elements [first, first + n) of DIV in the exchange order of their keys: less(a, b) tells
+// whether the key of element first + a is smaller than that of first + b, and `sorted` gives the
+// order of a long run.
+template <typename Less, typename Sorted>
+void exchangeOrder(NodeList &DIV, qsizetype first, qsizetype n, Less less, Sorted sorted,
+                   std::vector<qsizetype> &literal)
 {
-    const SortKeys &keys = scratch.keys.keys();
-    const qsizetype n = qsizetype(keys.size());
     if (n < 2)
         return;
     // Keys already in order never make the loop exchange anything.
     qsizetype inOrder = 1;
-    while (inOrder < n && !keyLess(keys[size_t(inOrder)], keys[size_t(inOrder - 1)]))
+    while (inOrder < n && !less(inOrder, inOrder - 1))
         ++inOrder;
     if (inOrder == n)
         return;
-    const std::vector<qsizetype> *order = &scratch.order;
+    const std::vector<qsizetype> *order = &literal;
     if (n <= SHORT_RUN) {
-        std::vector<qsizetype> &literal = scratch.order;
         literal.resize(size_t(n));
         std::iota(literal.begin(), literal.end(), 0);
         for (qsizetype i = 0; i < n; ++i) {
             for (qsizetype j = i + 1; j < n; ++j) {
-                if (keyLess(keys[size_t(literal[size_t(j)])], keys[size_t(literal[size_t(i)])]))
+                if (less(literal[size_t(j)], literal[size_t(i)]))
                     std::swap(literal[size_t(i)], literal[size_t(j)]);
             }
         }
     } else {
-        order = &scratch.sort.order(parallel, keys);
+        order = &sorted();
     }
     bool moved = false;
     for (qsizetype k = 0; k < n && !moved; ++k)
         moved = (*order)[size_t(k)] != k;
     if (moved)
         DIV.reorder(first, *order);
+}
+
+// Packs the keys of elements [first, first + count) of `list` as `pack` packs the text `keyText`
+// gives of each, key k as packed[k]; false when a key does not fit. A long run's keys are packed
+// in shares.
+template <typename KeyText, typename Pack>
+bool packKeys(const Parallel &parallel, const NodeList &list, qsizetype first, qsizetype count,
+              KeyText keyText, Pack pack, std::vector<KeyRecord> &packed)
+{
+    packed.resize(size_t(count));
+    const auto packRange = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) {
+            quint64 head = 0;
+            const qsizetype size = pack(keyText(list[first + k]), head);
+            if (size < 0)
+                return false;
+            packed[size_t(k)] = {head, quint32(size), quint32(k)};
+        }
+        return true;
+    };
+    if (count < parallel.sizes().entries)
+        return packRange(0, count);
+    const std::vector<qsizetype> shares = parallel.entryShares(count);
+    PerShare<char> fits(shares.size() - 1);
+    parallel.forEachShare(shares, [&](size_t t) { fits[t] = packRange(shares[t], shares[t + 1]); });
+    for (size_t t = 0; t < fits.size(); ++t) {
+        if (!fits[t])
+            return false;
+    }
+    return true;
+}
+
+// Puts elements [first, first + count) of DIV in the exchange order of the keys that `write`
+// writes of the texts `keyText` gives, packed by `pack` when they all fit.
+template <typename KeyText, typename Pack, typename Write>
+void orderRun(const Parallel &parallel, NodeList &DIV, qsizetype first, qsizetype count,
+              KeyText keyText, Pack pack, Write write, Scratch &scratch)
+{
+    if (count < 2)
+        return;
+    if (packKeys(parallel, DIV, first, count, keyText, pack, scratch.packed)) {
+        const std::vector<KeyRecord> &packed = scratch.packed;
+        exchangeOrder(
+            DIV, first, count,
+            [&packed](qsizetype a, qsizetype b) {
+                const KeyRecord &x = packed[size_t(a)];
+                const KeyRecord &y = packed[size_t(b)];
+                return x.head != y.head ? x.head < y.head : x.size < y.size;
+            },
+            [&]() -> const std::vector<qsizetype> & {
+                return scratch.sort.order(parallel, packed);
+            },
+            scratch.order);
+        return;
+    }
+    scratch.keys.build(parallel, DIV, first, count, keyText, write);
+    const SortKeys &keys = scratch.keys.keys();
+    exchangeOrder(
+        DIV, first, count,
+        [&keys](qsizetype a, qsizetype b) { return keyLess(keys[size_t(a)], keys[size_t(b)]); },
+        [&]() -> const std::vector<qsizetype> & { return scratch.sort.order(parallel, keys); },
+        scratch.order);
 }
 
 QStringView referenceText(const ElementView &element)
@@ -122,8 +186,7 @@ void malformedMessage(Display &display)
 
 void orderByReference(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
 {
-    scratch.keys.build(parallel, DIV, 0, DIV.size(), referenceText, writeLabelKey);
-    exchangeOrder(parallel, DIV, 0, scratch);
+    orderRun(parallel, DIV, 0, DIV.size(), referenceText, packLabelKey, writeLabelKey, scratch);
 }
 
 bool sortByReference(Display &display, const Parallel &parallel, NodeList &DIV, Scratch &scratch)
@@ -136,13 +199,24 @@ bool sortByReference(Display &display, const Parallel &parallel, NodeList &DIV, 
     return true;
 }
 
+// Whether two references are the same text: most are a few code units long, too short to pay
+// for the library's call.
+bool sameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (a[k] != b[k])
+            return false;
+    }
+    return true;
+}
+
 void sortRun(const Parallel &parallel, qsizetype START, qsizetype LAST_P, NodeList &DIV,
              Scratch &scratch)
 {
-    if (START == LAST_P)
-        return;
-    scratch.keys.build(parallel, DIV, START, LAST_P - START + 1, pinSortText, writeFourDigitForm);
-    exchangeOrder(parallel, DIV, START, scratch);
+    orderRun(parallel, DIV, START, LAST_P - START + 1, pinSortText, packFourDigitForm,
+             writeFourDigitForm, scratch);
 }
 
 // Orders the pins of each run of equal references among elements [from, to), which start and
@@ -158,7 +232,7 @@ void sortPinsIn(const Parallel &parallel, NodeList &DIV, qsizetype from, qsizety
         // Not past the range: another thread may be ordering the elements after it.
         if (i + 8 < to)
             DIV.prefetchElement(i + 8);
-        if (DIV[i].reference != DIV[i + 1].reference) {
+        if (!sameText(DIV[i].reference, DIV[i + 1].reference)) {
             if (start != last)
                 sortRun(parallel, start, last, DIV, scratch);
             start = i + 1;
@@ -184,7 +258,7 @@ void sortPins(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
     for (size_t t = 1; t + 1 < starts.size(); ++t) {
         qsizetype &at = starts[t];
         at = std::max(at, starts[t - 1]);
-        while (at < DIV.size() && at > 0 && DIV[at].reference == DIV[at - 1].reference)
+        while (at < DIV.size() && at > 0 && sameText(DIV[at].reference, DIV[at - 1].reference))
             ++at;
     }
     parallel.forEachShare(starts, [&](size_t t) {
@@ -220,9 +294,13 @@ std::vector<qsizetype> groundNetsApart(const Parallel &parallel, const NET_REC *
 
 QStringView pinSortText(const ElementView &element)
 {
+    // Pins are short: a plain loop beats the library's search.
     const QStringView pin = element.pin;
-    const qsizetype dash = pin.indexOf(u'-');
-    return dash < 0 ? pin : pin.first(dash);
+    for (qsizetype k = 0; k < pin.size(); ++k) {
+        if (pin[k] == u'-')
+            return pin.first(k);
+    }
+    return pin;
 }
 
 StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_NETS)

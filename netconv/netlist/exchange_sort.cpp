@@ -13,7 +13,7 @@ namespace netconv
 namespace
 {
 
-using Record = ExchangeSort::Record;
+using Record = KeyRecord;
 using Groups = std::vector<std::pair<qsizetype, qsizetype>>;
 
 // How many code units a record's head holds: eight below 256, packed as bytes, or any four.
@@ -46,8 +46,7 @@ std::uint64_t keyHead(QStringView key, qsizetype from, qsizetype width, char16_t
 
 // Reads the heads of records[from, to) from `depth` on, as bytes when all their code units there
 // allow it; returns the width read.
-qsizetype readHeads(const SortKeys &keys, ExchangeSort::Record *records, size_t from, size_t to,
-                    qsizetype depth)
+qsizetype readHeads(const SortKeys &keys, Record *records, size_t from, size_t to, qsizetype depth)
 {
     for (qsizetype width : {NARROW, WIDE}) {
         char16_t units = 0;
@@ -221,21 +220,21 @@ private:
 // Key sets of the entry share size or more are sorted in KEY_BUCKETS buckets side by side.
 constexpr size_t KEY_BUCKETS = 8;
 
-// Puts the records of the keys into `records` bucket after bucket, with the heads of their first
-// `width` code units, each bucket holding the keys whose heads fall between two of its
-// splitters, taken from an even sample of the keys: keys whose heads differ order as the heads
-// do, so every key of a bucket comes before every key of the next, and keys of equal heads share
-// a bucket. The keys are read and placed in shares side by side. Returns where each bucket
-// starts, and n; none when a code unit does not fit the width.
-std::vector<qsizetype> bucketKeys(const Parallel &parallel, const SortKeys &keys, Record *records,
-                                  qsizetype width)
+// Puts the records of n keys, recordOf(k, width, units) for key k with its first `width` code
+// units as head, into `records` bucket after bucket, each bucket holding the keys whose heads
+// fall between two of its splitters, taken from an even sample of the keys: keys whose heads
+// differ order as the heads do, so every key of a bucket comes before every key of the next, and
+// keys of equal heads share a bucket. The keys are read and placed in shares side by side.
+// Returns where each bucket starts, and n; none when a code unit does not fit the width.
+template <typename RecordOf>
+std::vector<qsizetype> bucketKeys(const Parallel &parallel, size_t n, RecordOf recordOf,
+                                  Record *records, qsizetype width)
 {
-    const size_t n = keys.size();
     constexpr size_t SAMPLES = 64 * KEY_BUCKETS;
     char16_t units = 0;
     std::vector<std::uint64_t> sample;
     for (size_t i = 0; i < SAMPLES; ++i)
-        sample.push_back(keyHead(keys[i * n / SAMPLES], 0, width, units));
+        sample.push_back(recordOf(i * n / SAMPLES, width, units).head);
     std::sort(sample.begin(), sample.end());
     std::vector<std::uint64_t> splitters;
     for (size_t b = 1; b < KEY_BUCKETS; ++b)
@@ -249,9 +248,7 @@ std::vector<qsizetype> bucketKeys(const Parallel &parallel, const SortKeys &keys
     parallel.forEachShare(shares, [&](size_t t) {
         counts[t].fill(0);
         for (size_t k = size_t(shares[t]); k < size_t(shares[t + 1]); ++k) {
-            if (k + 8 < size_t(shares[t + 1]))
-                prefetch(keys[k + 8].utf16());
-            const std::uint64_t head = keyHead(keys[k], 0, width, shareUnits[t]);
+            const std::uint64_t head = recordOf(k, width, shareUnits[t]).head;
             bucket[k] = quint8(std::upper_bound(splitters.begin(), splitters.end(), head) -
                                splitters.begin());
             ++counts[t][bucket[k]];
@@ -265,14 +262,61 @@ std::vector<qsizetype> bucketKeys(const Parallel &parallel, const SortKeys &keys
     parallel.forEachShare(shares, [&](size_t t) {
         std::array<qsizetype, KEY_BUCKETS> &next = counts[t];
         char16_t ignored = 0;
-        for (size_t k = size_t(shares[t]); k < size_t(shares[t + 1]); ++k) {
-            if (k + 8 < size_t(shares[t + 1]))
-                prefetch(keys[k + 8].utf16());
-            records[next[bucket[k]]++] = {keyHead(keys[k], 0, width, ignored),
-                                          quint32(keys[k].size()), quint32(k)};
-        }
+        for (size_t k = size_t(shares[t]); k < size_t(shares[t + 1]); ++k)
+            records[next[bucket[k]]++] = recordOf(k, width, ignored);
     });
     return starts;
+}
+
+// Sorts n keys, recordOf(k, width, units) for key k as bucketKeys takes it, into `records`.
+template <typename RecordOf>
+void sortRecords(const Parallel &parallel, const SortKeys &keys, size_t n, RecordOf recordOf,
+                 std::vector<Record> &table, std::vector<Record> &spareTable, KeyGroups &sorted)
+{
+    Q_ASSERT(n < (size_t(1) << 32));
+    for (std::vector<Record> *t : {&table, &spareTable}) {
+        if (t->capacity() < n)
+            *t = tableOnHugePages<std::vector<Record>>(qsizetype(n));
+        else
+            t->resize(n);
+    }
+    Record *const records = table.data();
+    Record *const spare = spareTable.data();
+    Groups &groups = sorted.groups;
+    groups.clear();
+    if (qsizetype(n) < parallel.sizes().entries) {
+        qsizetype width = NARROW;
+        char16_t units = 0;
+        for (size_t k = 0; k < n; ++k)
+            records[k] = recordOf(k, width, units);
+        if (units >= 0x100) {
+            width = WIDE;
+            for (size_t k = 0; k < n; ++k)
+                records[k] = recordOf(k, width, units);
+        }
+        KeySort(keys, records, spare, groups).sort(0, n, 0, width);
+    } else {
+        // The buckets are sorted side by side, each noting its own groups.
+        qsizetype width = NARROW;
+        std::vector<qsizetype> starts = bucketKeys(parallel, n, recordOf, records, width);
+        if (starts.empty()) {
+            width = WIDE;
+            starts = bucketKeys(parallel, n, recordOf, records, width);
+        }
+        std::vector<Groups> bucketGroups(KEY_BUCKETS);
+        parallel.forEachShare(starts, [&](size_t b) {
+            KeySort(keys, records, spare, bucketGroups[b])
+                .sort(size_t(starts[b]), size_t(starts[b + 1]), 0, width);
+        });
+        for (const Groups &own : bucketGroups)
+            groups.insert(groups.end(), own.begin(), own.end());
+    }
+    std::vector<qsizetype> &byKey = sorted.byKey;
+    byKey.resize(n);
+    parallel.inShares(parallel.entryShares(qsizetype(n)), [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            byKey[size_t(k)] = records[k].index;
+    });
 }
 
 // A set of positions 0..n-1 that answers how many of its positions lie below one: a bit for
@@ -414,8 +458,8 @@ private:
 // records are read in their sorted order and each record's index put into a set of positions,
 // which the group's entries then ask. The records before the first group are put in at once;
 // so no block of groups reads what another writes.
-void orderGroups(const Record *records, size_t n, const Groups &groups, size_t first, size_t last,
-                 qsizetype *order)
+void orderBlock(const Record *records, size_t n, const Groups &groups, size_t first, size_t last,
+                qsizetype *order)
 {
     PositionSet smaller(n);
     size_t read = size_t(groups[first].first);
@@ -444,45 +488,12 @@ void orderGroups(const Record *records, size_t n, const Groups &groups, size_t f
 
 const KeyGroups &ExchangeSort::sortKeys(const Parallel &parallel, const SortKeys &keys)
 {
-    const size_t n = keys.size();
-    Q_ASSERT(n < (size_t(1) << 32));
-    for (std::vector<Record> *table : {&m_records, &m_spare}) {
-        if (table->capacity() < n)
-            *table = tableOnHugePages<std::vector<Record>>(qsizetype(n));
-        else
-            table->resize(n);
-    }
-    Record *const records = m_records.data();
-    Record *const spare = m_spare.data();
-    Groups &groups = m_sorted.groups;
-    groups.clear();
-    if (qsizetype(n) < parallel.sizes().entries) {
-        for (size_t k = 0; k < n; ++k)
-            records[k] = {0, quint32(keys[k].size()), quint32(k)};
-        const qsizetype width = readHeads(keys, records, 0, n, 0);
-        KeySort(keys, records, spare, groups).sort(0, n, 0, width);
-    } else {
-        // The buckets are sorted side by side, each noting its own groups.
-        qsizetype width = NARROW;
-        std::vector<qsizetype> starts = bucketKeys(parallel, keys, records, width);
-        if (starts.empty()) {
-            width = WIDE;
-            starts = bucketKeys(parallel, keys, records, width);
-        }
-        std::vector<Groups> bucketGroups(KEY_BUCKETS);
-        parallel.forEachShare(starts, [&](size_t b) {
-            KeySort(keys, records, spare, bucketGroups[b])
-                .sort(size_t(starts[b]), size_t(starts[b + 1]), 0, width);
-        });
-        for (const Groups &own : bucketGroups)
-            groups.insert(groups.end(), own.begin(), own.end());
-    }
-    std::vector<qsizetype> &byKey = m_sorted.byKey;
-    byKey.resize(n);
-    parallel.inShares(parallel.entryShares(qsizetype(n)), [&](qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to; ++k)
-            byKey[size_t(k)] = records[k].index;
-    });
+    const auto recordOf = [&keys](size_t k, qsizetype width, char16_t &units) {
+        if (k + 8 < keys.size())
+            prefetch(keys[k + 8].utf16());
+        return Record{keyHead(keys[k], 0, width, units), quint32(keys[k].size()), quint32(k)};
+    };
+    sortRecords(parallel, keys, keys.size(), recordOf, m_records, m_spare, m_sorted);
     return m_sorted;
 }
 
@@ -500,8 +511,23 @@ const KeyGroups &ExchangeSort::sortKeys(const Parallel &parallel, const SortKeys
 std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel, const SortKeys &keys,
                                             qsizetype groupBlocks)
 {
-    const size_t n = keys.size();
     sortKeys(parallel, keys);
+    return orderGroups(parallel, groupBlocks);
+}
+
+std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel,
+                                            const std::vector<KeyRecord> &packed,
+                                            qsizetype groupBlocks)
+{
+    // Packed keys are whole in their heads: the sort never reads a text.
+    const auto recordOf = [&packed](size_t k, qsizetype, char16_t &) { return packed[k]; };
+    sortRecords(parallel, SortKeys(), packed.size(), recordOf, m_records, m_spare, m_sorted);
+    return orderGroups(parallel, groupBlocks);
+}
+
+std::vector<qsizetype> &ExchangeSort::orderGroups(const Parallel &parallel, qsizetype groupBlocks)
+{
+    const size_t n = m_records.size();
     std::vector<qsizetype> &order = m_sorted.byKey;
     const Groups &groups = m_sorted.groups;
     // Distinct keys leave nothing more to work out.
@@ -524,8 +550,8 @@ std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel, const Sort
     blockGroup.back() = qsizetype(groups.size());
     parallel.forEachShare(blockGroup, [&](size_t b) {
         if (blockGroup[b] < blockGroup[b + 1])
-            orderGroups(m_records.data(), n, groups, size_t(blockGroup[b]),
-                        size_t(blockGroup[b + 1]), order.data());
+            orderBlock(m_records.data(), n, groups, size_t(blockGroup[b]),
+                       size_t(blockGroup[b + 1]), order.data());
     });
     return order;
 }

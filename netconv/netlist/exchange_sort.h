@@ -17,6 +17,15 @@ namespace netconv
 // The keys of a sort: views of texts that stay as they are while the keys are sorted.
 using SortKeys = std::vector<QStringView>;
 
+// Some code units of a key from some depth on, packed so that a smaller head is a smaller key,
+// beside the key's size and index: how the sort holds a key, and how a caller gives keys that
+// packLabelKey or packFourDigitForm packed (the packed form as head, from depth 0).
+struct KeyRecord {
+    quint64 head;
+    quint32 size;
+    quint32 index;
+};
+
 // Keys in key order: byKey lists the keys' indices by key, the indices of equal keys in
 // ascending order; each of `groups` is where a run of two or more equal keys starts and ends in
 // byKey, the runs in the order they stand there.
@@ -41,18 +50,16 @@ public:
     // threads); the order is the same for any number.
     std::vector<qsizetype> &order(const Parallel &parallel, const SortKeys &keys,
                                   qsizetype groupBlocks = 0);
-
-    // Some code units of a key from some depth on, packed so that a smaller head is a smaller
-    // key, beside the key's size and index.
-    struct Record {
-        std::uint64_t head;
-        quint32 size;
-        quint32 index;
-    };
+    // The same for packed keys: packed[k] is key k, with index k.
+    std::vector<qsizetype> &order(const Parallel &parallel, const std::vector<KeyRecord> &packed,
+                                  qsizetype groupBlocks = 0);
 
 private:
-    std::vector<Record> m_records;
-    std::vector<Record> m_spare; // where a range's records are moved to by one byte
+    // Orders the groups of the sorted records.
+    std::vector<qsizetype> &orderGroups(const Parallel &parallel, qsizetype groupBlocks);
+
+    std::vector<KeyRecord> m_records;
+    std::vector<KeyRecord> m_spare; // where a range's records are moved to by one byte
     KeyGroups m_sorted;
 };
 

@@ -45,6 +45,28 @@ std::pair<qsizetype, QStringView> widened(QStringView digits)
     return {std::max<qsizetype>(0, 4 - significant.size()), significant};
 }
 
+// head, then `zeros` zeros, then digits, packed as packLabelKey packs a key.
+qsizetype packKey(QStringView head, qsizetype zeros, QStringView digits, quint64 &packed)
+{
+    const qsizetype size = head.size() + zeros + digits.size();
+    if (size > 8)
+        return -1;
+    quint64 bytes = 0;
+    char16_t units = 0;
+    for (const QChar c : head) {
+        bytes = bytes << 8 | c.unicode();
+        units |= c.unicode();
+    }
+    for (qsizetype k = 0; k < zeros; ++k)
+        bytes = bytes << 8 | u'0';
+    for (const QChar c : digits)
+        bytes = bytes << 8 | c.unicode();
+    if (units >= 0x100)
+        return -1;
+    packed = size == 0 ? 0 : bytes << (8 * (8 - size));
+    return size;
+}
+
 // A key made by `write` into a text of its own.
 template <typename Write> QString ownKey(QStringView text, Write write)
 {
@@ -77,6 +99,29 @@ QChar *writeLabelKey(QStringView WORD, QChar *to)
         return std::copy(WORD.begin(), WORD.end(), to);
     const auto [zeros, significant] = widened(WORD.sliced(start));
     return writeKey(to, WORD.first(start), zeros, significant);
+}
+
+qsizetype packFourDigitForm(QStringView text, quint64 &packed)
+{
+    for (QChar c : text) {
+        if (!isAsciiDigit(c))
+            return packKey(text, 0, QStringView(), packed);
+    }
+    if (text.isEmpty())
+        return packKey(QStringView(), 0, QStringView(), packed);
+    const auto [zeros, significant] = widened(text);
+    return packKey(QStringView(), zeros, significant, packed);
+}
+
+qsizetype packLabelKey(QStringView WORD, quint64 &packed)
+{
+    qsizetype start = WORD.size();
+    while (start > 0 && isAsciiDigit(WORD[start - 1]))
+        --start;
+    if (start == 0 || start == WORD.size())
+        return packKey(WORD, 0, QStringView(), packed);
+    const auto [zeros, significant] = widened(WORD.sliced(start));
+    return packKey(WORD.first(start), zeros, significant, packed);
 }
 
 QString fourDigitForm(const QString &text)

@@ -28,6 +28,13 @@ constexpr qsizetype KEY_GROWTH = 3;
 QChar *writeFourDigitForm(QStringView text, QChar *to);
 QChar *writeLabelKey(QStringView WORD, QChar *to);
 
+// The same keys packed, for keys of at most eight code units that are all below 256: the units
+// as bytes from the highest byte of `packed` on, zeros after the key's end, so that two keys order
+// as their packed forms and then their sizes do. Returns the key's size, or -1 (and `packed`
+// unset) for a key that does not fit.
+qsizetype packLabelKey(QStringView WORD, quint64 &packed);
+qsizetype packFourDigitForm(QStringView text, quint64 &packed);
+
 // Key order: exact comparison by UTF-16 code unit, no case folding and no locale. Keys are
 // short, so a plain loop here beats the library's call into its vector comparison.
 inline bool keyLess(QStringView a, QStringView b)

@@ -4,7 +4,9 @@
 #include "support/test_host.h"
 #include "support/test_parallel.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace netconv;
 using namespace netconv::test;
@@ -133,6 +135,73 @@ TEST(Elements, ReferencesWithDashesStayWhole)
                                            {u"USB"_s, u"9"_s},
                                            {u"USB-OTG1"_s, u"1"_s},
                                            {u"USB-OTG1"_s, u"2"_s}}));
+}
+
+namespace
+{
+
+// The exchange loop written out on the texts' keys: the order it leaves elements [first, last).
+void literalExchange(QList<NetElement> &elements, qsizetype first, qsizetype last,
+                     const std::function<QString(const NetElement &)> &key)
+{
+    for (qsizetype i = first; i < last; ++i) {
+        for (qsizetype j = i + 1; j < last; ++j) {
+            if (keyLess(key(elements[j]), key(elements[i])))
+                std::swap(elements[i], elements[j]);
+        }
+    }
+}
+
+} // namespace
+
+// Nets of every length, short and long, full of equal reference keys (U1 and U01) and of equal
+// pin keys (1 and 01), with a reference that is another one and a zero (equal packed forms,
+// other sizes), whose keys all fit in their packed form or not (a long reference, one outside
+// Latin-1), on one thread and in the smallest shares: both orderings leave the order of the
+// literal loop.
+TEST(Elements, NetsOfEveryLengthFollowTheLiteralLoop)
+{
+    const QStringList references = {u"U1"_s,   u"U01"_s, u"U2"_s, u"C10"_s,
+                                    u"C010"_s, u"R5"_s,  u"R"_s,  u"R\0"_s};
+    const QStringList pins = {u"1"_s, u"01"_s, u"2"_s, u"A1"_s, u"10"_s};
+    const QStringList unpacked = {QString(), u"CONNECTOR12"_s, u"\u30D4\u30F31"_s};
+    std::mt19937 rng(3);
+    for (const Parallel *parallel : {&oneThread(), &testParallel()}) {
+        for (const QString &odd : unpacked) {
+            for (int n : {2, 9, 24, 25, 40, 300}) {
+                QList<NetElement> elements;
+                for (int k = 0; k < n; ++k) {
+                    const QString reference =
+                        !odd.isEmpty() && k == n / 2 ? odd : references[rng() % references.size()];
+                    elements.append({reference, pins[rng() % pins.size()]});
+                }
+                NodeList list;
+                for (const NetElement &e : elements)
+                    list.append(e);
+                NetTable nets = {NET_REC{u"N"_s, list}};
+                literalExchange(elements, 0, n,
+                                [](const NetElement &e) { return labelKey(e.reference); });
+                for (qsizetype start = 0, i = 1; i <= n; ++i) {
+                    if (i == n || elements[i].reference != elements[start].reference) {
+                        literalExchange(elements, start, i, [](const NetElement &e) {
+                            return fourDigitForm(pinSortText(e).toString());
+                        });
+                        start = i;
+                    }
+                }
+                TestHost host;
+                Display display(host);
+                ASSERT_EQ(YOUSO1(display, *parallel, nets), StageResult::Ok);
+                YOUSO2(*parallel, nets);
+                NodeList expected;
+                for (const NetElement &e : elements)
+                    expected.append(e);
+                ASSERT_TRUE(nets[0].NODE_LIST == expected)
+                    << n << " " << odd.toStdString() << ": "
+                    << sourceText(nets[0].NODE_LIST).toStdString();
+            }
+        }
+    }
 }
 
 namespace

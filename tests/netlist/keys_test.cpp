@@ -2,8 +2,10 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace netconv;
+using namespace std::literals;
 
 namespace
 {
@@ -82,4 +84,66 @@ TEST(Keys, OrderIsByCodeUnitWithoutLocale)
     // Outside ASCII: by UTF-16 code unit, so U+FF21 (Ａ) sorts after U+3042 (あ).
     EXPECT_TRUE(keyLess(QStringLiteral("あ"), QStringLiteral("Ａ")));
     EXPECT_FALSE(keyLess(QStringLiteral("x"), QStringLiteral("x")));
+}
+
+// Packed keys order as their texts do, and a key packs only when it has at most eight code units,
+// all below 256: words whose keys fit, end at and after eight units, hold a zero, a unit of 255 or
+// 256, and those that are digits only (a pin's four-digit form).
+TEST(Keys, PackedKeysOrderAsTheirTexts)
+{
+    const struct {
+        std::u16string_view word;
+        qsizetype labelKeySize; // -1: does not fit
+        qsizetype fourDigitSize;
+    } cases[] = {
+        {u""sv, 0, 0},
+        {u"U1"sv, 5, 2},
+        {u"U01"sv, 5, 3},
+        {u"U"sv, 1, 1},
+        {u"U\0"sv, 2, 2},
+        {u"U\0"
+         "1"sv,
+         6, 3},
+        {u"R149022"sv, 7, 7},
+        {u"RN12345"sv, 7, 7},
+        {u"ABCDEFG1"sv, -1, 8},
+        {u"ABCD1234"sv, 8, 8},
+        {u"ABCDEFGH"sv, 8, 8},
+        {u"ABCDEFG12"sv, -1, -1},
+        {u"ABCDEFGHI"sv, -1, -1},
+        {u"\u00FF1"sv, 5, 2},
+        {u"\u01001"sv, -1, -1},
+        {u"7"sv, 1, 4},
+        {u"00000"sv, 5, 4},
+        {u"123456789"sv, -1, -1},
+        {u"12345678"sv, 8, 8},
+        {u"-3"sv, 5, 2},
+    };
+    struct Packed {
+        QString key;
+        quint64 head;
+        qsizetype size;
+    };
+    for (const bool pin : {false, true}) {
+        std::vector<Packed> fitting;
+        for (const auto &c : cases) {
+            const QString word = QString::fromUtf16(c.word.data(), qsizetype(c.word.size()));
+            const QString key = pin ? fourDigitForm(word) : labelKey(word);
+            quint64 head = 0;
+            const qsizetype size = pin ? packFourDigitForm(word, head) : packLabelKey(word, head);
+            const qsizetype expected = pin ? c.fourDigitSize : c.labelKeySize;
+            ASSERT_EQ(size, expected < 0 ? -1 : expected) << word.toStdString() << pin;
+            if (size >= 0) {
+                EXPECT_EQ(size, key.size()) << word.toStdString();
+                fitting.push_back({key, head, size});
+            }
+        }
+        for (const Packed &a : fitting) {
+            for (const Packed &b : fitting) {
+                const bool packedLess = a.head != b.head ? a.head < b.head : a.size < b.size;
+                EXPECT_EQ(packedLess, keyLess(a.key, b.key))
+                    << a.key.toStdString() << " " << b.key.toStdString();
+            }
+        }
+    }
 }
