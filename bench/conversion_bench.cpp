@@ -243,12 +243,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // The tables as each stage leaves them, so that every stage is measured on its own input.
 struct Stages {
     QString source;
-    LineTable read;       // READIN
-    NetTable parsed;      // INPUT_N
-    NetTable sorted;      // SORT_N_A
-    NetTable joined;      // SORT_JOIN
-    NetTable byReference; // YOUSO1
-    NetTable ordered;     // YOUSO2
+    LineTable read;   // READIN
+    NetTable parsed;  // INPUT_N
+    NetTable sorted;  // SORT_N_A
+    NetTable joined;  // SORT_JOIN
+    NetTable ordered; // YOUSO1
 };
 
 void fail(const char *what)
@@ -272,11 +271,9 @@ Stages prepareStages(const QString &source)
     s.sorted = s.parsed;
     SORT_N_A(display, engine(), s.sorted);
     SORT_JOIN(display, s.sorted, s.joined, log);
-    s.byReference = s.joined;
-    if (YOUSO1(display, engine(), s.byReference) != StageResult::Ok)
+    s.ordered = s.joined;
+    if (YOUSO1(display, engine(), s.ordered) != StageResult::Ok)
         fail("YOUSO1 failed on the generated netlist");
-    s.ordered = s.byReference;
-    YOUSO2(engine(), s.ordered);
     std::fprintf(stderr, "netlist %s: %lld lines, %lld records, %lld merged nets, %s nodes\n",
                  qPrintable(source), qlonglong(s.read.size()), qlonglong(s.parsed.size()),
                  qlonglong(s.joined.size()), qPrintable(display.label(Element::Label7).text));
@@ -367,14 +364,6 @@ void registerStages(const Stages &s, const QString &outputDir)
             freshCopy(state, nets, s.joined);
             if (YOUSO1(display, engine(), nets) != StageResult::Ok)
                 state.SkipWithError("YOUSO1 failed");
-        }
-    }));
-    ms(benchmark::RegisterBenchmark("YOUSO2", [&s](State &state) {
-        NetTable nets;
-        for (auto _ : state) {
-            freshCopy(state, nets, s.byReference);
-            YOUSO2(engine(), nets);
-            benchmark::DoNotOptimize(nets);
         }
     }));
     ms(benchmark::RegisterBenchmark("PINDABURI", [&s](State &state) {

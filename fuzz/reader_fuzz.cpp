@@ -146,25 +146,14 @@ Outcome runStages(const Parallel &parallel, std::uint8_t control, const QByteArr
     requireSameElements(beforeYouso1, joined, "YOUSO1 changed the elements of a net");
     for (const NET_REC &net : joined) {
         const NodeList &elements = net.NODE_LIST;
-        for (qsizetype i = 1; i < elements.size(); ++i)
+        for (qsizetype i = 1; i < elements.size(); ++i) {
             require(!keyLess(labelKey(elements[i].reference.toString()),
                              labelKey(elements[i - 1].reference.toString())),
                     "YOUSO1 left elements out of reference order");
-    }
-
-    const NetTable beforeYouso2 = joined;
-    YOUSO2(parallel, joined);
-    requireSameElements(beforeYouso2, joined, "YOUSO2 changed the elements of a net");
-    for (qsizetype n = 0; n < joined.size(); ++n) {
-        const NodeList &was = beforeYouso2[n].NODE_LIST;
-        const NodeList &now = joined[n].NODE_LIST;
-        for (qsizetype i = 0; i < now.size(); ++i) {
-            require(now[i].reference == was[i].reference,
-                    "YOUSO2 moved an element to another reference");
-            if (i > 0 && now[i].reference == now[i - 1].reference)
-                require(!keyLess(fourDigitForm(pinSortText(now[i]).toString()),
-                                 fourDigitForm(pinSortText(now[i - 1]).toString())),
-                        "YOUSO2 left pins out of order");
+            if (elements[i].reference == elements[i - 1].reference)
+                require(!keyLess(fourDigitForm(pinSortText(elements[i]).toString()),
+                                 fourDigitForm(pinSortText(elements[i - 1]).toString())),
+                        "YOUSO1 left pins out of order");
         }
     }
 

@@ -267,6 +267,21 @@ void sortPins(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
     });
 }
 
+// Asks ahead for the elements of nets[i + 8] and the places of nets[i + 16] of nets[0, n), which
+// lie scattered in memory once sorted by label: all that the orderings read of a net.
+void prefetchElements(const NET_REC *nets, qsizetype i, qsizetype n)
+{
+    if (i + 16 < n)
+        nets[i + 16].NODE_LIST.prefetchPlaces();
+    if (i + 8 < n) {
+        const NodeList &list = nets[i + 8].NODE_LIST;
+        if (!list.isEmpty()) {
+            list.prefetchText();
+            list.prefetchElement(list.size() - 1);
+        }
+    }
+}
+
 // The net shares of a large board with each ground net (of the entry share size) taken out as a
 // share of its own: its ordering is shared out itself, and it would hold up the rest of its
 // share. A small board stays one share.
@@ -305,8 +320,9 @@ QStringView pinSortText(const ElementView &element)
 
 StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_NETS)
 {
-    // Nets are ordered each on its own, so on a large board threads order the shares while this
-    // one shows the counts of every net in turn, each share's once it is done; a ground net,
+    // Nets are ordered each on its own, by reference and then by pin while the net is still in
+    // the cache, so on a large board threads order the shares while this one shows the counts
+    // of every net in turn, each share's once it is done; a ground net,
     // whose ordering has threads of its own, is a share by itself. Each share stops at its
     // first malformed net; the run stops at the first of all (nets after it may be ordered by
     // then; nothing reads them).
@@ -322,12 +338,13 @@ StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_
             Scratch scratch;
             *stop = to;
             for (qsizetype i = from; i < to; ++i) {
-                prefetchAhead(nets, i, to);
+                prefetchElements(nets, i, to);
                 if (hasMalformed(nets[i].NODE_LIST)) {
                     *stop = i;
                     return;
                 }
                 orderByReference(parallel, nets[i].NODE_LIST, scratch);
+                sortPins(parallel, nets[i].NODE_LIST, scratch);
             }
         });
     }
@@ -339,7 +356,7 @@ StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_
         const qsizetype stop = here ? n : stops[t];
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
             if (here)
-                prefetchAhead(nets, i, n);
+                prefetchElements(nets, i, n);
             nodes += nets[i].NODE_LIST.size();
             display.showNodesRead(nodes);
             display.showStep(Step::ElementOrder, i, n);
@@ -350,6 +367,8 @@ StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_
                     malformedMessage(display);
                 return StageResult::Err;
             }
+            if (here)
+                sortPins(parallel, nets[i].NODE_LIST, scratch);
         }
     }
     return StageResult::Ok;
@@ -359,19 +378,6 @@ StageResult SORT_YOUSO(Display &display, const Parallel &parallel, NodeList &DIV
 {
     Scratch scratch;
     return sortByReference(display, parallel, DIV, scratch) ? StageResult::Ok : StageResult::Err;
-}
-
-void YOUSO2(const Parallel &parallel, NetTable &JOINED_NETS)
-{
-    NET_REC *const nets = JOINED_NETS.data();
-    const std::vector<qsizetype> starts = groundNetsApart(parallel, nets, JOINED_NETS.size());
-    parallel.forEachShare(starts, [&](size_t t) {
-        Scratch scratch;
-        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
-            prefetchAhead(nets, i, starts[t + 1]);
-            sortPins(parallel, nets[i].NODE_LIST, scratch);
-        }
-    });
 }
 
 void SORT_PINBAN(const Parallel &parallel, NodeList &DIV)

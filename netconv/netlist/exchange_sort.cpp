@@ -217,7 +217,8 @@ private:
     Groups &m_groups;
 };
 
-// Key sets of the entry share size or more are sorted in KEY_BUCKETS buckets side by side.
+// Key sets of the entry share size or more are sorted in KEY_BUCKETS buckets side by side when
+// there are threads to sort them.
 constexpr size_t KEY_BUCKETS = 8;
 
 // Puts the records of n keys, recordOf(k, width, units) for key k with its first `width` code
@@ -228,7 +229,7 @@ constexpr size_t KEY_BUCKETS = 8;
 // Returns where each bucket starts, and n; none when a code unit does not fit the width.
 template <typename RecordOf>
 std::vector<qsizetype> bucketKeys(const Parallel &parallel, size_t n, RecordOf recordOf,
-                                  Record *records, qsizetype width)
+                                  Record *records, Record *spare, qsizetype width)
 {
     constexpr size_t SAMPLES = 64 * KEY_BUCKETS;
     char16_t units = 0;
@@ -236,22 +237,27 @@ std::vector<qsizetype> bucketKeys(const Parallel &parallel, size_t n, RecordOf r
     for (size_t i = 0; i < SAMPLES; ++i)
         sample.push_back(recordOf(i * n / SAMPLES, width, units).head);
     std::sort(sample.begin(), sample.end());
-    std::vector<std::uint64_t> splitters;
+    std::array<std::uint64_t, KEY_BUCKETS - 1> splitters;
     for (size_t b = 1; b < KEY_BUCKETS; ++b)
-        splitters.push_back(sample[b * SAMPLES / KEY_BUCKETS]);
+        splitters[b - 1] = sample[b * SAMPLES / KEY_BUCKETS];
+    // The number of splitters up to the head, without a branch to mispredict.
+    const auto bucketOf = [&splitters](std::uint64_t head) {
+        size_t b = 0;
+        for (const std::uint64_t splitter : splitters)
+            b += head >= splitter;
+        return b;
+    };
 
+    // The records are made once, into `spare` in the keys' order, and then placed.
     const std::vector<qsizetype> shares = parallel.entryShares(qsizetype(n));
-    std::vector<quint8> bucket(n);
     // Keys of each share in each bucket, then where the share places its first one there.
     PerShare<std::array<qsizetype, KEY_BUCKETS>> counts(shares.size() - 1);
     PerShare<char16_t> shareUnits(shares.size() - 1);
     parallel.forEachShare(shares, [&](size_t t) {
         counts[t].fill(0);
         for (size_t k = size_t(shares[t]); k < size_t(shares[t + 1]); ++k) {
-            const std::uint64_t head = recordOf(k, width, shareUnits[t]).head;
-            bucket[k] = quint8(std::upper_bound(splitters.begin(), splitters.end(), head) -
-                               splitters.begin());
-            ++counts[t][bucket[k]];
+            spare[k] = recordOf(k, width, shareUnits[t]);
+            ++counts[t][bucketOf(spare[k].head)];
         }
     });
     for (size_t t = 0; t < shareUnits.size(); ++t)
@@ -261,9 +267,8 @@ std::vector<qsizetype> bucketKeys(const Parallel &parallel, size_t n, RecordOf r
     const std::vector<qsizetype> starts = bucketPlaces(counts);
     parallel.forEachShare(shares, [&](size_t t) {
         std::array<qsizetype, KEY_BUCKETS> &next = counts[t];
-        char16_t ignored = 0;
         for (size_t k = size_t(shares[t]); k < size_t(shares[t + 1]); ++k)
-            records[next[bucket[k]]++] = recordOf(k, width, ignored);
+            records[next[bucketOf(spare[k].head)]++] = spare[k];
     });
     return starts;
 }
@@ -284,7 +289,8 @@ void sortRecords(const Parallel &parallel, const SortKeys &keys, size_t n, Recor
     Record *const spare = spareTable.data();
     Groups &groups = sorted.groups;
     groups.clear();
-    if (qsizetype(n) < parallel.sizes().entries) {
+    // Buckets pay only for the threads that sort them side by side.
+    if (qsizetype(n) < parallel.sizes().entries || parallel.workers().threads() == 1) {
         qsizetype width = NARROW;
         char16_t units = 0;
         for (size_t k = 0; k < n; ++k)
@@ -298,10 +304,10 @@ void sortRecords(const Parallel &parallel, const SortKeys &keys, size_t n, Recor
     } else {
         // The buckets are sorted side by side, each noting its own groups.
         qsizetype width = NARROW;
-        std::vector<qsizetype> starts = bucketKeys(parallel, n, recordOf, records, width);
+        std::vector<qsizetype> starts = bucketKeys(parallel, n, recordOf, records, spare, width);
         if (starts.empty()) {
             width = WIDE;
-            starts = bucketKeys(parallel, n, recordOf, records, width);
+            starts = bucketKeys(parallel, n, recordOf, records, spare, width);
         }
         std::vector<Groups> bucketGroups(KEY_BUCKETS);
         parallel.forEachShare(starts, [&](size_t b) {

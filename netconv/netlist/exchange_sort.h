@@ -43,7 +43,8 @@ struct KeyGroups {
 class ExchangeSort
 {
 public:
-    // Sorts the keys: a set of `parallel`'s entry share size or more in buckets side by side.
+    // Sorts the keys: a set of `parallel`'s entry share size or more in buckets side by side,
+    // given more than one thread.
     const KeyGroups &sortKeys(const Parallel &parallel, const SortKeys &keys);
     // The order of the keys. The groups of equal keys are ordered in `groupBlocks` blocks of
     // whole groups, side by side from `parallel`'s entry share size on (0: as many as the

@@ -158,7 +158,6 @@ StageResult ORDER_RECORDS(Display &display, const Parallel &parallel, NetTable R
     SORT_JOIN(d, std::move(RAW_NETS), JOINED_NETS, ERR_LOG);
     if (YOUSO1(d, parallel, JOINED_NETS) == StageResult::Err)
         return StageResult::Err;
-    YOUSO2(parallel, JOINED_NETS);
     PINDABURI(d, parallel, JOINED_NETS, ERR_LOG, emptyNetsOf(kind));
     return StageResult::Ok;
 }

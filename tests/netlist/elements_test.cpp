@@ -22,7 +22,6 @@ QString orderElements(const QString &nodes)
     Display display(host);
     NetTable nets = sourceNets({{u"N"_s, nodes}});
     EXPECT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok) << nodes.toStdString();
-    YOUSO2(testParallel(), nets);
     return sourceText(nets[0].NODE_LIST);
 }
 
@@ -127,7 +126,6 @@ TEST(Elements, ReferencesWithDashesStayWhole)
                               {u"GPIO-1"_s, u"A-2"_s},
                               {u"GPIO-1"_s, u"A-1"_s}}}};
     ASSERT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok);
-    YOUSO2(testParallel(), nets);
     // Reference keys "GPIO-0001" < "USB" < "USB-OTG0001"; pins "A-2" and "A-1" share the pin
     // text "A" and stay in their order.
     EXPECT_EQ(nets[0].NODE_LIST, (NodeList{{u"GPIO-1"_s, u"A-2"_s},
@@ -192,7 +190,6 @@ TEST(Elements, NetsOfEveryLengthFollowTheLiteralLoop)
                 TestHost host;
                 Display display(host);
                 ASSERT_EQ(YOUSO1(display, *parallel, nets), StageResult::Ok);
-                YOUSO2(*parallel, nets);
                 NodeList expected;
                 for (const NetElement &e : elements)
                     expected.append(e);
@@ -239,7 +236,6 @@ TEST(Elements, ALargeBoardIsOrderedAsEachNetAlone)
     TestHost host;
     Display display(host);
     ASSERT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok);
-    YOUSO2(testParallel(), nets);
     QStringList counts;
     qsizetype nodes = 0;
     for (NET_REC &net : alone) {
@@ -314,11 +310,14 @@ TEST(Elements, AGroundNetSharedWithACopyIsOrderedInShares)
     NetTable alone = source;
     alone.detach();
     alone[0].NODE_LIST = sourceElements(sourceText(source[0].NODE_LIST));
+    TestHost host;
+    Display display(host);
+    ASSERT_EQ(SORT_YOUSO(display, oneThread(), alone[0].NODE_LIST), StageResult::Ok);
     SORT_PINBAN(oneThread(), alone[0].NODE_LIST);
     for (int round = 0; round < 20; ++round) {
         NetTable nets = source;
         const NetTable kept = nets;
-        YOUSO2(testParallel(), nets);
+        ASSERT_EQ(YOUSO1(display, testParallel(), nets), StageResult::Ok);
         ASSERT_TRUE(nets[0].NODE_LIST == alone[0].NODE_LIST) << round;
         ASSERT_TRUE(sourceText(kept[0].NODE_LIST) == elements.join(u',')) << round;
     }

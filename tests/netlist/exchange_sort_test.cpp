@@ -70,6 +70,8 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
         const QList<QString> keys = randomKeys(rng, n, alphabet.mid(0, 2 + round % 11));
         ASSERT_EQ(exchangeSortOrder(testParallel(), views(keys)), literalExchangeSort(keys))
             << "round " << round;
+        ASSERT_EQ(exchangeSortOrder(oneThread(), views(keys)), literalExchangeSort(keys))
+            << "round " << round;
     }
     // Long inputs with few and with many distinct keys, where equal entries are passed by many
     // smaller ones.
