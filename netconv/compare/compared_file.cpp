@@ -34,8 +34,6 @@ bool orderComparedNets(const Parallel &parallel, ComparedFile &file)
     ReadingHost host(Answer::No);
     Display display(host);
     const StageResult ordered = YOUSO1(display, parallel, file.nets);
-    if (ordered == StageResult::Ok)
-        YOUSO2(parallel, file.nets);
     file.messages += host.messages();
     return ordered == StageResult::Ok;
 }
