@@ -183,6 +183,16 @@ QChar *writePlainCleaned(QStringView line, QChar *to)
     return to;
 }
 
+// What cleanLine makes of a label without "$", ";" or "[", as a string of its own.
+QString cleanedLabel(QStringView raw)
+{
+    if (raw.isEmpty())
+        return raw.toString();
+    QString label(raw.size(), Qt::Uninitialized);
+    label.truncate(writePlainCleaned(raw, label.data()) - label.data());
+    return label;
+}
+
 } // namespace
 
 LineKinds classifyLines(const Parallel &parallel, LineTable &wk)
@@ -280,12 +290,7 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
             } else {
                 // A ";" or "[" ends the label, and the next one the elements.
                 const qsizetype first = headEnd(line);
-                label = line.first(0).toString();
-                if (first > 0) {
-                    label = QString(first, Qt::Uninitialized);
-                    label.truncate(writePlainCleaned(line.first(first), label.data()) -
-                                   label.data());
-                }
+                label = cleanedLabel(line.first(first));
                 const QStringView rest = line.sliced(first + 1);
                 second = headEnd(rest);
                 to = writePlainCleaned(second < 0 ? rest : rest.first(second), start);
@@ -327,31 +332,27 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
         share.end = to;
     });
 
-    ReadRecords read;
+    // Each share's findings are given up as soon as they are taken.
     qsizetype longSize = 0;
     for (size_t t = 0; t < shares.size(); ++t)
         longSize += shares[t].read.longLabels.size();
+    ReadRecords read = std::exchange(shares[0].read, {});
     read.longLabels.reserve(longSize);
-    for (size_t t = 0; t < shares.size(); ++t) {
-        const Share &share = shares[t];
-        read.longLabels += share.read.longLabels;
-        read.dropped += share.read.dropped;
-        read.markedHeads += share.read.markedHeads;
+    for (size_t t = 1; t < shares.size(); ++t) {
+        const ReadRecords share = std::exchange(shares[t].read, {});
+        read.longLabels += share.longLabels;
+        read.dropped += share.dropped;
+        read.markedHeads += share.markedHeads;
     }
     // What the records left of the lines' text past them, after each share and after the last,
-    // is not read again: given back while the lists are read.
-    std::vector<std::pair<qsizetype, qsizetype>> unread;
-    for (size_t t = 0; t + 1 < shares.size(); ++t)
-        unread.emplace_back(shares[t].end - base, wk.start(shares[t + 1].firstLine));
+    // is not read again: given back before the lists take their places.
+    for (size_t t = 0; t + 1 < shares.size(); ++t) {
+        QChar *const next = base + wk.start(shares[t + 1].firstLine);
+        releasePages(shares[t].end, (next - shares[t].end) * qsizetype(sizeof(QChar)));
+    }
     const qsizetype used = shares.back().end - base;
     QString all = wk.takeText();
-    unread.emplace_back(used + 1, all.size());
-    QChar *const text = all.data();
-    Tasks released(parallel.workers());
-    released.start([text, &unread] {
-        for (const auto &[from, to] : unread)
-            releasePages(text + from, (to - from) * qsizetype(sizeof(QChar)));
-    });
+    releasePages(base + used + 1, (all.size() - used - 1) * qsizetype(sizeof(QChar)));
     all.truncate(used);
     for (qsizetype j = 0; j < heads; ++j)
         records[j].NODE_LIST = NodeList::holding(all, spans[size_t(j)].second);
@@ -359,7 +360,6 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
         for (qsizetype j = from; j < to; ++j)
             records[j].NODE_LIST.readEntries(spans[size_t(j)].first, spans[size_t(j)].second);
     });
-    released.wait();
     return read;
 }
 
