@@ -1,6 +1,9 @@
 #include "netconv/netlist/netlist.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <new>
 
@@ -161,25 +164,55 @@ void NodeList::appendSourceText(QStringView text)
 void NodeList::appendEntries(QStringView text, qsizetype base)
 {
     reserveMore(m_entries, text.count(u',') + 1);
-    // One pass finds each piece's end and its first "-".
-    const QChar *const chars = text.data();
+    const char16_t *const chars = text.utf16();
     const qsizetype n = text.size();
-    qsizetype start = 0;
-    qsizetype dash = -1;
-    for (qsizetype i = 0;; ++i) {
-        if (i == n || chars[i] == u',') {
-            const qsizetype size = i - start;
-            const quint32 at = quint32(base + start);
-            m_entries.append(dash < 0 ? Entry{at, quint32(size), 0u}
-                                      : Entry{at, quint32(dash), quint32(size - dash)});
-            if (i == n)
-                return;
-            start = i + 1;
-            dash = -1;
-        } else if (dash < 0 && chars[i] == u'-') {
-            dash = i - start;
+    qsizetype start = 0; // of the piece being read
+    qsizetype dash = -1; // its first "-" from its start, once seen
+    const auto piece = [&](qsizetype end) {
+        const quint32 at = quint32(base + start);
+        const qsizetype size = end - start;
+        m_entries.append(dash < 0 ? Entry{at, quint32(size), 0u}
+                                  : Entry{at, quint32(dash), quint32(size - dash)});
+        start = end + 1;
+        dash = -1;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen units at a time, as masks of their "," and "-": a piece costs a step, not a step
+    // for each of its characters.
+    const __m128i comma = _mm_set1_epi16(short(u','));
+    const __m128i hyphen = _mm_set1_epi16(short(u'-'));
+    const auto maskOf = [&](const __m128i &lo, const __m128i &hi, const __m128i &c) {
+        return unsigned(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(lo, c), _mm_cmpeq_epi16(hi, c))));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i + 8));
+        unsigned commas = maskOf(lo, hi, comma);
+        unsigned dashes = maskOf(lo, hi, hyphen);
+        for (;;) {
+            if (dash < 0 && dashes != 0) {
+                const int d = __builtin_ctz(dashes);
+                if (commas == 0 || d < __builtin_ctz(commas))
+                    dash = i + d - start;
+            }
+            if (commas == 0)
+                break;
+            const int c = __builtin_ctz(commas);
+            piece(i + c);
+            commas &= commas - 1;
+            dashes &= ~0u << (c + 1);
         }
     }
+#endif
+    for (; i < n; ++i) {
+        if (chars[i] == u',')
+            piece(i);
+        else if (dash < 0 && chars[i] == u'-')
+            dash = i - start;
+    }
+    piece(n);
 }
 
 void NodeList::reorder(qsizetype first, const std::vector<qsizetype> &order)

@@ -94,6 +94,31 @@ TEST(NodeList, SourceTextSplitsAtEveryCommaThenAtTheFirstDash)
     }
 }
 
+// Long element texts are split sixteen units at a time: wherever a "," or a first, second or
+// missing "-" falls against them, each element is its piece split alone.
+TEST(NodeList, LongSourceTextsSplitAsEachPieceAlone)
+{
+    for (int shift = 0; shift < 20; ++shift) {
+        QString text(shift, u'x');
+        for (int k = 0; k < 40; ++k) {
+            const QString reference = QString((k * 7 + shift) % 19, u'R');
+            const QString pin = QString((k * 5) % 23, u'9');
+            text += k % 6 == 0   ? reference
+                    : k % 6 == 1 ? reference + u"-"_s + pin + u"-"_s + pin
+                    : k % 6 == 2 ? u"-"_s + pin
+                                 : reference + u"-"_s + pin;
+            if (k + 1 < 40)
+                text += k % 9 == 4 ? u",,"_s : u","_s;
+        }
+        SCOPED_TRACE(text.toStdString());
+        const QStringList pieces = splitText(text, u',');
+        const NodeList nodes = sourceElements(text);
+        ASSERT_EQ(nodes.size(), pieces.size());
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            EXPECT_EQ(nodes[i].toElement(), sourceElement(pieces[i])) << i;
+    }
+}
+
 TEST(NodeList, ReorderMovesOnlyTheElementsFromFirst)
 {
     const struct {
