@@ -48,6 +48,14 @@ protected:
     Answer answer(const QString &) override { return Answer::Yes; }
 };
 
+// A host as the command line's without a trace: it keeps no list line and reads no change.
+class BatchHost : public QuietHost
+{
+public:
+    bool keepsListLines() const override { return false; }
+    bool watchesChanges() const override { return false; }
+};
+
 // splitmix64: the same netlist on every platform and standard library, which the distributions
 // of <random> do not promise.
 class Rng
@@ -263,17 +271,17 @@ Stages prepareStages(const QString &source)
     Stages s;
     s.source = source;
     if (READIN(display, engine(), source, s.read) != StageResult::Ok)
-        fail("READIN failed on the generated netlist");
+        fail("READIN failed on the netlist");
     LineTable wk = s.read;
     QString log;
     if (INPUT_N(display, engine(), wk, s.parsed, log) != StageResult::Ok)
-        fail("INPUT_N failed on the generated netlist");
+        fail("INPUT_N failed on the netlist");
     s.sorted = s.parsed;
     SORT_N_A(display, engine(), s.sorted);
     SORT_JOIN(display, s.sorted, s.joined, log);
     s.ordered = s.joined;
     if (YOUSO1(display, engine(), s.ordered) != StageResult::Ok)
-        fail("YOUSO1 failed on the generated netlist");
+        fail("YOUSO1 failed on the netlist");
     std::fprintf(stderr, "netlist %s: %lld lines, %lld records, %lld merged nets, %s nodes\n",
                  qPrintable(source), qlonglong(s.read.size()), qlonglong(s.parsed.size()),
                  qlonglong(s.joined.size()), qPrintable(display.label(Element::Label7).text));
@@ -399,18 +407,25 @@ void registerStages(const Stages &s, const QString &outputDir)
         }
     }));
 
+    // Each writer as the command line runs it, and for a display that shows every line (the
+    // window's, a trace).
     for (const TargetFormat &format : targetFormats()) {
-        const QString name = QStringLiteral("write/") + format.displayName;
         const QString path = outputDir + QStringLiteral("/board") + format.suffix;
-        ms(benchmark::RegisterBenchmark(qPrintable(name), [&s, &format, path](State &state) {
-            QuietHost host;
-            Display display(host);
-            for (auto _ : state) {
-                if (format.write(display, engine(), path, s.ordered, EmptyNets::SourceRecords) !=
-                    StageResult::Ok)
-                    state.SkipWithError("the writer failed");
-            }
-        }));
+        for (const bool shown : {false, true}) {
+            const QString name = QStringLiteral("write/") + format.displayName +
+                                 (shown ? QStringLiteral("/shown") : QString());
+            ms(benchmark::RegisterBenchmark(
+                qPrintable(name), [&s, &format, path, shown](State &state) {
+                    BatchHost batchHost;
+                    QuietHost shownHost;
+                    Display display(shown ? static_cast<Host &>(shownHost) : batchHost);
+                    for (auto _ : state) {
+                        if (format.write(display, engine(), path, s.ordered,
+                                         EmptyNets::SourceRecords) != StageResult::Ok)
+                            state.SkipWithError("the writer failed");
+                    }
+                }));
+        }
     }
 }
 
@@ -544,9 +559,12 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         fail("cannot create a temporary directory");
+    // NETCONV_BENCH_BOARD names a board in the source shape to measure the stages on instead.
+    const QString given = QString::fromLocal8Bit(qgetenv("NETCONV_BENCH_BOARD"));
     const QString source = dir.filePath(QStringLiteral("board.net"));
-    if (!writeFile(source, sourceBytes(boardNets())))
-        fail("cannot write the generated netlist");
+    if (!given.isEmpty() ? !QFile::copy(given, source)
+                         : !writeFile(source, sourceBytes(boardNets())))
+        fail("cannot write the netlist to measure");
 
     const Stages stages = prepareStages(source);
     registerStages(stages, dir.path());

@@ -527,19 +527,16 @@ bool Cp932Codec::encodeAppend(QStringView text, QByteArray &bytes) const
     return end != nullptr;
 }
 
-char *Cp932Codec::encodeTo(QStringView text, char *out) const
+char *Cp932Codec::encodeFrom(const char16_t *in, const char16_t *end, char *out) const
 {
     if (!available())
         return nullptr;
     // Held in locals: stores through `out` could otherwise alias the members.
     const bool ascii = m_asciiIsItself;
     const quint32 *const encoded = m_encoded.data();
-    const char16_t *in = text.utf16();
-    const char16_t *const end = in + text.size();
     while (in != end) {
         if (ascii) {
-            while (in != end && *in < 0x80)
-                *out++ = char(*in++);
+            out = copyAscii(in, end, out);
             if (in == end)
                 break;
         }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace netconv
@@ -46,8 +50,56 @@ public:
     // cannot be encoded.
     bool encodeAppend(QStringView text, QByteArray &bytes) const;
     // Encodes into `out`, which has room for two bytes a unit, and returns the end of what it
-    // wrote; null, after some of the bytes, when a character cannot be encoded.
-    char *encodeTo(QStringView text, char *out) const;
+    // wrote; null, after some of the bytes, when a character cannot be encoded. The ASCII that
+    // most of a netlist is goes without a call.
+    char *encodeTo(QStringView text, char *out) const
+    {
+        const char16_t *in = text.utf16();
+        const char16_t *const end = in + text.size();
+        if (m_asciiIsItself) {
+            out = copyAscii(in, end, out);
+            if (in == end)
+                return out;
+        }
+        return encodeFrom(in, end, out);
+    }
+
+    // Copies the ASCII from `in` on, one byte a character, and moves `in` past it.
+    static char *copyAscii(const char16_t *&in, const char16_t *end, char *out)
+    {
+#if defined(__SSE2__)
+        // Eight characters at a time while they are all ASCII.
+        for (; end - in >= 8; in += 8, out += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+        }
+        // Names are short: four more at once.
+        if (end - in >= 4) {
+            const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xFF80)));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) & 0xFF) == 0xFF) {
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
+                std::memcpy(out, &bytes, 4);
+                in += 4;
+                out += 4;
+            }
+        }
+#endif
+        for (; in != end && *in < 0x80; ++in)
+            *out++ = char(*in);
+        return out;
+    }
+    // encodeTo() from `in` on, where the text may hold more than ASCII.
+    char *encodeFrom(const char16_t *in, const char16_t *end, char *out) const;
+
+    // Whether every ASCII character is its own byte both ways, so that copyAscii() encodes it.
+    bool asciiIsItself() const
+    {
+        return m_asciiIsItself;
+    }
 
     // The same conversions done by the converter itself, run by run: slow, and what the tables
     // must equal.

@@ -6,24 +6,26 @@
 namespace netconv
 {
 
-void NetLines::add(QStringView line)
+NetLines::NetLines(bool keepText) : m_codec(&cp932()), m_keepText(keepText) {}
+
+void NetLines::grow(qsizetype bytes)
 {
-    if (m_keepText)
-        m_text += line;
-    m_lineEnds.push_back(m_text.size());
-    if (m_unencodable)
-        return;
-    const qsizetype room = m_byteSize + 2 * line.size() + 2;
-    if (room > m_bytes.size())
-        m_bytes.resize(std::max(room, 2 * m_bytes.size()));
-    char *const end = cp932().encodeTo(line, m_bytes.data() + m_byteSize);
-    if (!end) {
-        m_unencodable = true;
-        return;
+    // A line is a few dozen bytes: the room doubles, as a block's lines come one by one.
+    const qsizetype capacity = std::max(m_byteSize + bytes, 2 * m_capacity);
+    std::unique_ptr<char[]> grown(new char[size_t(capacity)]);
+    std::copy_n(m_bytes.get(), m_byteSize, grown.get());
+    m_bytes = std::move(grown);
+    m_capacity = capacity;
+}
+
+void NetLines::putPieces(const ElementView &element, QStringView mark, QStringView after)
+{
+    put(element.reference);
+    if (!element.malformed) {
+        put(mark);
+        put(element.pin);
     }
-    end[0] = '\r';
-    end[1] = '\n';
-    m_byteSize = end + 2 - m_bytes.constData();
+    put(after);
 }
 
 void NetLines::collect(const NetTable &nets, qsizetype from, qsizetype to,
@@ -44,6 +46,7 @@ void NetLines::clear()
     m_lineEnds.clear();
     m_nets.clear();
     m_byteSize = 0;
+    m_lineSize = 0;
     m_unencodable = false;
 }
 
@@ -147,7 +150,10 @@ void NetlistOutput::writeNets(const Parallel &parallel, const NetTable &nets,
     }
     const qsizetype ahead = std::max<qsizetype>(1, std::min(split.ahead, blocks));
     const bool keepText = m_display.readsListText();
-    std::vector<NetLines> slots(static_cast<size_t>(ahead + earlyBlocks), NetLines(keepText));
+    std::vector<NetLines> slots;
+    slots.reserve(size_t(ahead + earlyBlocks));
+    for (qsizetype k = 0; k < ahead + earlyBlocks; ++k)
+        slots.emplace_back(keepText);
     const auto linesOf = [&](qsizetype block) -> NetLines & {
         const qsizetype early = earlySlot[size_t(block)];
         return slots[size_t(early >= 0 ? ahead + early : block % ahead)];

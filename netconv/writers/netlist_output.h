@@ -1,10 +1,12 @@
 #pragma once
 
+#include "netconv/netlist/cp932.h"
 #include "netconv/netlist/netlist.h"
 #include "netconv/parallel/shares.h"
 #include "netconv/writers/output_file.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace netconv
@@ -13,20 +15,40 @@ namespace netconv
 class Display;
 
 // The lines a format makes of nets, and their CP932 bytes, collected away from the display. Each
-// thread fills its own, on cache lines no other thread writes. The lines' texts are kept only
-// for a display that reads them; their bytes always.
+// thread fills its own, on cache lines no other thread writes. A line is put together piece by
+// piece, each piece encoded straight into the bytes as it comes; the lines' texts are kept only
+// for a display that reads them.
 class alignas(64) NetLines
 {
 public:
-    explicit NetLines(bool keepText = true) : m_keepText(keepText) {}
+    explicit NetLines(bool keepText = true);
+    NetLines(NetLines &&) = default;
+    NetLines &operator=(NetLines &&) = default;
 
-    // Ends a line of the current net.
-    void add(QStringView line);
+    // Appends a piece to the current line.
+    void put(QStringView piece);
+    // Appends an element as a format writes it: its reference, `mark` and its pin (a malformed
+    // element's own text), then `after`.
+    void putElement(const ElementView &element, QStringView mark, QStringView after);
+    // Characters of the current line so far.
+    qsizetype lineSize() const { return m_lineSize; }
+    // Ends the current line.
+    void endLine();
+    // A line in one piece.
+    void add(QStringView line)
+    {
+        put(line);
+        endLine();
+    }
     // The current net counts as written before its next line is shown.
     void count() { m_nets.back().countAt = qsizetype(m_lineEnds.size()); }
 
-    // A line's text, for a format to build a line in and reuse from line to line.
-    QString scratch;
+    // The bytes of the lines so far, CR LF after each; stopped at a character that CP932 cannot
+    // carry, when unencodable().
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes.get(), m_byteSize); }
+    bool unencodable() const { return m_unencodable; }
+    // Their texts one after the other, when kept.
+    QStringView text() const { return m_text; }
 
 private:
     friend class NetlistOutput;
@@ -38,18 +60,84 @@ private:
     void collect(const NetTable &nets, qsizetype from, qsizetype to,
                  const std::function<void(const NET_REC &, NetLines &)> &format);
     void clear();
+    // Room for `bytes` more bytes, where they go; null once a character could not be encoded.
+    char *room(qsizetype bytes)
+    {
+        if (m_unencodable)
+            return nullptr;
+        if (m_capacity - m_byteSize < bytes)
+            grow(bytes);
+        return m_bytes.get() + m_byteSize;
+    }
+    void grow(qsizetype bytes);
+    // putElement() for an element that is not one ASCII text, or when the text is kept.
+    void putPieces(const ElementView &element, QStringView mark, QStringView after);
+    // Ends the bytes written from room() at `end`, or stops them when a character could not be
+    // encoded (a null `end`).
+    void wrote(char *end)
+    {
+        if (end)
+            m_byteSize = end - m_bytes.get();
+        else
+            m_unencodable = true;
+    }
 
-    QByteArrayView bytes() const { return QByteArrayView(m_bytes.constData(), m_byteSize); }
-
+    const Cp932Codec *m_codec;
     bool m_keepText;
+    bool m_unencodable = false;
     QString m_text;
     std::vector<qsizetype> m_lineEnds; // in m_text, when it is kept
     std::vector<Net> m_nets;
-    // The bytes are written in place, m_bytes grown ahead of them: a line is a few dozen bytes.
-    QByteArray m_bytes;
+    std::unique_ptr<char[]> m_bytes;
+    qsizetype m_capacity = 0;
     qsizetype m_byteSize = 0;
-    bool m_unencodable = false;
+    qsizetype m_lineSize = 0;
 };
+
+inline void NetLines::put(QStringView piece)
+{
+    m_lineSize += piece.size();
+    if (m_keepText)
+        m_text += piece;
+    // Two bytes a character at most, and the line's CR LF.
+    if (char *const out = room(2 * piece.size() + 2))
+        wrote(m_codec->encodeTo(piece, out));
+}
+
+inline void NetLines::putElement(const ElementView &element, QStringView mark, QStringView after)
+{
+    // A list holds REF-PIN as one text. When it is all ASCII and the mark one ASCII character,
+    // it is copied at once and the mark put over its dash; anything else goes piece by piece.
+    const qsizetype referenceSize = element.reference.size();
+    const qsizetype textSize = referenceSize + 1 + element.pin.size();
+    if (m_keepText || element.malformed || mark.size() != 1 || mark.front().unicode() >= 0x80 ||
+        element.pin.data() != element.reference.data() + referenceSize + 1 ||
+        !m_codec->asciiIsItself())
+        return putPieces(element, mark, after);
+    const qsizetype size = textSize + after.size();
+    char *const start = room(2 * size + 2);
+    if (!start)
+        return;
+    const char16_t *in = element.reference.utf16();
+    const char16_t *const end = in + textSize;
+    char *out = Cp932Codec::copyAscii(in, end, start);
+    if (in != end)
+        return putPieces(element, mark, after);
+    m_lineSize += size;
+    start[referenceSize] = char(mark.front().unicode());
+    wrote(m_codec->encodeTo(after, out));
+}
+
+inline void NetLines::endLine()
+{
+    m_lineEnds.push_back(m_text.size());
+    m_lineSize = 0;
+    if (char *const out = room(2)) {
+        out[0] = '\r';
+        out[1] = '\n';
+        wrote(out + 2);
+    }
+}
 
 // Makes one net's lines; called from several threads at once, so it keeps no state of its own.
 using FormatNet = std::function<void(const NET_REC &net, NetLines &lines)>;

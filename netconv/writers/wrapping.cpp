@@ -8,27 +8,6 @@
 namespace netconv
 {
 
-void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI)
-{
-    if (WD.malformed) {
-        line += WD.reference;
-        return;
-    }
-    // Grown once, not once for each of the three pieces.
-    const qsizetype at = line.size();
-    line.resize(at + WD.reference.size() + KUGIRI.size() + WD.pin.size());
-    QChar *to = line.data() + at;
-    if (KUGIRI.size() == 1 && WD.pin.data() == WD.reference.data() + WD.reference.size() + 1) {
-        // A list holds REF-PIN as one text: one copy, then the mark over its dash.
-        std::copy(WD.reference.begin(), WD.pin.end(), to);
-        to[WD.reference.size()] = KUGIRI.front();
-        return;
-    }
-    to = std::copy(WD.reference.begin(), WD.reference.end(), to);
-    to = std::copy(KUGIRI.begin(), KUGIRI.end(), to);
-    std::copy(WD.pin.begin(), WD.pin.end(), to);
-}
-
 StageResult writeWrapped(Display &display, const Parallel &parallel, const OutputTarget &SE,
                          const NetTable &JOINED_NETS, EmptyNets empty, const WrapFormat &format)
 {
@@ -42,38 +21,33 @@ StageResult writeWrapped(Display &display, const Parallel &parallel, const Outpu
     const bool writesPinless = empty == EmptyNets::Pinless && format.pinlessEnd.has_value();
     const auto formatNet = [&format, &mark, writesPinless](const NET_REC &net, NetLines &lines) {
         const NodeList &elements = net.NODE_LIST;
-        QString &line = lines.scratch;
-        line.resize(0);
-        line.reserve(WRAP_LIMIT + 1);
         if (elements.isEmpty() && writesPinless) {
-            line += format.prefix;
-            line += net.NET_LABEL;
-            line += format.middle;
-            line += *format.pinlessEnd;
+            lines.put(format.prefix);
+            lines.put(net.NET_LABEL);
+            lines.put(format.middle);
+            lines.put(*format.pinlessEnd);
             lines.count();
         }
         for (qsizetype i = 0; i < elements.size(); ++i) {
             elements.prefetchElement(i + 8);
             const ElementView element = elements[i];
             if (i == 0) {
-                line += format.prefix;
-                line += net.NET_LABEL;
-                line += format.middle;
-                line += format.opener;
+                lines.put(format.prefix);
+                lines.put(net.NET_LABEL);
+                lines.put(format.middle);
+                lines.put(format.opener);
                 lines.count();
             }
             const QString &sep = i == elements.size() - 1 ? format.last : format.separator;
-            if (line.size() + element.textSize() + sep.size() >= WRAP_LIMIT) {
-                line += format.onWrap;
-                lines.add(line);
-                line.resize(0);
-                line += format.indent;
+            if (lines.lineSize() + element.textSize() + sep.size() >= WRAP_LIMIT) {
+                lines.put(format.onWrap);
+                lines.endLine();
+                lines.put(format.indent);
             }
-            CONV_YOUSO(line, element, mark);
-            line += sep;
+            CONV_YOUSO(lines, element, mark, sep);
         }
-        if (!line.isEmpty())
-            lines.add(line);
+        if (lines.lineSize() != 0)
+            lines.endLine();
     };
     out.writeNets(parallel, JOINED_NETS, formatNet,
                   format.writeBeforeListing ? LastLine::PumpedThenListed

@@ -2,6 +2,7 @@
 
 #include "netconv/netlist/netlist.h"
 #include "netconv/parallel/shares.h"
+#include "netconv/writers/netlist_output.h"
 #include "netconv/writers/output_file.h"
 
 #include <optional>
@@ -32,9 +33,13 @@ struct WrapFormat {
     std::optional<QString> pinlessEnd;
 };
 
-// Appends the element as a format writes it to `line`: its reference, KUGIRI and its pin (a
-// malformed element's own text).
-void CONV_YOUSO(QString &line, const ElementView &WD, const QString &KUGIRI);
+// Appends the element as a format writes it to the current line: its reference, KUGIRI and its pin
+// (a malformed element's own text).
+inline void CONV_YOUSO(NetLines &line, const ElementView &WD, QStringView KUGIRI,
+                       QStringView after = {})
+{
+    line.putElement(WD, KUGIRI, after);
+}
 
 // Writes JOINED_NETS to SE in `format`, listing the lines in List1 through the writing phase of
 // the progress bar and counting nets and nodes written in Label8 and Label9. A net without

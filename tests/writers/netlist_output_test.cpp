@@ -93,8 +93,9 @@ void formatVaried(const NET_REC &net, NetLines &lines)
     for (qsizetype i = 0; i < elements.size(); ++i) {
         if (i == 1 && elements.size() % 4 != 3)
             lines.count();
-        lines.scratch = net.NET_LABEL + u':' + elements.textAt(i).toString();
-        lines.add(lines.scratch);
+        lines.put(net.NET_LABEL);
+        lines.put(u":");
+        lines.add(elements.textAt(i));
     }
     if (elements.size() == 3)
         lines.count();

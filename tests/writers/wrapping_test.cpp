@@ -37,6 +37,9 @@ QStringList fileLines(const QByteArray &bytes)
 
 } // namespace
 
+// An element is written the same whether its text is kept or not, whether its list holds REF-PIN
+// as one text or not, and whatever the characters: a mark, a reference or a pin beyond ASCII
+// goes piece by piece.
 TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
 {
     const struct {
@@ -53,24 +56,46 @@ TEST(ConvYouso, PutsThePinMarkBetweenReferenceAndPin)
         {sourceElement(u""), u"."_s, QString()},
         {sourceElement(u"U1-3"), u"::"_s, u"U1::3"_s},
         {sourceElement(u"電源-1"), u"."_s, u"電源.1"_s},
+        {sourceElement(u"U1-電"), u"."_s, u"U1.電"_s},
+        {sourceElement(u"U1-3"), u"・"_s, u"U1・3"_s},
         {sourceElement(u"U1-3"), QString(), u"U13"_s},
+        {sourceElement(u"CONNECTOR_LONG_NAME12-A10"), u"."_s, u"CONNECTOR_LONG_NAME12.A10"_s},
         // References of other readers keep their own "-" and ".".
         {{u"USB-OTG1"_s, u"1"_s}, u"."_s, u"USB-OTG1.1"_s},
         {{u"+1.8V1"_s, u"10.1"_s}, u"("_s, u"+1.8V1(10.1"_s},
     };
     for (const auto &c : cases) {
-        QString line = u"> "_s;
-        CONV_YOUSO(line, c.WD, c.KUGIRI);
-        EXPECT_EQ(line, u"> "_s + c.result)
-            << c.WD.text().toStdString() << " " << c.KUGIRI.toStdString();
         // The same element as a list holds it, in one text with its neighbours.
         const QString text = u"X-9,"_s + c.WD.text() + u",Y-8"_s;
         const NodeList list = NodeList::sharing(text, 0, text.size());
-        if (list.size() == 3 && list[1] == ElementView(c.WD)) {
-            line = u"> "_s;
-            CONV_YOUSO(line, list[1], c.KUGIRI);
-            EXPECT_EQ(line, u"> "_s + c.result) << "in a list: " << c.WD.text().toStdString();
+        const bool inList = list.size() == 3 && list[1] == ElementView(c.WD);
+        for (const bool keepText : {false, true}) {
+            for (const ElementView element : {ElementView(c.WD), inList ? list[1] : c.WD}) {
+                SCOPED_TRACE(testing::Message() << c.WD.text().toStdString() << " "
+                                                << c.KUGIRI.toStdString() << " kept " << keepText);
+                NetLines line(keepText);
+                line.put(u"> ");
+                CONV_YOUSO(line, element, c.KUGIRI, u",");
+                EXPECT_EQ(line.lineSize(), 3 + c.result.size());
+                line.endLine();
+                EXPECT_EQ(line.bytes(), cp932Lines({u"> "_s + c.result + u","_s}));
+                EXPECT_FALSE(line.unencodable());
+                EXPECT_EQ(line.text(), keepText ? u"> "_s + c.result + u","_s : QString());
+            }
         }
+    }
+}
+
+// A character CP932 cannot carry stops the bytes, wherever it stands in an element.
+TEST(ConvYouso, UnencodableElementStopsTheBytes)
+{
+    for (const QString &element : {u"U²-1"_s, u"U1-²"_s, u"U²"_s}) {
+        NetLines line(false);
+        line.add(u"HEAD");
+        CONV_YOUSO(line, sourceElement(element), u".");
+        line.endLine();
+        line.add(u"TAIL");
+        EXPECT_TRUE(line.unencodable()) << element.toStdString();
     }
 }
 
