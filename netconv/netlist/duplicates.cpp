@@ -6,6 +6,7 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -60,6 +61,33 @@ void sortBucket(Entry *begin, Entry *end, std::vector<Entry> &other)
     // An even number of passes ends where it began.
 }
 
+// A seeded hash of an element's text, four characters a step: most texts are two or three steps,
+// where a general string hash pays more for its set-up than for the text.
+inline quint32 textHash(QStringView text, quint64 seed)
+{
+    constexpr quint64 MULTIPLIER = 0xBF58476D1CE4E5B9u;
+    const char16_t *p = text.utf16();
+    qsizetype n = text.size();
+    quint64 h = seed ^ (quint64(n) * 0x9E3779B97F4A7C15u);
+    const auto step = [&h](quint64 word) {
+        h = (h ^ word) * MULTIPLIER;
+        h ^= h >> 31;
+    };
+    for (; n >= 4; p += 4, n -= 4) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        step(word);
+    }
+    if (n > 0) {
+        quint64 word = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            word |= quint64(p[k]) << (16 * k);
+        step(word);
+    }
+    h = (h ^ (h >> 29)) * 0x94D049BB133111EBu;
+    return quint32(h ^ (h >> 32));
+}
+
 } // namespace
 
 void PINDABURI(Display &display, const Parallel &parallel, const NetTable &JOINED_NETS,
@@ -72,16 +100,15 @@ void PINDABURI(Display &display, const Parallel &parallel, const NetTable &JOINE
     // entries have equal hashes, so sorting by hash brings every group of equal entries together,
     // among entries that merely share their hash; the seed of the process keeps crafted collisions
     // out.
-    const size_t seed = QHashSeed::globalSeed();
+    const quint64 seed = QHashSeed::globalSeed();
     const ElementView emptyElement{QStringView(), QStringView(), true};
     const qsizetype emptyEntries = empty == EmptyNets::SourceRecords ? 1 : 0;
     const auto hashOf = [seed](const NodeList &list, qsizetype i) {
         // REF-PIN and where the pin starts tell one element from another.
         const ElementView e = list[i];
-        return quint32(qHash(list.textAt(i), seed) ^
-                       (size_t(e.reference.size()) * 2 + e.malformed));
+        return textHash(list.textAt(i), seed) ^ quint32(e.reference.size() * 2 + e.malformed);
     };
-    const quint32 emptyHash = quint32(qHash(QStringView(), seed) ^ 1);
+    const quint32 emptyHash = textHash(QStringView(), seed) ^ 1;
 
     // The place of each net's first entry, and of the final one; places are 32 bits, as a
     // net's text places are.
