@@ -90,11 +90,14 @@ public:
     // ASCII without a character worth a closer look.
     bool plain(QStringView text) const
     {
-        for (const QChar c : text)
-            if (c.unicode() >= 0x80 || m_attention[c.unicode()])
-                return false;
-        if (!text.isEmpty() && m_leading[text[0].unicode()])
+        const char16_t *p = text.utf16();
+        const char16_t *const end = p + text.size();
+        if (p != end && *p < 0x80 && m_leading[*p])
             return false;
+        for (; p != end; ++p) {
+            if (*p >= 0x80 || m_attention[*p])
+                return false;
+        }
         return m_reserved.isEmpty() || !m_reserved.contains(text);
     }
 
@@ -291,12 +294,12 @@ std::optional<QStringList> whenAllNamesStay(const Parallel &parallel, const NetT
             for (const ElementView pin : net.NODE_LIST) {
                 if (pin.malformed)
                     continue;
-                if (!pins.stays(pin.pin) || !references.stays(pin.reference)) {
+                const bool plainReference = references.plain(pin.reference);
+                if (!pins.stays(pin.pin) || !(plainReference || references.stays(pin.reference))) {
                     stay[t] = false;
                     return;
                 }
-                if (!pinMark.isNull() && !references.plain(pin.reference) &&
-                    pin.reference.contains(pinMark)) {
+                if (!pinMark.isNull() && !plainReference && pin.reference.contains(pinMark)) {
                     const QString reference = pin.reference.toString();
                     if (!seen.contains(reference)) {
                         seen.insert(reference);
