@@ -117,14 +117,15 @@ void NetlistOutput::show(const NetTable &nets, qsizetype first, const NetLines &
 void NetlistOutput::writeNets(const Parallel &parallel, const NetTable &nets,
                               const FormatNet &format, LastLine last, const NetBlocks &split)
 {
-    // Where each block starts, and the end of the nets.
+    // Where each block starts, and the end of the nets; the elements each block holds.
     std::vector<qsizetype> starts{0};
-    qsizetype held = 0;
+    std::vector<qsizetype> held{0};
     for (qsizetype k = 0; k < nets.size(); ++k) {
-        held += nets[k].NODE_LIST.size();
-        if (k + 1 - starts.back() >= split.nets || held >= split.elements || k + 1 == nets.size()) {
+        held.back() += nets[k].NODE_LIST.size();
+        if (k + 1 - starts.back() >= split.nets || held.back() >= split.elements ||
+            k + 1 == nets.size()) {
             starts.push_back(k + 1);
-            held = 0;
+            held.push_back(0);
         }
     }
     const qsizetype blocks = qsizetype(starts.size()) - 1;
@@ -134,9 +135,7 @@ void NetlistOutput::writeNets(const Parallel &parallel, const NetTable &nets,
     std::vector<qsizetype> earlySlot(size_t(blocks), -1);
     qsizetype earlyElements = 0;
     for (qsizetype b = 0; b < blocks; ++b) {
-        qsizetype elements = 0;
-        for (qsizetype k = starts[size_t(b)]; k < starts[size_t(b) + 1]; ++k)
-            elements += nets[k].NODE_LIST.size();
+        const qsizetype elements = held[size_t(b)];
         if (elements >= split.early && earlyElements + elements <= split.earlyBudget) {
             earlyElements += elements;
             earlySlot[size_t(b)] = qsizetype(taken.size());
