@@ -17,8 +17,8 @@ namespace
 {
 
 // The nets of the file as the reader of `kind` reads them, or the reason it cannot be read. A
-// PADS file that reads as `expected`, split at its first "." as the reader splits it, is only
-// told to do so (`asExpected`): its nets are not made.
+// file that reads as `expected`, no reference holding the format's pin mark, is only told to do
+// so (`asExpected`): its nets are not made.
 QString readNets(const Parallel &parallel, const QString &path, SourceKind kind,
                  const NetTable &expected, QChar mark, NetTable &nets, bool &asExpected)
 {
@@ -28,8 +28,7 @@ QString readNets(const Parallel &parallel, const QString &path, SourceKind kind,
     DecodedSource decoded = decodeSource(parallel, content.bytes, EncodingChoice::Cp932);
     if (!decoded.text)
         return decodeFaultMessage(decoded.fault, path, decoded.faultLine, decoded.named);
-    if (kind == SourceKind::Pads && mark == u'.' &&
-        padsReadsAs(parallel, decoded.text->lines, expected)) {
+    if (readsAs(parallel, kind, decoded.text->lines, expected, mark)) {
         asExpected = true;
         return {};
     }

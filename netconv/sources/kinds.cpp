@@ -60,13 +60,6 @@ SourceReader readerFor(SourceKind kind)
     return row ? row->reader : nullptr;
 }
 
-ReadNets readNetsOf(const Parallel &parallel, SourceKind kind, const LineTable &lines)
-{
-    if (kind == SourceKind::Pads)
-        return readPads(parallel, lines);
-    return readerFor(kind)(lines);
-}
-
 std::optional<SourceKind> sourceKindFromName(QStringView name)
 {
     for (const SourceKindName &row : sourceKinds())

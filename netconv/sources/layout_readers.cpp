@@ -8,19 +8,143 @@ namespace netconv
 namespace
 {
 
-// How a piece of a file read on its own ended: by *END*, by a fault, or at its last line.
+// How a piece of a file read on its own ended: by the file's end mark, by a fault, or at its last
+// line.
 struct PieceEnd {
     bool ended = false;
     std::optional<ReadFault> fault;
 };
 
-// Reads lines [from, to) of a PADS file into `sink`, which takes the name of each net as it
-// begins (net) and then the net's pin lines (pins); either gives a reason to stop, a fault of
-// the line. Keywords stand at the start of a line between asterisks, the closing one optional
-// and in any case. Only *NET* and its *SIGNAL* heads hold nets; *PADS-PCB* and other headers,
-// *PART* and *REMARK* sections are skipped; *END* ends the file. A keyword line sets the whole
-// state of the reading, so a piece that starts at one, or at the file's start, reads as it reads
-// within the whole file, and a net's pins never run on into the next piece.
+// What a reading meets goes to a sink: the name of each net as it begins (net), then each
+// element of that net as the file writes it, REF.PIN (element). Either gives a reason to stop,
+// a fault of its line.
+
+// The nets met.
+struct NetsSink {
+    NetTable nets;
+
+    std::optional<QString> net(QStringView name)
+    {
+        nets.append(NET_REC{name.toString(), {}});
+        return std::nullopt;
+    }
+    std::optional<QString> element(QStringView reference, QStringView pin)
+    {
+        nets.last().NODE_LIST.append(ElementView{reference, pin, false});
+        return std::nullopt;
+    }
+};
+
+// Only how many nets begin.
+struct CountSink {
+    qsizetype nets = 0;
+
+    std::optional<QString> net(QStringView)
+    {
+        ++nets;
+        return std::nullopt;
+    }
+    std::optional<QString> element(QStringView, QStringView) { return std::nullopt; }
+};
+
+// Whether the nets met are those of a table from net `next` on, each as it stands there, and no
+// reference holds `mark`; it stops at the first that differs.
+struct MatchSink {
+    const NetTable &nets;
+    QChar mark;
+    qsizetype next;
+    qsizetype elements = 0; // of the net last begun, met so far
+    bool begun = false;
+
+    // Whether the net last begun has had all its elements.
+    bool complete() const { return !begun || elements == nets[next - 1].NODE_LIST.size(); }
+    std::optional<QString> net(QStringView name)
+    {
+        if (!complete() || next >= nets.size() || nets[next].NET_LABEL != name)
+            return QString();
+        ++next;
+        elements = 0;
+        begun = true;
+        return std::nullopt;
+    }
+    std::optional<QString> element(QStringView reference, QStringView pin)
+    {
+        const NodeList &list = nets[next - 1].NODE_LIST;
+        if (elements >= list.size() || list[elements] != ElementView{reference, pin, false} ||
+            reference.contains(mark))
+            return QString();
+        ++elements;
+        return std::nullopt;
+    }
+};
+
+// The element REF.PIN split at its first "." to `sink`; the reason when it lacks the ".".
+template <typename Sink> std::optional<QString> splitToSink(QStringView text, Sink &sink)
+{
+    const qsizetype at = text.indexOf(u'.');
+    if (at < 0)
+        return noMark(text.toString(), u'.');
+    return sink.element(text.first(at), text.sliced(at + 1));
+}
+
+bool allSame(const PerShare<char> &same)
+{
+    for (size_t t = 0; t < same.size(); ++t) {
+        if (!same[t])
+            return false;
+    }
+    return true;
+}
+
+// A file read in pieces side by side, readPiece(t, sink) reading piece t into a sink: the pieces'
+// nets in their order up to the piece that ends the reading, by the end mark or by a fault.
+template <typename Read>
+ReadNets readPieces(const Parallel &parallel, size_t pieces, Read readPiece)
+{
+    PerShare<std::pair<NetsSink, PieceEnd>> read(pieces);
+    parallel.forEach(qsizetype(pieces),
+                     [&](size_t t) { read[t].second = readPiece(t, read[t].first); });
+    ReadNets result;
+    for (size_t t = 0; t < pieces; ++t) {
+        const PieceEnd &end = read[t].second;
+        if (end.fault)
+            return failed(end.fault->line, end.fault->reason);
+        result.nets.append(std::move(read[t].first.nets));
+        if (end.ended)
+            break;
+    }
+    return result;
+}
+
+// Whether readPieces would give `nets` and no fault, told without making the nets: the nets each
+// piece begins tell where in the table its nets start, then each piece is matched from there.
+template <typename Read>
+bool piecesReadAs(const Parallel &parallel, size_t pieces, const NetTable &nets, QChar mark,
+                  Read readPiece)
+{
+    PerShare<std::pair<CountSink, PieceEnd>> counted(pieces);
+    parallel.forEach(qsizetype(pieces),
+                     [&](size_t t) { counted[t].second = readPiece(t, counted[t].first); });
+    std::vector<qsizetype> first{0};
+    for (size_t t = 0; t < pieces && (t == 0 || !counted[t - 1].second.ended); ++t)
+        first.push_back(first.back() + counted[t].first.nets);
+    if (first.back() != nets.size())
+        return false;
+    PerShare<char> same(first.size() - 1);
+    parallel.forEach(qsizetype(same.size()), [&](size_t t) {
+        MatchSink match{nets, mark, first[t]};
+        const PieceEnd end = readPiece(t, match);
+        same[t] = !end.fault && match.complete() && match.next == first[t + 1];
+    });
+    return allSame(same);
+}
+
+// Reads lines [from, to) of a PADS file into `sink`. Keywords stand at the start of a line
+// between asterisks, the closing one optional and in any case. Only *NET* and its *SIGNAL* heads
+// hold nets; *PADS-PCB* and other headers, *PART* and *REMARK* sections are skipped; *END* ends
+// the file. A keyword line sets the whole state of the reading, so a piece that starts at one, or
+// at the file's start, reads as it reads within the whole file, and a net's elements never run
+// on into the next piece.
 template <typename Sink>
 PieceEnd readPadsLines(const LineTable &lines, qsizetype from, qsizetype to, Sink &sink)
 {
@@ -54,74 +178,16 @@ PieceEnd readPadsLines(const LineTable &lines, qsizetype from, qsizetype to, Sin
         } else if (!inSignal) {
             reason = QStringLiteral("「*SIGNAL*」の前にピンがあります");
         } else {
-            reason = sink.pins(line);
+            forEachWord(line, [&](QStringView element) {
+                reason = splitToSink(element, sink);
+                return !reason;
+            });
         }
         if (reason)
             return {true, ReadFault{i + 1, *reason}};
     }
     return {};
 }
-
-// The nets a PADS reading meets.
-struct PadsNets {
-    NetTable nets;
-
-    std::optional<QString> net(QStringView name)
-    {
-        nets.append(NET_REC{name.toString(), {}});
-        return std::nullopt;
-    }
-    std::optional<QString> pins(QStringView line)
-    {
-        return appendSplitWords(nets.last().NODE_LIST, line, u'.');
-    }
-};
-
-// Only how many nets a PADS reading begins.
-struct PadsCount {
-    qsizetype nets = 0;
-
-    std::optional<QString> net(QStringView)
-    {
-        ++nets;
-        return std::nullopt;
-    }
-    std::optional<QString> pins(QStringView) { return std::nullopt; }
-};
-
-// Whether a PADS reading meets the nets of a table from net `next` on, each as it stands there;
-// it stops at the first that differs.
-struct PadsMatch {
-    const NetTable &nets;
-    qsizetype next;
-    qsizetype element = 0;
-    bool begun = false;
-
-    // Whether the net last begun has had all its elements.
-    bool complete() const { return !begun || element == nets[next - 1].NODE_LIST.size(); }
-    std::optional<QString> net(QStringView name)
-    {
-        if (!complete() || next >= nets.size() || nets[next].NET_LABEL != name)
-            return QString();
-        ++next;
-        element = 0;
-        begun = true;
-        return std::nullopt;
-    }
-    std::optional<QString> pins(QStringView line)
-    {
-        const NodeList &elements = nets[next - 1].NODE_LIST;
-        bool same = true;
-        forEachWord(line, [&](QStringView word) {
-            const qsizetype at = word.indexOf(u'.');
-            same = at >= 0 && element < elements.size() &&
-                   elements[element] == ElementView{word.first(at), word.sliced(at + 1), false};
-            ++element;
-            return same;
-        });
-        return same ? std::nullopt : std::optional<QString>(QString());
-    }
-};
 
 // Where the pieces of a PADS file read side by side start: at the first keyword line from each
 // share's start on.
@@ -137,122 +203,156 @@ std::vector<qsizetype> padsPieces(const Parallel &parallel, const LineTable &lin
     return starts;
 }
 
+// Where a Telesis or Allegro reading stands between lines: in the "$NETS" section or not, and
+// within a net whose line ended in ",".
+struct TelesisState {
+    bool inNets = false;
+    bool goesOn = false;
+};
+
+enum class TelesisLine { Other, End, Head, More };
+
+// What the trimmed `line` is to a reading in `state`, which moves past it: a keyword line, the
+// "$END" that ends the file, a net's head or a line that goes on with its elements.
+TelesisLine telesisStep(TelesisState &state, QStringView line)
+{
+    if (line.isEmpty())
+        return TelesisLine::Other;
+    if (!state.goesOn && line.startsWith(u'$')) {
+        QStringView first;
+        forEachWord(line, [&first](QStringView word) {
+            first = word;
+            return false;
+        });
+        const QString keyword = first.toString().toUpper();
+        if (keyword == u"$END")
+            return TelesisLine::End;
+        state.inNets = keyword == u"$NETS";
+        return TelesisLine::Other;
+    }
+    if (!state.inNets)
+        return TelesisLine::Other;
+    const bool head = !state.goesOn;
+    state.goesOn = line.endsWith(u',');
+    return head ? TelesisLine::Head : TelesisLine::More;
+}
+
+// Reads lines [from, to) of a Telesis or Allegro netlist, from `state`, into `sink`. "$NETS"
+// holds a net per head "NAME; REF.PIN REF.PIN"; a line ending in "," goes on in the next one.
+// "$PACKAGES" and any other "$" section are skipped; "$END" ends the file. A piece that starts
+// where no net goes on reads as it reads within the whole file.
+template <typename Sink>
+PieceEnd readTelesisLines(const LineTable &lines, qsizetype from, qsizetype to, TelesisState state,
+                          Sink &sink)
+{
+    qsizetype lastLine = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        QStringView line = QStringView(lines[i]).trimmed();
+        const TelesisLine kind = telesisStep(state, line);
+        if (kind == TelesisLine::End)
+            return {true, std::nullopt};
+        if (kind == TelesisLine::Other)
+            continue;
+        std::optional<QString> reason;
+        if (kind == TelesisLine::Head) {
+            // A name in single quotes may hold ";".
+            const qsizetype quoted = line.startsWith(u'\'') ? line.indexOf(u'\'', 1) + 1 : 0;
+            const qsizetype semicolon = line.indexOf(u';', quoted);
+            if (semicolon < 0)
+                return {true, ReadFault{i + 1, QStringLiteral("ネット名の後に「;」がありません")}};
+            QStringView name = line.first(semicolon).trimmed();
+            if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
+                name = name.sliced(1, name.size() - 2);
+            reason = sink.net(name);
+            line = line.sliced(semicolon + 1).trimmed();
+        }
+        lastLine = i + 1;
+        if (state.goesOn)
+            line.chop(1);
+        if (!reason) {
+            forEachWord(line, [&](QStringView element) {
+                if (element.endsWith(u','))
+                    element.chop(1);
+                reason = splitToSink(element, sink);
+                return !reason;
+            });
+        }
+        if (reason)
+            return {true, ReadFault{i + 1, *reason}};
+    }
+    if (state.goesOn)
+        return {true, ReadFault{lastLine, QStringLiteral("「,」で続くネットが終わっていません")}};
+    return {};
+}
+
+// The pieces of a Telesis or Allegro netlist read side by side: each starts at the first line
+// from its share's start on where no net goes on, with the reading's state there, found in one
+// pass over the lines' ends.
+struct TelesisPieces {
+    std::vector<qsizetype> starts;
+    std::vector<TelesisState> states;
+};
+
+TelesisPieces telesisPieces(const Parallel &parallel, const LineTable &lines)
+{
+    const std::vector<qsizetype> shares = parallel.entryShares(lines.size());
+    TelesisPieces pieces{{0}, {TelesisState()}};
+    TelesisState state;
+    size_t t = 1;
+    for (qsizetype i = 0; i < lines.size() && t + 1 < shares.size(); ++i) {
+        if (i >= shares[t] && !state.goesOn) {
+            pieces.starts.push_back(i);
+            pieces.states.push_back(state);
+            ++t;
+        }
+        if (telesisStep(state, QStringView(lines[i]).trimmed()) == TelesisLine::End)
+            break;
+    }
+    pieces.starts.push_back(lines.size());
+    return pieces;
+}
+
 } // namespace
 
 ReadNets readPads(const LineTable &lines)
 {
-    PadsNets sink;
+    NetsSink sink;
     const PieceEnd end = readPadsLines(lines, 0, lines.size(), sink);
     if (end.fault)
         return failed(end.fault->line, end.fault->reason);
     return {std::move(sink.nets), std::nullopt};
 }
 
-ReadNets readPads(const Parallel &parallel, const LineTable &lines)
-{
-    // The pieces are put together in their order up to the one that ends the reading, by *END*
-    // or by a fault.
-    const std::vector<qsizetype> starts = padsPieces(parallel, lines);
-    PerShare<std::pair<PadsNets, PieceEnd>> pieces(starts.size() - 1);
-    parallel.forEachShare(starts, [&](size_t t) {
-        pieces[t].second = readPadsLines(lines, starts[t], starts[t + 1], pieces[t].first);
-    });
-    ReadNets result;
-    for (size_t t = 0; t < pieces.size(); ++t) {
-        const PieceEnd &end = pieces[t].second;
-        if (end.fault)
-            return failed(end.fault->line, end.fault->reason);
-        result.nets.append(std::move(pieces[t].first.nets));
-        if (end.ended)
-            break;
-    }
-    return result;
-}
-
-bool padsReadsAs(const Parallel &parallel, const LineTable &lines, const NetTable &nets)
-{
-    // The nets each piece begins tell where in the table its nets start.
-    const std::vector<qsizetype> starts = padsPieces(parallel, lines);
-    PerShare<std::pair<PadsCount, PieceEnd>> counted(starts.size() - 1);
-    parallel.forEachShare(starts, [&](size_t t) {
-        counted[t].second = readPadsLines(lines, starts[t], starts[t + 1], counted[t].first);
-    });
-    std::vector<qsizetype> first{0};
-    for (size_t t = 0; t < counted.size() && (t == 0 || !counted[t - 1].second.ended); ++t)
-        first.push_back(first.back() + counted[t].first.nets);
-    if (first.back() != nets.size())
-        return false;
-    PerShare<char> same(first.size() - 1);
-    parallel.forEach(qsizetype(same.size()), [&](size_t t) {
-        PadsMatch match{nets, first[t]};
-        const PieceEnd end = readPadsLines(lines, starts[t], starts[t + 1], match);
-        same[t] = !end.fault && match.complete() && match.next == first[t + 1];
-    });
-    for (size_t t = 0; t < same.size(); ++t) {
-        if (!same[t])
-            return false;
-    }
-    return true;
-}
-
 ReadNets readTelesis(const LineTable &lines)
 {
-    // "$NETS" holds a net per head "NAME; REF.PIN REF.PIN"; a line ending in "," goes on in the
-    // next one. "$PACKAGES" and any other "$" section are skipped; "$END" ends the file.
-    ReadNets result;
-    bool inNets = false;
-    bool goesOn = false;
-    qsizetype lastLine = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView line = QStringView(lines[i]).trimmed();
-        if (line.isEmpty())
-            continue;
-        if (!goesOn && line.startsWith(u'$')) {
-            const QString keyword = words(line).value(0).toUpper();
-            if (keyword == u"$END")
-                break;
-            inNets = keyword == u"$NETS";
-            continue;
-        }
-        if (!inNets)
-            continue;
-        if (!goesOn) {
-            // A name in single quotes may hold ";".
-            const qsizetype quoted = line.startsWith(u'\'') ? line.indexOf(u'\'', 1) + 1 : 0;
-            const qsizetype semicolon = line.indexOf(u';', quoted);
-            if (semicolon < 0)
-                return failed(i + 1, QStringLiteral("ネット名の後に「;」がありません"));
-            QStringView name = line.first(semicolon).trimmed();
-            if (name.size() >= 2 && name.startsWith(u'\'') && name.endsWith(u'\''))
-                name = name.sliced(1, name.size() - 2);
-            result.nets.append(NET_REC{name.toString(), {}});
-            line = line.sliced(semicolon + 1).trimmed();
-        }
-        goesOn = line.endsWith(u',');
-        lastLine = i + 1;
-        if (goesOn)
-            line.chop(1);
-        NodeList &pins = result.nets.last().NODE_LIST;
-        std::optional<QString> reason;
-        forEachWord(line, [&](QStringView element) {
-            if (element.endsWith(u','))
-                element.chop(1);
-            reason = appendSplit(pins, element, u'.');
-            return !reason;
-        });
-        if (reason)
-            return failed(i + 1, *reason);
-    }
-    if (goesOn)
-        return failed(lastLine, QStringLiteral("「,」で続くネットが終わっていません"));
-    return result;
+    NetsSink sink;
+    const PieceEnd end = readTelesisLines(lines, 0, lines.size(), TelesisState(), sink);
+    if (end.fault)
+        return failed(end.fault->line, end.fault->reason);
+    return {std::move(sink.nets), std::nullopt};
 }
 
-ReadNets readCr5000(const LineTable &lines)
+namespace
 {
-    // "$CCF" opens a block of sections "NAME{ ... }"; only NET{ } holds nets, as statements
-    // "NAME: REF(PIN), REF(PIN);". The other sections are skipped whole, braces balanced.
-    const QString text = lines.join(u'\n');
+
+// The statements of the NET sections of a CR5000/3000 netlist, where their texts stand in the
+// file's text and on which line each starts, up to the file's end or to the fault that ends the
+// reading of its structure.
+struct Cr5000Statements {
+    struct Span {
+        qsizetype start;
+        qsizetype size;
+        qsizetype line;
+    };
+    std::vector<Span> spans;
+    std::optional<ReadFault> fault;
+};
+
+// "$CCF" opens a block of sections "NAME{ ... }"; only NET{ } holds nets, as statements
+// "NAME: REF(PIN), REF(PIN);". The other sections are skipped whole, braces balanced.
+Cr5000Statements cr5000Statements(const QString &text)
+{
+    Cr5000Statements found;
     qsizetype pos = 0;
     qsizetype line = 1;
     const auto skipSpace = [&] {
@@ -272,35 +372,38 @@ ReadNets readCr5000(const LineTable &lines)
         }
         return QStringView(text).sliced(start, pos - start);
     };
+    const auto fail = [&found](qsizetype at, const QString &reason) {
+        found.fault = ReadFault{at, reason};
+        return found;
+    };
 
     skipSpace();
     const QString magic = until(u"{ \t\n").toString().toUpper();
     if (magic != u"$CCF")
-        return failed(line, QStringLiteral("「$CCF」で始まっていません"));
+        return fail(line, QStringLiteral("「$CCF」で始まっていません"));
     skipSpace();
     if (pos >= text.size() || text[pos] != u'{')
-        return failed(line, QStringLiteral("「$CCF」の後に「{」がありません"));
+        return fail(line, QStringLiteral("「$CCF」の後に「{」がありません"));
     ++pos;
 
-    ReadNets result;
     for (;;) {
         skipSpace();
         if (pos >= text.size())
-            return failed(line, QStringLiteral("「$CCF」の「{」が閉じていません"));
+            return fail(line, QStringLiteral("「$CCF」の「{」が閉じていません"));
         if (text[pos] == u'}')
             break;
         const qsizetype sectionLine = line;
         const QString section = until(u"{};").trimmed().toString().toUpper();
         if (pos >= text.size() || text[pos] != u'{')
-            return failed(sectionLine, QStringLiteral("項の名前の後に「{」がありません"));
+            return fail(sectionLine, QStringLiteral("項の名前の後に「{」がありません"));
         ++pos;
         if (section != u"NET") {
             int depth = 1;
             while (depth > 0) {
                 until(u"{}");
                 if (pos >= text.size())
-                    return failed(sectionLine,
-                                  QStringLiteral("「%1{」が閉じていません").arg(section));
+                    return fail(sectionLine,
+                                QStringLiteral("「%1{」が閉じていません").arg(section));
                 depth += text[pos] == u'{' ? 1 : -1;
                 ++pos;
             }
@@ -309,46 +412,79 @@ ReadNets readCr5000(const LineTable &lines)
         for (;;) {
             skipSpace();
             if (pos >= text.size())
-                return failed(sectionLine, QStringLiteral("「NET{」が閉じていません"));
+                return fail(sectionLine, QStringLiteral("「NET{」が閉じていません"));
             if (text[pos] == u'}') {
                 ++pos;
                 break;
             }
             const qsizetype statementLine = line;
-            const QStringView statement = until(u";}");
+            const qsizetype start = pos;
+            until(u";}");
             if (pos >= text.size() || text[pos] != u';')
-                return failed(statementLine, QStringLiteral("ネットの終わりに「;」がありません"));
+                return fail(statementLine, QStringLiteral("ネットの終わりに「;」がありません"));
+            found.spans.push_back({start, pos - start, statementLine});
             ++pos;
-            const qsizetype colon = statement.indexOf(u':');
-            if (colon < 0)
-                return failed(statementLine, QStringLiteral("ネット名の後に「:」がありません"));
-            NET_REC net{statement.first(colon).trimmed().toString(), {}};
-            // The elements with no white space, split at every ",": none when there is nothing.
-            QString elements;
-            elements.reserve(statement.size() - colon);
-            for (const QChar c : statement.sliced(colon + 1))
-                if (!c.isSpace())
-                    elements += c;
-            for (qsizetype from = 0; !elements.isEmpty();) {
-                const qsizetype comma = elements.indexOf(u',', from);
-                const QStringView element = QStringView(elements).sliced(
-                    from, (comma < 0 ? elements.size() : comma) - from);
-                const qsizetype open = element.indexOf(u'(');
-                if (open < 0 || !element.endsWith(u')'))
-                    return failed(
-                        statementLine,
-                        QStringLiteral("「REF(PIN)」の形でない要素があります: %1").arg(element));
-                net.NODE_LIST.append(
-                    ElementView{element.first(open),
-                                element.sliced(open + 1, element.size() - open - 2), false});
-                if (comma < 0)
-                    break;
-                from = comma + 1;
-            }
-            result.nets.append(std::move(net));
         }
     }
-    return result;
+    return found;
+}
+
+// Reads statements [from, to) into `sink`, each a net.
+template <typename Sink>
+PieceEnd readCr5000Statements(const QString &text, const Cr5000Statements &statements,
+                              qsizetype from, qsizetype to, Sink &sink)
+{
+    QString elements;
+    for (qsizetype k = from; k < to; ++k) {
+        const Cr5000Statements::Span &span = statements.spans[size_t(k)];
+        const QStringView statement = QStringView(text).sliced(span.start, span.size);
+        const auto fault = [&span](const QString &reason) {
+            return PieceEnd{true, ReadFault{span.line, reason}};
+        };
+        const qsizetype colon = statement.indexOf(u':');
+        if (colon < 0)
+            return fault(QStringLiteral("ネット名の後に「:」がありません"));
+        if (const std::optional<QString> reason = sink.net(statement.first(colon).trimmed()))
+            return fault(*reason);
+        // The elements with no white space, split at every ",": none when there is nothing.
+        elements.clear();
+        for (const QChar c : statement.sliced(colon + 1))
+            if (!c.isSpace())
+                elements += c;
+        for (qsizetype at = 0; !elements.isEmpty();) {
+            const qsizetype comma = elements.indexOf(u',', at);
+            const QStringView element =
+                QStringView(elements).sliced(at, (comma < 0 ? elements.size() : comma) - at);
+            const qsizetype open = element.indexOf(u'(');
+            if (open < 0 || !element.endsWith(u')'))
+                return fault(
+                    QStringLiteral("「REF(PIN)」の形でない要素があります: %1").arg(element));
+            if (const std::optional<QString> reason = sink.element(
+                    element.first(open), element.sliced(open + 1, element.size() - open - 2)))
+                return fault(*reason);
+            if (comma < 0)
+                break;
+            at = comma + 1;
+        }
+    }
+    // The reading of the structure stops at its own fault once the statements before it are read.
+    if (to == qsizetype(statements.spans.size()) && statements.fault)
+        return {true, statements.fault};
+    return {};
+}
+
+} // namespace
+
+ReadNets readCr5000(const LineTable &lines)
+{
+    const QString text = lines.join(u'\n');
+    const Cr5000Statements statements = cr5000Statements(text);
+    NetsSink sink;
+    const PieceEnd end =
+        readCr5000Statements(text, statements, 0, qsizetype(statements.spans.size()), sink);
+    if (end.fault)
+        return failed(end.fault->line, end.fault->reason);
+    return {std::move(sink.nets), std::nullopt};
 }
 
 ReadNets readProtel(const LineTable &lines)
@@ -465,6 +601,66 @@ ReadNets readProtel(const LineTable &lines)
         result.nets.append(std::move(net));
     }
     return result;
+}
+
+ReadNets readNetsOf(const Parallel &parallel, SourceKind kind, const LineTable &lines)
+{
+    if (kind == SourceKind::Pads) {
+        const std::vector<qsizetype> starts = padsPieces(parallel, lines);
+        return readPieces(parallel, starts.size() - 1, [&](size_t t, auto &sink) {
+            return readPadsLines(lines, starts[t], starts[t + 1], sink);
+        });
+    }
+    if (kind == SourceKind::Telesis || kind == SourceKind::Allegro) {
+        const TelesisPieces pieces = telesisPieces(parallel, lines);
+        return readPieces(parallel, pieces.states.size(), [&](size_t t, auto &sink) {
+            return readTelesisLines(lines, pieces.starts[t], pieces.starts[t + 1], pieces.states[t],
+                                    sink);
+        });
+    }
+    if (kind == SourceKind::CR5000) {
+        const QString text = lines.join(u'\n');
+        const Cr5000Statements statements = cr5000Statements(text);
+        const std::vector<qsizetype> starts = parallel.netShares(statements.spans.size());
+        return readPieces(parallel, starts.size() - 1, [&](size_t t, auto &sink) {
+            return readCr5000Statements(text, statements, starts[t], starts[t + 1], sink);
+        });
+    }
+    return readerFor(kind)(lines);
+}
+
+bool readsAs(const Parallel &parallel, SourceKind kind, const LineTable &lines,
+             const NetTable &nets, QChar mark)
+{
+    if (kind == SourceKind::Pads) {
+        const std::vector<qsizetype> starts = padsPieces(parallel, lines);
+        return piecesReadAs(parallel, starts.size() - 1, nets, mark, [&](size_t t, auto &sink) {
+            return readPadsLines(lines, starts[t], starts[t + 1], sink);
+        });
+    }
+    if (kind == SourceKind::Telesis || kind == SourceKind::Allegro) {
+        const TelesisPieces pieces = telesisPieces(parallel, lines);
+        return piecesReadAs(parallel, pieces.states.size(), nets, mark, [&](size_t t, auto &sink) {
+            return readTelesisLines(lines, pieces.starts[t], pieces.starts[t + 1], pieces.states[t],
+                                    sink);
+        });
+    }
+    if (kind == SourceKind::CR5000) {
+        const QString text = lines.join(u'\n');
+        const Cr5000Statements statements = cr5000Statements(text);
+        if (statements.fault || qsizetype(statements.spans.size()) != nets.size())
+            return false;
+        const std::vector<qsizetype> starts = parallel.netShares(nets.size());
+        PerShare<char> same(starts.size() - 1);
+        parallel.forEachShare(starts, [&](size_t t) {
+            MatchSink match{nets, mark, starts[t]};
+            const PieceEnd end =
+                readCr5000Statements(text, statements, starts[t], starts[t + 1], match);
+            same[t] = !end.fault && match.complete() && match.next == starts[t + 1];
+        });
+        return allSame(same);
+    }
+    return false;
 }
 
 } // namespace netconv

@@ -44,15 +44,15 @@ ReadNets readOrcad(const LineTable &lines);
 ReadNets readEdif(const LineTable &lines);
 ReadNets readCalay(const LineTable &lines);
 
-// The same on several threads where a kind's lines read alike in shares (PADS: from each keyword
-// line on): the result of the kind's reader, byte for byte.
-ReadNets readPads(const Parallel &parallel, const LineTable &lines);
-// The nets of a file of `kind`, which has a reader, as that reader reads them, shared out where
-// the kind's lines allow it.
+// The nets of a file of `kind`, which has a reader, as that reader reads them: PADS, Telesis,
+// Allegro and CR5000/3000 files on several threads, in pieces that read alike on their own (from
+// a keyword line, from a line where no net goes on, from a statement), put together in order.
 ReadNets readNetsOf(const Parallel &parallel, SourceKind kind, const LineTable &lines);
-// Whether a PADS file's lines read as `nets`, every net in its place as it stands there, none
-// besides, and no fault: what comparing readPads(parallel, lines) with `nets` tells, without
-// making the nets read.
-bool padsReadsAs(const Parallel &parallel, const LineTable &lines, const NetTable &nets);
+// Whether the lines of a PADS, Telesis, Allegro or CR5000/3000 file read as `nets`, every net in
+// its place as it stands there, none besides, no reference holding `mark`, and no fault: what
+// comparing readNetsOf() with `nets` tells, without making the nets read. False for the other
+// kinds.
+bool readsAs(const Parallel &parallel, SourceKind kind, const LineTable &lines,
+             const NetTable &nets, QChar mark);
 
 } // namespace netconv

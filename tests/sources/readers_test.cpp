@@ -334,35 +334,73 @@ TEST(Readers, WhatEachFormatDefines)
 
 } // namespace
 
-// A PADS file read in shares from its keyword lines reads as it reads on one thread: the nets in
-// their order, and the first fault of the file unless *END* comes before it.
-TEST(Readers, PadsReadInSharesReadsAsOneThreadReadsIt)
+// A PADS, Telesis, Allegro or CR5000/3000 file read in pieces reads as it reads on one thread: the
+// nets in their order, and the first fault of the file unless its end mark comes before it. Telling
+// whether a file reads as a table sees every net, name and element.
+TEST(Readers, FilesReadInPiecesReadAsOneThreadReadsThem)
 {
-    const char *const texts[] = {
-        "*PADS*\n*PART*\nU1 DIP14\nU2 DIP8\n*NET*\n*SIGNAL* A\nU1.1 U2.1\nU1.2\n\n*SIGNAL* B\n"
-        "U1.3\n*signal* C\nU2.2 U2.3\nU2.4\nU2.5\n*SIGNAL* D\n*END*\n",
-        "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\n*END*\n*SIGNAL* B\nU1.2\n*SIGNAL* C\nU1.3\nbroken\n",
-        "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\nU1.2\nU1.3\n*SIGNAL* B\nU2.1\nU2.2\nU2-3\n*SIGNAL* C\n"
-        "U3.1\nU3-2\n",
-        "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\n*REMARK*\nU9 x y\n*NET*\nU1.2\n*SIGNAL* B\nU1.3\n",
-        "*PADS*\n*NET*\n*SIGNAL* A\n   U1.1   U1.2\n  *SIGNAL* B  \nU2.1\n*SIGNAL* C\nU3.1\n"
-        "*SIGNAL* D\nU4.1\n*SIGNAL* E\nU5.1\n",
+    struct Case {
+        SourceKind kind;
+        SourceReader reader;
+        const char *text;
     };
-    for (const char *text : texts) {
-        SCOPED_TRACE(text);
-        const LineTable table(lines(text));
-        const ReadNets alone = readPads(table);
-        const ReadNets shared = readPads(testParallel(), table);
+    const Case cases[] = {
+        {SourceKind::Pads, readPads,
+         "*PADS*\n*PART*\nU1 DIP14\nU2 DIP8\n*NET*\n*SIGNAL* A\nU1.1 U2.1\nU1.2\n\n*SIGNAL* B\n"
+         "U1.3\n*signal* C\nU2.2 U2.3\nU2.4\nU2.5\n*SIGNAL* D\n*END*\n"},
+        {SourceKind::Pads, readPads,
+         "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\n*END*\n*SIGNAL* B\nU1.2\n*SIGNAL* C\nU1.3\nbroken\n"},
+        {SourceKind::Pads, readPads,
+         "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\nU1.2\nU1.3\n*SIGNAL* B\nU2.1\nU2.2\nU2-3\n*SIGNAL* C\n"
+         "U3.1\nU3-2\n"},
+        {SourceKind::Pads, readPads,
+         "*PADS*\n*NET*\n*SIGNAL* A\nU1.1\n*REMARK*\nU9 x y\n*NET*\nU1.2\n*SIGNAL* B\nU1.3\n"},
+        {SourceKind::Pads, readPads,
+         "*PADS*\n*NET*\n*SIGNAL* A\n   U1.1   U1.2\n  *SIGNAL* B  \nU2.1\n*SIGNAL* C\nU3.1\n"
+         "*SIGNAL* D\nU4.1\n*SIGNAL* E\nU5.1\n"},
+        {SourceKind::Telesis, readTelesis,
+         "$PACKAGES\nDIP14 ! 7400; U1\n$NETS\nA; U1.1 U2.1,\nU3.1,\n U4.1\nB; U1.2\n'C;D'; U1.3,\n"
+         "U1.4\nE;\n\nF; U5.1 U5.2\n$END\nG; U6.1\n"},
+        {SourceKind::Allegro, readTelesis,
+         "$NETS\nA; U1.1,\nU1.2,\nU1.3,\nU1.4,\nU1.5\nB; U2.1\n$PACKAGES\nx; y\n$NETS\nC; U3.1\n"
+         "D; U4.1\n"},
+        {SourceKind::Telesis, readTelesis,
+         "$NETS\nA; U1.1\nB; U2.1,\nU2.2\nC; U3.1\nD U4.1\nE; U5.1\n$END\n"},
+        {SourceKind::Telesis, readTelesis,
+         "$NETS\nA; U1.1\nB; U2.1\nC; U3.1\nD; U4.1\nE; U5.1,\nU5.2,\nU5.3,\n"},
+        {SourceKind::Telesis, readTelesis,
+         "$NETS\nA; U1.1\nB; U2.1\nC; U3-1\nD; U4.1\nE; U5.1\nF; U6.1\n"},
+        {SourceKind::CR5000, readCr5000,
+         "$CCF\n{\n  PACKAGE{ U1: DIP14; { nested; } }\n  NET{\n    A   :U1(1),U2(1),\n"
+         "            U3(1);\n    B :U1(2);\n    C :;\n    'D E' : U1 (3) , U2(3);\n  }\n"
+         "  NET{ F :U4(1); G :U4(2);\n}\n  OTHER{ x; }\n}\ntrailing\n"},
+        {SourceKind::CR5000, readCr5000,
+         "$CCF\n{\n  NET{\n    A :U1(1);\n    B :U1(2);\n    C U1(3);\n    D :U1(4);\n"
+         "    E :U1;\n  }\n}\n"},
+        {SourceKind::CR5000, readCr5000,
+         "$CCF\n{\n  NET{\n    A :U1(1);\n    B :U1(2);\n    C :U1(3);\n    D :U1(4);\n"
+         "    E :U1(5);\n  }\n  PART{\n"},
+        {SourceKind::CR5000, readCr5000,
+         "$CCF\n{\n  NET{\n    A :U1(1);\n    B :U1(2);\n    C :U1(3);\n    D :U1(4)\n"
+         "  }\n}\n"},
+        {SourceKind::CR5000, readCr5000, "CCF\n{\n  NET{\n    A :U1(1);\n  }\n}\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const LineTable table(lines(c.text));
+        const ReadNets alone = c.reader(table);
+        const ReadNets shared = readNetsOf(testParallel(), c.kind, table);
         EXPECT_EQ(shared.nets, alone.nets);
         ASSERT_EQ(shared.fault.has_value(), alone.fault.has_value());
         if (alone.fault) {
             EXPECT_EQ(shared.fault->line, alone.fault->line);
             EXPECT_EQ(shared.fault->reason, alone.fault->reason);
         }
-        // Telling whether the file reads as a table sees every net, name and element.
-        EXPECT_EQ(padsReadsAs(testParallel(), table, alone.nets), !alone.fault);
+        const QChar mark = c.kind == SourceKind::CR5000 ? u'(' : u'.';
+        EXPECT_EQ(readsAs(testParallel(), c.kind, table, alone.nets, mark), !alone.fault);
         if (alone.fault)
             continue;
+        EXPECT_FALSE(readsAs(testParallel(), c.kind, table, alone.nets, u'U'));
         std::vector<NetTable> others;
         for (qsizetype n = 0; n < alone.nets.size(); ++n) {
             NetTable renamed = alone.nets;
@@ -383,6 +421,6 @@ TEST(Readers, PadsReadInSharesReadsAsOneThreadReadsIt)
         others.push_back(alone.nets.mid(0, alone.nets.size() - 1));
         others.push_back(alone.nets + NetTable{NET_REC{QStringLiteral("Z"), {}}});
         for (const NetTable &other : others)
-            EXPECT_FALSE(padsReadsAs(testParallel(), table, other));
+            EXPECT_FALSE(readsAs(testParallel(), c.kind, table, other, mark));
     }
 }
