@@ -581,6 +581,9 @@ ReadNets readProtel(const LineTable &lines)
     // The longest designator that the element starts with, followed by "-": tried at each "-"
     // of the element from its last one, so that a board of many parts is read in one pass.
     const auto designatorSplit = [&designators](QStringView text) -> std::optional<ElementView> {
+        // A netlist without component blocks, as netconv writes it, names no designator.
+        if (designators.isEmpty())
+            return std::nullopt;
         for (qsizetype dash = text.lastIndexOf(u'-'); dash > 0;
              dash = text.lastIndexOf(u'-', dash - 1)) {
             const QStringView reference = text.first(dash);
