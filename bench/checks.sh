@@ -1,26 +1,29 @@
 #!/bin/bash
 # Times what --verify adds to a conversion and what --compare takes, against the conversion.
 #
-#   bench/checks.sh [-n NETCONV] [-f FORMAT] [-r ROUNDS] [NETS...]
+#   bench/checks.sh [-n NETCONV] [-f FORMAT] [-r ROUNDS] [-c CORES] [NETS...]
 #
 # For each size (default 200000 and 1000000 nets) it generates a board with the corpus's
 # ../shared/corpus/tools/scale.py (seed 1) in a temporary directory and runs, alternately, ROUNDS
 # times (default 3): `netconv --format FORMAT --join-marks yes BOARD`, the same with --verify,
 # and `netconv --compare --join-marks yes BOARD OUTPUT` of the board with its output (which must
-# compare equal). It prints the median wall times, what --verify adds and the comparison's time
-# as shares of the conversion's, and the comparison's peak memory.
+# compare equal), on the cores CORES (taskset's list, "8,9") or on all of them. It prints the
+# fastest wall times, what --verify adds and the comparison's time as shares of the conversion's,
+# and the comparison's peak memory.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 netconv="$here/../build-rel/netconv/batch/netconv"
 format=PADS
 rounds=3
-while getopts "n:f:r:" opt; do
+cores=
+while getopts "n:f:r:c:" opt; do
     case $opt in
     n) netconv=$OPTARG ;;
     f) format=$OPTARG ;;
     r) rounds=$OPTARG ;;
-    *) sed -n '2,11p' "$0" >&2; exit 2 ;;
+    c) cores=$OPTARG ;;
+    *) sed -n '2,12p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -34,16 +37,19 @@ generator="$here/../../shared/corpus/tools/scale.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+pinned=()
+[ -z "$cores" ] || pinned=(taskset -c "$cores")
+
 measure() {
     local TIMEFORMAT=%3R
-    { time /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>&1; } 2>"$work/wall" || {
+    { time "${pinned[@]}" /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>&1; } 2>"$work/wall" || {
         echo "failed: $*" >&2
         exit 1
     }
     echo "$(cat "$work/wall") $(cat "$work/time")"
 }
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+fastest() { sort -g | head -1; }
 
 printf "%-10s %10s %10s %9s %11s %9s %12s\n" nets "convert s" "verify s" "+verify" "compare s" "/ convert" "compare MB"
 for nets in "${sizes[@]}"; do
@@ -56,10 +62,10 @@ for nets in "${sizes[@]}"; do
         output=$(ls "$work"/board-"$nets"-*.NET)
         measure "$netconv" --compare --join-marks yes "$board" "$output" >>"$work/compare"
     done
-    convert=$(cut -d' ' -f1 "$work/convert" | median)
-    verify=$(cut -d' ' -f1 "$work/verify" | median)
-    compare=$(cut -d' ' -f1 "$work/compare" | median)
-    peak=$(cut -d' ' -f2 "$work/compare" | median)
+    convert=$(cut -d' ' -f1 "$work/convert" | fastest)
+    verify=$(cut -d' ' -f1 "$work/verify" | fastest)
+    compare=$(cut -d' ' -f1 "$work/compare" | fastest)
+    peak=$(cut -d' ' -f2 "$work/compare" | fastest)
     awk -v n="$nets" -v c="$convert" -v v="$verify" -v k="$compare" -v p="$peak" 'BEGIN {
         printf "%-10s %10.3f %10.3f %8.2fx %11.3f %8.2fx %12.0f\n",
             n, c, v, (v - c) / c, k, k / c, p / 1024 }'
