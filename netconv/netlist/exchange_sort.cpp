@@ -106,7 +106,7 @@ private:
     // Beyond this depth a range is sorted by its whole keys, which bounds the recursion.
     static constexpr qsizetype DEEPEST = 64;
     // Shorter ranges are sorted by comparison.
-    static constexpr size_t SHORT_RANGE = 64;
+    static constexpr size_t SHORT_RANGE = 256;
 
     // Orders records[from, to) by their heads from byte `byte` (0: the highest) on; their heads
     // agree before it; their keys agree in their units before `reach` but for the heads'.
@@ -160,6 +160,13 @@ private:
     void sortAgreeing(size_t from, size_t to, qsizetype reach)
     {
         Record *const r = m_records;
+        // Most such runs are one key's: all of one size, ending within those units.
+        const quint32 size = r[from].size;
+        if (size <= reach &&
+            std::all_of(r + from + 1, r + to, [size](const Record &c) { return c.size == size; })) {
+            addGroup(from, to);
+            return;
+        }
         // A key that ends within those units is the beginning of every longer one: keys of one
         // such size are equal, and come before the longer ones.
         if (std::any_of(r + from, r + to, [reach](const Record &c) { return c.size <= reach; })) {
