@@ -73,19 +73,24 @@ struct Scratch {
 
 // Puts elements [first, first + n) of DIV in the exchange order of their keys: less(a, b) tells
 // whether the key of element first + a is smaller than that of first + b, and `sorted` gives the
-// order of a long run.
+// order of a long run. Returns whether two of the keys are equal.
 template <typename Less, typename Sorted>
-void exchangeOrder(NodeList &DIV, qsizetype first, qsizetype n, Less less, Sorted sorted,
+bool exchangeOrder(NodeList &DIV, qsizetype first, qsizetype n, Less less, Sorted sorted,
                    std::vector<qsizetype> &literal)
 {
     if (n < 2)
-        return;
+        return false;
     // Keys already in order never make the loop exchange anything.
     qsizetype inOrder = 1;
     while (inOrder < n && !less(inOrder, inOrder - 1))
         ++inOrder;
-    if (inOrder == n)
-        return;
+    if (inOrder == n) {
+        for (qsizetype k = 1; k < n; ++k) {
+            if (!less(k - 1, k))
+                return true;
+        }
+        return false;
+    }
     const std::vector<qsizetype> *order = &literal;
     if (n <= SHORT_RUN) {
         literal.resize(size_t(n));
@@ -99,11 +104,15 @@ void exchangeOrder(NodeList &DIV, qsizetype first, qsizetype n, Less less, Sorte
     } else {
         order = &sorted();
     }
+    bool equal = false;
+    for (qsizetype k = 1; k < n && !equal; ++k)
+        equal = !less((*order)[size_t(k - 1)], (*order)[size_t(k)]);
     bool moved = false;
     for (qsizetype k = 0; k < n && !moved; ++k)
         moved = (*order)[size_t(k)] != k;
     if (moved)
         DIV.reorder(first, *order);
+    return equal;
 }
 
 // Packs the keys of elements [first, first + count) of `list` as `pack` packs the text `keyText`
@@ -137,16 +146,17 @@ bool packKeys(const Parallel &parallel, const NodeList &list, qsizetype first, q
 }
 
 // Puts elements [first, first + count) of DIV in the exchange order of the keys that `write`
-// writes of the texts `keyText` gives, packed by `pack` when they all fit.
+// writes of the texts `keyText` gives, packed by `pack` when they all fit. Returns whether two of
+// the keys are equal.
 template <typename KeyText, typename Pack, typename Write>
-void orderRun(const Parallel &parallel, NodeList &DIV, qsizetype first, qsizetype count,
+bool orderRun(const Parallel &parallel, NodeList &DIV, qsizetype first, qsizetype count,
               KeyText keyText, Pack pack, Write write, Scratch &scratch)
 {
     if (count < 2)
-        return;
+        return false;
     if (packKeys(parallel, DIV, first, count, keyText, pack, scratch.packed)) {
         const std::vector<KeyRecord> &packed = scratch.packed;
-        exchangeOrder(
+        return exchangeOrder(
             DIV, first, count,
             [&packed](qsizetype a, qsizetype b) {
                 const KeyRecord &x = packed[size_t(a)];
@@ -157,11 +167,10 @@ void orderRun(const Parallel &parallel, NodeList &DIV, qsizetype first, qsizetyp
                 return scratch.sort.order(parallel, packed);
             },
             scratch.order);
-        return;
     }
     scratch.keys.build(parallel, DIV, first, count, keyText, write);
     const SortKeys &keys = scratch.keys.keys();
-    exchangeOrder(
+    return exchangeOrder(
         DIV, first, count,
         [&keys](qsizetype a, qsizetype b) { return keyLess(keys[size_t(a)], keys[size_t(b)]); },
         [&]() -> const std::vector<qsizetype> & { return scratch.sort.order(parallel, keys); },
@@ -184,9 +193,12 @@ void malformedMessage(Display &display)
     display.message(QStringLiteral("NETの要素書式にエラーがあります修正して再度出力ください"));
 }
 
-void orderByReference(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
+// Returns whether two references have equal keys: only then can two elements share a reference,
+// and their pins need ordering.
+bool orderByReference(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
 {
-    orderRun(parallel, DIV, 0, DIV.size(), referenceText, packLabelKey, writeLabelKey, scratch);
+    return orderRun(parallel, DIV, 0, DIV.size(), referenceText, packLabelKey, writeLabelKey,
+                    scratch);
 }
 
 bool sortByReference(Display &display, const Parallel &parallel, NodeList &DIV, Scratch &scratch)
@@ -343,8 +355,8 @@ StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_
                     *stop = i;
                     return;
                 }
-                orderByReference(parallel, nets[i].NODE_LIST, scratch);
-                sortPins(parallel, nets[i].NODE_LIST, scratch);
+                if (orderByReference(parallel, nets[i].NODE_LIST, scratch))
+                    sortPins(parallel, nets[i].NODE_LIST, scratch);
             }
         });
     }
