@@ -163,7 +163,19 @@ void NodeList::appendSourceText(QStringView text)
 
 void NodeList::appendEntries(QStringView text, qsizetype base)
 {
-    reserveMore(m_entries, text.count(u',') + 1);
+    // A short text, most nets', has few enough pieces to be split onto the stack and then taken
+    // at the size they need; a longer one's pieces are counted first.
+    constexpr qsizetype SHORT = 64;
+    Entry onStack[SHORT];
+    const qsizetype before = m_entries.size();
+    Entry *out = onStack;
+    if (text.size() >= SHORT) {
+        const qsizetype pieces = text.count(u',') + 1;
+        reserveMore(m_entries, pieces);
+        m_entries.resize(before + pieces);
+        out = m_entries.data() + before;
+    }
+    Entry *const first = out;
     const char16_t *const chars = text.utf16();
     const qsizetype n = text.size();
     qsizetype start = 0; // of the piece being read
@@ -171,8 +183,8 @@ void NodeList::appendEntries(QStringView text, qsizetype base)
     const auto piece = [&](qsizetype end) {
         const quint32 at = quint32(base + start);
         const qsizetype size = end - start;
-        m_entries.append(dash < 0 ? Entry{at, quint32(size), 0u}
-                                  : Entry{at, quint32(dash), quint32(size - dash)});
+        *out++ = dash < 0 ? Entry{at, quint32(size), 0u}
+                          : Entry{at, quint32(dash), quint32(size - dash)};
         start = end + 1;
         dash = -1;
     };
@@ -213,6 +225,12 @@ void NodeList::appendEntries(QStringView text, qsizetype base)
             dash = i - start;
     }
     piece(n);
+    if (first == onStack) {
+        const qsizetype pieces = out - onStack;
+        reserveMore(m_entries, pieces);
+        m_entries.resize(before + pieces);
+        std::copy(onStack, out, m_entries.data() + before);
+    }
 }
 
 void NodeList::reorder(qsizetype first, const std::vector<qsizetype> &order)

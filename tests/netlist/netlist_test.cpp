@@ -117,6 +117,11 @@ TEST(NodeList, LongSourceTextsSplitAsEachPieceAlone)
         for (qsizetype i = 0; i < pieces.size(); ++i)
             EXPECT_EQ(nodes[i].toElement(), sourceElement(pieces[i])) << i;
     }
+    // Texts of nothing but commas, on both sides of the size from which pieces are counted first.
+    for (qsizetype size = 60; size <= 68; ++size) {
+        const NodeList nodes = sourceElements(QString(size, u','));
+        EXPECT_EQ(elementsOf(nodes), QList<NetElement>(size + 1, BAD_EMPTY)) << size;
+    }
 }
 
 TEST(NodeList, ReorderMovesOnlyTheElementsFromFirst)
