@@ -16,11 +16,12 @@ struct PieceEnd {
 };
 
 // What a reading meets goes to a sink: the name of each net as it begins (net), then each
-// element of that net as the file writes it, REF.PIN (element). Either gives a reason to stop,
-// a fault of its line.
+// element of that net as the file writes it, REF.PIN (element), unless the sink reads no elements.
+// Either gives a reason to stop, a fault of its line.
 
 // The nets met.
 struct NetsSink {
+    static constexpr bool readsElements = true;
     NetTable nets;
 
     std::optional<QString> net(QStringView name)
@@ -37,6 +38,7 @@ struct NetsSink {
 
 // Only how many nets begin.
 struct CountSink {
+    static constexpr bool readsElements = false;
     qsizetype nets = 0;
 
     std::optional<QString> net(QStringView)
@@ -50,6 +52,7 @@ struct CountSink {
 // Whether the nets met are those of a table from net `next` on, each as it stands there, and no
 // reference holds `mark`; it stops at the first that differs.
 struct MatchSink {
+    static constexpr bool readsElements = true;
     const NetTable &nets;
     QChar mark;
     qsizetype next;
@@ -177,7 +180,7 @@ PieceEnd readPadsLines(const LineTable &lines, qsizetype from, qsizetype to, Sin
             continue;
         } else if (!inSignal) {
             reason = QStringLiteral("「*SIGNAL*」の前にピンがあります");
-        } else {
+        } else if (Sink::readsElements) {
             forEachWord(line, [&](QStringView element) {
                 reason = splitToSink(element, sink);
                 return !reason;
@@ -269,7 +272,7 @@ PieceEnd readTelesisLines(const LineTable &lines, qsizetype from, qsizetype to, 
         lastLine = i + 1;
         if (state.goesOn)
             line.chop(1);
-        if (!reason) {
+        if (!reason && Sink::readsElements) {
             forEachWord(line, [&](QStringView element) {
                 if (element.endsWith(u','))
                     element.chop(1);
