@@ -176,7 +176,9 @@ TEST(Elements, NetsOfEveryLengthFollowTheLiteralLoop)
                 NodeList list;
                 for (const NetElement &e : elements)
                     list.append(e);
-                NetTable nets = {NET_REC{u"N"_s, list}};
+                // Two nets: one thread orders so small a board where it shows the counts, the
+                // smallest shares order it in shares of nets.
+                NetTable nets = {NET_REC{u"N"_s, list}, NET_REC{u"M"_s, list}};
                 literalExchange(elements, 0, n,
                                 [](const NetElement &e) { return labelKey(e.reference); });
                 for (qsizetype start = 0, i = 1; i <= n; ++i) {
@@ -193,9 +195,10 @@ TEST(Elements, NetsOfEveryLengthFollowTheLiteralLoop)
                 NodeList expected;
                 for (const NetElement &e : elements)
                     expected.append(e);
-                ASSERT_TRUE(nets[0].NODE_LIST == expected)
-                    << n << " " << odd.toStdString() << ": "
-                    << sourceText(nets[0].NODE_LIST).toStdString();
+                for (const NET_REC &net : nets)
+                    ASSERT_TRUE(net.NODE_LIST == expected)
+                        << n << " " << odd.toStdString() << ": "
+                        << sourceText(net.NODE_LIST).toStdString();
             }
         }
     }
