@@ -1,7 +1,10 @@
 #pragma once
 
 #include "netconv/display/trace.h"
+#include "netconv/netlist/netlist.h"
 #include "netconv/parallel/shares.h"
+
+#include <QList>
 
 namespace netconv::fuzz
 {
@@ -41,6 +44,42 @@ inline const Parallel &shared()
     static Workers workers(SHARED.threads);
     static const Parallel parallel(workers, SHARED.sizes);
     return parallel;
+}
+
+// Tables that differ from `nets` by one net or one pin: a net more, the first net gone, the last
+// one renamed, the last pin of the last net with pins gone or moved to the first net, and a pin
+// more in the last net and in each of the first `spread` nets (among them the last net of a
+// piece, where a check that goes piece by piece must notice it).
+inline QList<NetTable> tablesOneApart(const NetTable &nets, qsizetype spread)
+{
+    QList<NetTable> others{nets + NetTable{NET_REC{QStringLiteral("+"), {}}}};
+    if (nets.isEmpty())
+        return others;
+    others.append(nets.mid(1));
+    others.append(nets);
+    others.last().last().NET_LABEL += u'+';
+    for (qsizetype n = nets.size() - 1; n >= 0; --n) {
+        const NodeList &list = nets[n].NODE_LIST;
+        if (list.isEmpty())
+            continue;
+        NetTable fewer = nets;
+        fewer[n].NODE_LIST = {};
+        for (qsizetype i = 0; i + 1 < list.size(); ++i)
+            fewer[n].NODE_LIST.append(list[i]);
+        others.append(fewer);
+        if (n > 0) {
+            fewer[0].NODE_LIST.append(list[list.size() - 1]);
+            others.append(fewer);
+        }
+        break;
+    }
+    for (qsizetype n = 0; n < nets.size(); ++n) {
+        if (n >= spread && n + 1 < nets.size())
+            continue;
+        others.append(nets);
+        others.last()[n].NODE_LIST.append(ElementView{u"+", u"1", false});
+    }
+    return others;
 }
 
 } // namespace netconv::fuzz

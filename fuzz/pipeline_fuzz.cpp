@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -138,6 +139,7 @@ Written convert(const ParallelSettings &parallel, std::uint8_t control, const QS
     const TargetFormat &format = formats[(control >> 1) % formats.size()];
     netconv::fuzz::AnsweringHost host((control & 1) != 0 ? Answer::Yes : Answer::No);
     Converter converter(host, format, u"/", parallel);
+    converter.setVerify(true);
     converter.Form_Load();
     Written written;
     const RunOutcome outcome = converter.MAIN_RTN(SE);
@@ -162,6 +164,7 @@ Written convert(const ParallelSettings &parallel, std::uint8_t control, const QS
             require(protelNodes(output.bytes) == nodes, "the Protel file holds other nodes");
         if (format.displayName == u"PADS")
             require(padsNodes(output.bytes) == nodes, "the PADS file holds other nodes");
+        require(outcome.verified == true, "the output was not read back");
         expected.append(u"s"_s + format.suffix);
         written.output = output.bytes;
         if (!outcome.logPath.isEmpty()) {
@@ -173,6 +176,17 @@ Written convert(const ParallelSettings &parallel, std::uint8_t control, const QS
                 "a failed run wrote a file");
         require(host.messages().size() >= 2 && host.messages().last() == FAILURE_END,
                 "a failed run did not say why");
+        // Every output reads back as the nets written, but for one that holds no net at all:
+        // nets that all lack pins, in a format that holds no such net, leave a file that the
+        // reader of the source shape refuses as holding no net.
+        const NetTable &nets = converter.state().JOINED_NETS;
+        const bool noNetWritten = !format.holdsPinlessNets &&
+                                  std::all_of(nets.begin(), nets.end(), [](const NET_REC &net) {
+                                      return net.NODE_LIST.isEmpty();
+                                  });
+        for (const QString &message : host.messages())
+            require(noNetWritten || !message.contains(u"読み戻"_s),
+                    "the output did not read back as written");
     }
     expected.sort();
     require(entries() == expected, "stray or missing files after a run");

@@ -1,4 +1,5 @@
 #include "fuzz_support.h"
+#include "netconv/compare/comparison.h"
 #include "netconv/display/trace.h"
 #include "netconv/files/files.h"
 #include "netconv/netlist/duplicates.h"
@@ -58,6 +59,21 @@ const QString &outputPath()
     static QTemporaryDir dir;
     static const QString path = dir.filePath(QStringLiteral("fuzz.NET"));
     return path;
+}
+
+// Comparing tells nets the same whatever the order of their elements, on the quick path that does
+// not order them as on the full one, and never tells them the same as nets that differ from
+// them by one pin moved, dropped or added or by one name.
+void requireComparedAlike(const Parallel &parallel, const NetTable &unordered,
+                          const NetTable &ordered)
+{
+    require(sameInAnyOrder(parallel, unordered, ordered).has_value() &&
+                compareNetlists(parallel, unordered, ordered).same(false),
+            "ordering the elements changed the comparison");
+    for (const NetTable &other : netconv::fuzz::tablesOneApart(unordered, 1))
+        require(!sameInAnyOrder(parallel, ordered, other) &&
+                    !compareNetlists(parallel, ordered, other).same(false),
+                "other nets compared the same");
 }
 
 // Everything a run of the stages showed, logged and wrote.
@@ -156,6 +172,8 @@ Outcome runStages(const Parallel &parallel, std::uint8_t control, const QByteArr
                         "YOUSO1 left pins out of order");
         }
     }
+
+    requireComparedAlike(parallel, beforeYouso1, joined);
 
     PINDABURI(display, parallel, joined, log);
 

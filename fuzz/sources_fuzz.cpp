@@ -72,18 +72,47 @@ NetTable readBack(const QByteArray &bytes)
     return nets;
 }
 
-// Every reader, in the order of the kinds that have one; a kind added at the table's end keeps
-// the seeds' picks.
-const QList<SourceReader> &readers()
+// Every kind with a reader, in the order of the table; a kind added at the table's end keeps the
+// seeds' picks.
+const QList<SourceKindName> &readKinds()
 {
-    static const QList<SourceReader> all = [] {
-        QList<SourceReader> list;
+    static const QList<SourceKindName> all = [] {
+        QList<SourceKindName> list;
         for (const SourceKindName &kind : sourceKinds())
             if (kind.reader)
-                list.append(kind.reader);
+                list.append(kind);
         return list;
     }();
     return all;
+}
+
+// The file read in pieces side by side reads as the reader reads it whole, fault and all; and
+// where it can be told without making the nets that the file reads as a table, that is told for
+// the nets read, and never for a table that differs from them by one net or one pin.
+void requireReadInPieces(SourceKind kind, const LineTable &table, const ReadNets &read)
+{
+    const ReadNets pieces = readNetsOf(netconv::fuzz::shared(), kind, table);
+    require(pieces.nets == read.nets && pieces.fault.has_value() == read.fault.has_value() &&
+                (!read.fault || (pieces.fault->line == read.fault->line &&
+                                 pieces.fault->reason == read.fault->reason)),
+            "reading in pieces changed the nets or the fault");
+    if (kind != SourceKind::Pads && kind != SourceKind::Telesis && kind != SourceKind::Allegro &&
+        kind != SourceKind::CR5000)
+        return;
+    const QChar mark = u'-';
+    bool marked = false;
+    for (const NET_REC &net : read.nets)
+        for (const ElementView e : net.NODE_LIST)
+            marked = marked || e.reference.contains(mark);
+    const auto readsAsShared = [&](const NetTable &nets) {
+        return readsAs(netconv::fuzz::shared(), kind, table, nets, mark);
+    };
+    require(readsAsShared(read.nets) == (!read.fault && !marked),
+            "the file is not told to read as its own nets");
+    if (read.fault)
+        return;
+    for (const NetTable &other : netconv::fuzz::tablesOneApart(read.nets, 64))
+        require(!readsAsShared(other), "a file is told to read as other nets");
 }
 
 } // namespace
@@ -96,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2 || size > INPUT_LIMIT)
         return 0;
     const std::uint8_t control = data[0];
-    const SourceReader reader = readers()[data[1] % readers().size()];
+    const SourceKindName &kind = readKinds()[data[1] % readKinds().size()];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
     // auto, cp932, utf-8, and one that Qt's converter decodes.
@@ -121,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     recogniseSource(table);
     const QStringList lines = table.toStringList();
 
-    const ReadNets read = reader(lines);
+    const ReadNets read = kind.reader(lines);
+    requireReadInPieces(kind.kind, table, read);
     if (read.fault) {
         require(read.fault->line >= 1 && read.fault->line <= qMax<qsizetype>(lines.size(), 1),
                 "fault line outside the file");
