@@ -2,6 +2,7 @@
 #include "support/test_host.h"
 #include "support/test_parallel.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace netconv;
@@ -119,5 +120,60 @@ TEST(Comparison, NetsInAnyElementOrderAreToldTheSameOnlyWhenOrderCannotMatter)
         EXPECT_EQ(told->nets, full.nets) << c.name;
         EXPECT_EQ(told->pins, full.pins) << c.name;
         EXPECT_TRUE(told->same(false)) << c.name;
+    }
+}
+
+TEST(Comparison, OneDifferenceInAnyShareIsFoundOnTheQuickAndTheFullPath)
+{
+    // Nine nets in shares of two: each difference is made in the first, a middle and the last
+    // net, so that it lies in the first, an inner and the last share.
+    QList<std::pair<QString, QString>> nets;
+    for (int n = 1; n <= 9; ++n)
+        nets.append({u"N%1"_s.arg(n), u"U%1-1,U%1-2,U%1-3,R%1-1"_s.arg(n)});
+    const NetTable board = sourceNets(nets);
+    struct Case {
+        const char *name;
+        std::function<void(QList<std::pair<QString, QString>> &, qsizetype)> change;
+        QStringList (*lines)(qsizetype);
+    };
+    const Case cases[] = {
+        {"a pin moved to the next net",
+         [](auto &b, qsizetype n) {
+             const qsizetype to = (n + 1) % b.size();
+             b[n].second = u"U%1-1,U%1-2,U%1-3"_s.arg(n + 1);
+             b[to].second += u",R%1-1"_s.arg(n + 1);
+         },
+         [](qsizetype n) {
+             return QStringList{u"ほかのネットに移ったピン 1:"_s,
+                                u"  R%1-1: N%1 → N%2"_s.arg(n + 1).arg((n + 1) % 9 + 1)};
+         }},
+        {"a net renamed", [](auto &b, qsizetype n) { b[n].first = u"X%1"_s.arg(n + 1); },
+         [](qsizetype n) {
+             return QStringList{u"名前が変わったネット 1:"_s, u"  N%1 → X%1"_s.arg(n + 1)};
+         }},
+        {"a net split in two",
+         [](auto &b, qsizetype n) {
+             b[n].second = u"U%1-1,U%1-2"_s.arg(n + 1);
+             b.insert(n + 1, {u"N%1A"_s.arg(n + 1), u"U%1-3,R%1-1"_s.arg(n + 1)});
+         },
+         [](qsizetype n) {
+             return QStringList{u"分かれたネット 1:"_s, u"  N%1 → N%1, N%1A"_s.arg(n + 1)};
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const qsizetype n : {qsizetype(0), qsizetype(4), qsizetype(8)}) {
+            QList<std::pair<QString, QString>> changed = nets;
+            c.change(changed, n);
+            const NetTable other = sourceNets(changed);
+            EXPECT_FALSE(sameInAnyOrder(testParallel(), board, other)) << c.name << " " << n;
+            EXPECT_FALSE(sameInAnyOrder(testParallel(), other, board)) << c.name << " " << n;
+            const NetlistComparison full = compareNetlists(testParallel(), board, other);
+            EXPECT_FALSE(full.same(false)) << c.name << " " << n;
+            EXPECT_EQ(groups(board, other), c.lines(n)) << c.name << " " << n;
+            EXPECT_EQ(
+                comparisonReport(full, u"a"_s, u"b"_s, false),
+                comparisonReport(compareNetlists(oneThread(), board, other), u"a"_s, u"b"_s, false))
+                << c.name << " " << n;
+        }
     }
 }
