@@ -19,21 +19,45 @@ struct PieceEnd {
 // element of that net as the file writes it, REF.PIN (element), unless the sink reads no elements.
 // Either gives a reason to stop, a fault of its line.
 
-// The nets met.
+// The nets met. A net's elements are gathered as views of the lines and its list made once
+// they are all there, at its size, instead of grown element by element.
 struct NetsSink {
     static constexpr bool readsElements = true;
-    NetTable nets;
 
     std::optional<QString> net(QStringView name)
     {
+        endNet();
         nets.append(NET_REC{name.toString(), {}});
         return std::nullopt;
     }
     std::optional<QString> element(QStringView reference, QStringView pin)
     {
-        nets.last().NODE_LIST.append(ElementView{reference, pin, false});
+        pending.push_back({reference, pin, false});
         return std::nullopt;
     }
+    NetTable take()
+    {
+        endNet();
+        return std::move(nets);
+    }
+    // Makes the last net's list: for a reader whose element views do not outlive the net.
+    void endNet()
+    {
+        if (pending.empty())
+            return;
+        NodeList &list = nets.last().NODE_LIST;
+        qsizetype characters = 0;
+        for (const ElementView &e : pending)
+            characters += e.textSize();
+        list.reserve(qsizetype(pending.size()), characters);
+        for (const ElementView &e : pending)
+            list.append(e);
+        pending.clear();
+    }
+
+private:
+    NetTable nets;
+    std::vector<ElementView> pending; // of the last net
 };
 
 // Only how many nets begin.
@@ -47,6 +71,7 @@ struct CountSink {
         return std::nullopt;
     }
     std::optional<QString> element(QStringView, QStringView) { return std::nullopt; }
+    void endNet() {}
 };
 
 // Whether the nets met are those of a table from net `next` on, each as it stands there, and no
@@ -79,6 +104,7 @@ struct MatchSink {
         ++elements;
         return std::nullopt;
     }
+    void endNet() {}
 };
 
 // The element REF.PIN split at its first "." to `sink`; the reason when it lacks the ".".
@@ -112,7 +138,7 @@ ReadNets readPieces(const Parallel &parallel, size_t pieces, Read readPiece)
         const PieceEnd &end = read[t].second;
         if (end.fault)
             return failed(end.fault->line, end.fault->reason);
-        result.nets.append(std::move(read[t].first.nets));
+        result.nets.append(read[t].first.take());
         if (end.ended)
             break;
     }
@@ -323,7 +349,7 @@ ReadNets readPads(const LineTable &lines)
     const PieceEnd end = readPadsLines(lines, 0, lines.size(), sink);
     if (end.fault)
         return failed(end.fault->line, end.fault->reason);
-    return {std::move(sink.nets), std::nullopt};
+    return {sink.take(), std::nullopt};
 }
 
 ReadNets readTelesis(const LineTable &lines)
@@ -332,7 +358,7 @@ ReadNets readTelesis(const LineTable &lines)
     const PieceEnd end = readTelesisLines(lines, 0, lines.size(), TelesisState(), sink);
     if (end.fault)
         return failed(end.fault->line, end.fault->reason);
-    return {std::move(sink.nets), std::nullopt};
+    return {sink.take(), std::nullopt};
 }
 
 namespace
@@ -469,6 +495,8 @@ PieceEnd readCr5000Statements(const QString &text, const Cr5000Statements &state
                 break;
             at = comma + 1;
         }
+        // The elements are views of `elements`, which the next statement writes over.
+        sink.endNet();
     }
     // The reading of the structure stops at its own fault once the statements before it are read.
     if (to == qsizetype(statements.spans.size()) && statements.fault)
@@ -487,7 +515,7 @@ ReadNets readCr5000(const LineTable &lines)
         readCr5000Statements(text, statements, 0, qsizetype(statements.spans.size()), sink);
     if (end.fault)
         return failed(end.fault->line, end.fault->reason);
-    return {std::move(sink.nets), std::nullopt};
+    return {sink.take(), std::nullopt};
 }
 
 ReadNets readProtel(const LineTable &lines)
