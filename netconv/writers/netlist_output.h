@@ -70,7 +70,7 @@ private:
         return m_bytes.get() + m_byteSize;
     }
     void grow(qsizetype bytes);
-    // putElement() for an element that is not one ASCII text, or when the text is kept.
+    // putElement() for an element that is not one ASCII text, and once the bytes have stopped.
     void putPieces(const ElementView &element, QStringView mark, QStringView after);
     // Ends the bytes written from room() at `end`, or stops them when a character could not be
     // encoded (a null `end`).
@@ -110,21 +110,27 @@ inline void NetLines::putElement(const ElementView &element, QStringView mark, Q
     // it is copied at once and the mark put over its dash; anything else goes piece by piece.
     const qsizetype referenceSize = element.reference.size();
     const qsizetype textSize = referenceSize + 1 + element.pin.size();
-    if (m_keepText || element.malformed || mark.size() != 1 || mark.front().unicode() >= 0x80 ||
+    if (element.malformed || mark.size() != 1 || mark.front().unicode() >= 0x80 ||
         element.pin.data() != element.reference.data() + referenceSize + 1 ||
         !m_codec->asciiIsItself())
         return putPieces(element, mark, after);
     const qsizetype size = textSize + after.size();
     char *const start = room(2 * size + 2);
     if (!start)
-        return;
-    const char16_t *in = element.reference.utf16();
+        return putPieces(element, mark, after);
+    const QStringView text(element.reference.data(), textSize);
+    const char16_t *in = text.utf16();
     const char16_t *const end = in + textSize;
     char *out = Cp932Codec::copyAscii(in, end, start);
     if (in != end)
         return putPieces(element, mark, after);
     m_lineSize += size;
     start[referenceSize] = char(mark.front().unicode());
+    if (m_keepText) {
+        m_text += text;
+        m_text[m_text.size() - textSize + referenceSize] = mark.front();
+        m_text += after;
+    }
     wrote(m_codec->encodeTo(after, out));
 }
 
