@@ -165,7 +165,7 @@ void PINDABURI(Display &display, const Parallel &parallel, const NetTable &JOINE
                 ++count[bucketOf(entries[place])];
             }
             for (qsizetype i = 0; i < list.size(); ++i, ++place) {
-                list.prefetchElement(i + 8);
+                list.prefetchElement(i + ELEMENTS_AHEAD);
                 entries[place] = Entry{hashOf(list, i), place};
                 ++count[bucketOf(entries[place])];
             }

@@ -86,6 +86,10 @@ inline bool operator==(const NetElement &a, const NetElement &b)
 // side by side in one text, REF-PIN as the source shape writes them (a malformed element's own
 // text), and each element as its place in that text. Ordering an element list moves only the
 // places; the texts stay where they were written.
+// How far ahead of the element it reads a loop over a long list asks for an element's text: far
+// enough for it to have come from memory by then, as a ground net's texts lie all over.
+constexpr qsizetype ELEMENTS_AHEAD = 32;
+
 class NodeList
 {
 public:
@@ -165,7 +169,8 @@ public:
     // the places first, and some steps later, once they have arrived, the text they point into.
     void prefetchPlaces() const { prefetch(m_entries.constData()); }
     void prefetchText() const { prefetchElement(0); }
-    // A long ordered list points all over its text: a loop over it asks for element i ahead.
+    // A long ordered list points all over its text: a loop over it asks for element i ahead,
+    // ELEMENTS_AHEAD elements before it reads it.
     void prefetchElement(qsizetype i) const
     {
         if (i < m_entries.size())

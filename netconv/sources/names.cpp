@@ -291,7 +291,10 @@ std::optional<QStringList> whenAllNamesStay(const Parallel &parallel, const NetT
                 stay[t] = false;
                 return;
             }
-            for (const ElementView pin : net.NODE_LIST) {
+            const NodeList &list = net.NODE_LIST;
+            for (qsizetype k = 0; k < list.size(); ++k) {
+                list.prefetchElement(k + ELEMENTS_AHEAD);
+                const ElementView pin = list[k];
                 if (pin.malformed)
                     continue;
                 const bool plainReference = references.plain(pin.reference);

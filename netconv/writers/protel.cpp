@@ -19,8 +19,10 @@ StageResult PROTEL_WRITE(Display &display, const Parallel &parallel, const Outpu
         lines.add(u"(");
         lines.add(net.NET_LABEL);
         lines.count();
-        for (qsizetype i = 0; i < elements.size(); ++i)
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            elements.prefetchElement(i + ELEMENTS_AHEAD);
             lines.add(elements.textAt(i));
+        }
         lines.add(u")");
     };
     out.writeNets(parallel, JOINED_NETS, formatNet, LastLine::Listed,

@@ -29,7 +29,7 @@ StageResult writeWrapped(Display &display, const Parallel &parallel, const Outpu
             lines.count();
         }
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            elements.prefetchElement(i + 8);
+            elements.prefetchElement(i + ELEMENTS_AHEAD);
             const ElementView element = elements[i];
             if (i == 0) {
                 lines.put(format.prefix);
