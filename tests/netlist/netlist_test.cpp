@@ -1,8 +1,10 @@
 #include "netconv/netlist/netlist.h"
+#include "support/buffer_end.h"
 #include "support/test_host.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace netconv;
 using namespace Qt::StringLiterals;
@@ -310,4 +312,25 @@ TEST(NodeList, EqualityComparesReferencesPinsAndMalformedness)
     const NodeList dashInReference{{u"A-B"_s, u"C"_s}};
     const NodeList dashInPin{{u"A"_s, u"B-C"_s}};
     EXPECT_EQ(dashInReference.textAt(0), dashInPin.textAt(0));
+}
+
+TEST(NodeList, SplittingReadsNothingPastTheText)
+{
+    // Texts of every length on both sides of the size from which pieces are counted first, at
+    // every alignment, as views that end where their buffer's elements end.
+    const QString pattern = u"R1-2,U13-4,,-5,X,C7-A-B,"_s;
+    for (qsizetype size = 0; size <= 80; ++size) {
+        QString text;
+        while (text.size() < size)
+            text += pattern;
+        text.truncate(size);
+        const NodeList expected = sourceElements(text);
+        for (qsizetype offset = 0; offset < 8; ++offset) {
+            const std::vector<char16_t> units =
+                test::atBufferEnd(QStringView(text).utf16(), size, offset);
+            NodeList nodes;
+            nodes.appendSourceText(QStringView(units.data() + offset, size));
+            EXPECT_EQ(nodes, expected) << text.toStdString() << " at " << offset;
+        }
+    }
 }

@@ -1,16 +1,35 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/reading.h"
+#include "support/buffer_end.h"
 #include "support/test_host.h"
 #include "support/test_parallel.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace netconv;
 using namespace netconv::test;
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Every line of `bytes` decoded alone; `ok` is cleared when one does not decode.
+QStringList linesDecodedAlone(const QByteArray &bytes, bool &ok)
+{
+    QStringList lines;
+    forEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
+        bool lineOk = false;
+        lines.append(decodeCp932(line, &lineOk));
+        ok = ok && lineOk;
+    });
+    return lines;
+}
+
+} // namespace
 
 TEST(DecodeSourceLines, EveryLineEndEndsALineAndEmptyLinesAreSkipped)
 {
@@ -65,19 +84,74 @@ TEST(DecodeCp932Lines, EqualEveryLineDecodedAlone)
         for (int at = 0; at < 70; ++at) {
             const QByteArray bytes = QByteArray(at, 'a') + piece + QByteArray(at % 23, 'b') +
                                      piece + QByteArray(at % 5, 'c');
-            QStringList alone;
             bool aloneOk = true;
-            forEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
-                bool ok = false;
-                alone.append(decodeCp932(line, &ok));
-                aloneOk = aloneOk && ok;
-            });
+            const QStringList alone = linesDecodedAlone(bytes, aloneOk);
             EXPECT_EQ(lineCount(bytes), alone.size()) << bytes.toHex().toStdString();
             for (const Parallel *parallel : {&testParallel(), &oneThread()}) {
                 bool ok = false;
                 const LineTable lines = decodeCp932Lines(*parallel, bytes, &ok);
                 EXPECT_EQ(ok, aloneOk) << bytes.toHex().toStdString();
                 EXPECT_EQ(lines, alone) << bytes.toHex().toStdString();
+            }
+        }
+    }
+}
+
+TEST(DecodeCp932Lines, LoopsReadAndWriteNothingPastTheirTexts)
+{
+    // Bytes and characters of every length and alignment, as views that end where their
+    // buffer's elements end, and outputs with no room beyond what each call asks for.
+    const QByteArray patterns[] = {"abcdefgh", "abc\r\nde\n", "abcdefg\r",
+                                   "\x93\xfa"
+                                   "abcdef",
+                                   "abcdefg\x93"};
+    const Cp932Codec &codec = cp932();
+    for (const QByteArray &pattern : patterns) {
+        for (qsizetype size = 0; size <= 40; ++size) {
+            QByteArray bytes;
+            while (bytes.size() < size)
+                bytes += pattern;
+            bytes = bytes.right(size);
+            bool aloneOk = true;
+            const QStringList alone = linesDecodedAlone(bytes, aloneOk);
+            bool wholeOk = false;
+            const QString whole = decodeCp932(bytes, &wholeOk);
+            const std::string shown = bytes.toHex().toStdString();
+            for (qsizetype offset = 0; offset < 16; ++offset) {
+                const std::vector<char> in = atBufferEnd(bytes.constData(), size, offset);
+                const QByteArrayView view(in.data() + offset, size);
+                ASSERT_EQ(lineCount(view), alone.size()) << shown << " at " << offset;
+
+                std::vector<char16_t> out = atBufferEnd<char16_t>(nullptr, 0, 0);
+                out.resize(size_t(size));
+                std::vector<LineTable::Line> lines(size_t(alone.size()));
+                bool ok = true;
+                codec.decodeLinesTo(view, out.data(), out.data(), lines.data(), &ok);
+                EXPECT_EQ(ok, aloneOk) << shown << " at " << offset;
+                for (qsizetype i = 0; i < alone.size(); ++i) {
+                    const LineTable::Line &line = lines[size_t(i)];
+                    EXPECT_EQ(QStringView(out.data() + line.start, line.size), alone[i])
+                        << shown << " at " << offset;
+                }
+
+                ok = true;
+                const char16_t *const end = codec.decodeTo(view, out.data(), &ok);
+                EXPECT_EQ(ok, wholeOk) << shown << " at " << offset;
+                EXPECT_EQ(QStringView(out.data(), end - out.data()), whole)
+                    << shown << " at " << offset;
+            }
+            if (!wholeOk)
+                continue;
+            for (qsizetype offset = 0; offset < 8; ++offset) {
+                const std::vector<char16_t> text =
+                    atBufferEnd(QStringView(whole).utf16(), whole.size(), offset);
+                std::vector<char> encoded = atBufferEnd<char>(nullptr, 0, 0);
+                encoded.resize(size_t(2 * whole.size()));
+                const char *const end =
+                    codec.encodeTo(QStringView(text.data() + offset, whole.size()), encoded.data());
+                ASSERT_NE(end, nullptr) << shown << " at " << offset;
+                EXPECT_EQ(QByteArrayView(encoded.data(), end - encoded.data()), bytes)
+                    << shown << " at " << offset;
             }
         }
     }
