@@ -327,6 +327,21 @@ bool sameElements(const NodeList &x, const NodeList &y, std::array<std::vector<H
     const auto malformed = [](const ElementView &e) { return e.malformed; };
     if (x == y)
         return std::none_of(x.begin(), x.end(), malformed);
+    if (x.size() <= 32) {
+        // A short list is matched element by element, each with an unmatched equal one.
+        quint32 matched = 0;
+        for (const ElementView e : x) {
+            if (e.malformed)
+                return false;
+            qsizetype j = 0;
+            while (j < y.size() && ((matched >> j & 1) || y[j] != e))
+                ++j;
+            if (j == y.size())
+                return false;
+            matched |= quint32(1) << j;
+        }
+        return true;
+    }
     const std::array<const NodeList *, 2> lists = {&x, &y};
     for (size_t side : {0, 1}) {
         std::vector<Hashed> &sorted = scratch[side];

@@ -93,6 +93,15 @@ TEST(Comparison, NetsInAnyElementOrderAreToldTheSameOnlyWhenOrderCannotMatter)
         sourceNets({{u"GND"_s, u"U1-1,U2-1,U1-1"_s}, {u"NC"_s, u""_s}, {u"VCC"_s, u"U1-2,U2-2"_s}});
     NetTable malformed = board;
     malformed[2].NODE_LIST.append(NetElement{u"U3"_s, QString(), true});
+    // Long lists are matched otherwise than short ones.
+    QStringList pins;
+    for (int k = 1; k <= 40; ++k)
+        pins.append(u"U%1-%2"_s.arg(k % 7).arg(k % 3));
+    const NetTable longNet = sourceNets({{u"GND"_s, pins.join(u',')}});
+    QStringList reversed(pins.rbegin(), pins.rend());
+    const NetTable longReversed = sourceNets({{u"GND"_s, reversed.join(u',')}});
+    reversed[5] = u"U9-9"_s;
+    const NetTable longChanged = sourceNets({{u"GND"_s, reversed.join(u',')}});
     const Case cases[] = {
         {"the same", board, board, true},
         {"elements in another order", board,
@@ -109,6 +118,8 @@ TEST(Comparison, NetsInAnyElementOrderAreToldTheSameOnlyWhenOrderCannotMatter)
         {"nets in other places", board, NetTable{board[2], board[1], board[0]}, false},
         {"a net fewer", board, NetTable{board[0], board[2]}, false},
         {"a malformed element on both sides", malformed, malformed, false},
+        {"a long net in another order", longNet, longReversed, true},
+        {"a long net with one pin for another", longNet, longChanged, false},
     };
     for (const Case &c : cases) {
         const std::optional<NetlistComparison> told = sameInAnyOrder(testParallel(), c.a, c.b);
