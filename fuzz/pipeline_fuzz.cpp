@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -176,17 +175,9 @@ Written convert(const ParallelSettings &parallel, std::uint8_t control, const QS
                 "a failed run wrote a file");
         require(host.messages().size() >= 2 && host.messages().last() == FAILURE_END,
                 "a failed run did not say why");
-        // Every output reads back as the nets written, but for one that holds no net at all:
-        // nets that all lack pins, in a format that holds no such net, leave a file that the
-        // reader of the source shape refuses as holding no net.
-        const NetTable &nets = converter.state().JOINED_NETS;
-        const bool noNetWritten = !format.holdsPinlessNets &&
-                                  std::all_of(nets.begin(), nets.end(), [](const NET_REC &net) {
-                                      return net.NODE_LIST.isEmpty();
-                                  });
+        // Every output reads back as the nets written, one that holds no net at all too.
         for (const QString &message : host.messages())
-            require(noNetWritten || !message.contains(u"読み戻"_s),
-                    "the output did not read back as written");
+            require(!message.contains(u"読み戻"_s), "the output did not read back as written");
     }
     expected.sort();
     require(entries() == expected, "stray or missing files after a run");

@@ -44,6 +44,15 @@ QString readNets(const Parallel &parallel, const QString &path, SourceKind kind,
     Display display(host);
     LineTable wk = std::move(decoded.text->lines);
     wk.removeEmpty();
+    // A run that wrote no net leaves the frame alone ("$NET" and "$END", or nothing), which holds
+    // no record for the reading stage to read, and reads back as no nets.
+    if (expected.isEmpty()) {
+        bool anyText = false;
+        for (qsizetype i = 0; i < wk.size() && !anyText; ++i)
+            anyText = !cleanLine(wk[i].toString()).isEmpty();
+        if (!anyText)
+            return {};
+    }
     QString log;
     if (INPUT_N(display, parallel, wk, nets, log) == StageResult::Err)
         return host.messages().value(host.messages().size() - 1); // the failure's own

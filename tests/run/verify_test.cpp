@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -138,6 +139,24 @@ QStringList keptBoards()
 }
 
 } // namespace
+
+// A board of pinless nets only: formats that hold such nets write them, the others write no net
+// at all, and either output reads back as what was written.
+TEST(Verify, AnOutputWithoutNetsReadsBackAsNoNets)
+{
+    for (const TargetFormat &format : targetFormats()) {
+        SCOPED_TRACE(format.displayName.toStdString());
+        QTemporaryDir dir;
+        const QString source = dir.filePath(u"pinless.net"_s);
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("$NET\r\nN1;\r\nN2 ;\r\n$END\r\n");
+        file.close();
+        const Conversion run = convert(source, format, true);
+        EXPECT_TRUE(run.outcome.ok) << run.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(run.outcome.outputPath));
+    }
+}
 
 TEST(Verify, BoardsKeptHereReadBackInEveryFormat)
 {
