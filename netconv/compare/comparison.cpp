@@ -254,17 +254,13 @@ bool identical(const Parallel &parallel, const NetTable &a, const NetTable &b)
     if (a.size() != b.size())
         return false;
     const std::vector<qsizetype> starts = parallel.netShares(a.size());
-    PerShare<char> same(starts.size() - 1);
-    parallel.forEachShare(starts, [&](size_t t) {
-        same[t] = 1;
-        for (qsizetype n = starts[t]; n < starts[t + 1] && same[t]; ++n)
-            same[t] = a[n] == b[n];
+    return holdsForEach(parallel, qsizetype(starts.size()) - 1, [&](size_t t) {
+        for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
+            if (!(a[n] == b[n]))
+                return false;
+        }
+        return true;
     });
-    for (size_t t = 0; t < same.size(); ++t) {
-        if (!same[t])
-            return false;
-    }
-    return true;
 }
 
 qsizetype pinCount(const NetTable &nets)
@@ -374,21 +370,19 @@ std::optional<NetlistComparison> sameInAnyOrder(const Parallel &parallel, const 
     if (a.size() != b.size())
         return std::nullopt;
     const std::vector<qsizetype> starts = parallel.netShares(a.size());
-    PerShare<char> same(starts.size() - 1);
-    parallel.forEachShare(starts, [&](size_t t) {
+    const bool same = holdsForEach(parallel, qsizetype(starts.size()) - 1, [&](size_t t) {
         std::array<std::vector<Hashed>, 2> scratch;
-        same[t] = 1;
-        for (qsizetype n = starts[t]; n < starts[t + 1] && same[t]; ++n) {
+        for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
             prefetchAhead(a.constData(), n, starts[t + 1]);
             prefetchAhead(b.constData(), n, starts[t + 1]);
-            same[t] = a[n].NET_LABEL == b[n].NET_LABEL &&
-                      sameElements(a[n].NODE_LIST, b[n].NODE_LIST, scratch);
+            if (a[n].NET_LABEL != b[n].NET_LABEL ||
+                !sameElements(a[n].NODE_LIST, b[n].NODE_LIST, scratch))
+                return false;
         }
+        return true;
     });
-    for (size_t t = 0; t < same.size(); ++t) {
-        if (!same[t])
-            return std::nullopt;
-    }
+    if (!same)
+        return std::nullopt;
     NetlistComparison c;
     c.nets = {a.size(), b.size()};
     c.pins = {pinCount(a), pinCount(b)};

@@ -104,6 +104,19 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// Whether holds(k) is true for every k below `count`, each asked side by side with the others.
+template <typename Holds>
+bool holdsForEach(const Parallel &parallel, qsizetype count, Holds &&holds)
+{
+    PerShare<char> held{size_t(count)};
+    parallel.forEach(count, [&](size_t k) { held[k] = holds(k); });
+    for (size_t k = 0; k < held.size(); ++k) {
+        if (!held[k])
+            return false;
+    }
+    return true;
+}
+
 // For entries counted into buckets share by share, counts[t][b] holding share t's entries of
 // bucket b: turns each count into where share t places its first entry of bucket b, when the
 // buckets follow one another and each holds its shares' entries in share order. Returns where

@@ -113,22 +113,17 @@ bool readAsWritten(const Parallel &parallel, const NetTable &expected, const Net
     if (expected.size() != read.size())
         return false;
     const std::vector<qsizetype> starts = parallel.netShares(read.size());
-    PerShare<char> same(starts.size() - 1);
-    parallel.forEachShare(starts, [&](size_t t) {
-        same[t] = 1;
-        for (qsizetype n = starts[t]; n < starts[t + 1] && same[t]; ++n) {
-            same[t] = expected[n] == read[n] &&
-                      std::none_of(read[n].NODE_LIST.begin(), read[n].NODE_LIST.end(),
-                                   [mark](const ElementView &e) {
-                                       return !mark.isNull() && e.reference.contains(mark);
-                                   });
+    const auto marked = [mark](const ElementView &e) {
+        return !mark.isNull() && e.reference.contains(mark);
+    };
+    return holdsForEach(parallel, qsizetype(starts.size()) - 1, [&](size_t t) {
+        for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
+            if (!(expected[n] == read[n]) ||
+                std::any_of(read[n].NODE_LIST.begin(), read[n].NODE_LIST.end(), marked))
+                return false;
         }
+        return true;
     });
-    for (size_t t = 0; t < same.size(); ++t) {
-        if (!same[t])
-            return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -116,15 +116,6 @@ template <typename Sink> std::optional<QString> splitToSink(QStringView text, Si
     return sink.element(text.first(at), text.sliced(at + 1));
 }
 
-bool allSame(const PerShare<char> &same)
-{
-    for (size_t t = 0; t < same.size(); ++t) {
-        if (!same[t])
-            return false;
-    }
-    return true;
-}
-
 // A file read in pieces side by side, readPiece(t, sink) reading piece t into a sink: the pieces'
 // nets in their order up to the piece that ends the reading, by the end mark or by a fault.
 template <typename Read>
@@ -159,13 +150,11 @@ bool piecesReadAs(const Parallel &parallel, size_t pieces, const NetTable &nets,
         first.push_back(first.back() + counted[t].first.nets);
     if (first.back() != nets.size())
         return false;
-    PerShare<char> same(first.size() - 1);
-    parallel.forEach(qsizetype(same.size()), [&](size_t t) {
+    return holdsForEach(parallel, qsizetype(first.size()) - 1, [&](size_t t) {
         MatchSink match{nets, mark, first[t]};
         const PieceEnd end = readPiece(t, match);
-        same[t] = !end.fault && match.complete() && match.next == first[t + 1];
+        return !end.fault && match.complete() && match.next == first[t + 1];
     });
-    return allSame(same);
 }
 
 // Reads lines [from, to) of a PADS file into `sink`. Keywords stand at the start of a line
@@ -685,14 +674,12 @@ bool readsAs(const Parallel &parallel, SourceKind kind, const LineTable &lines,
         if (statements.fault || qsizetype(statements.spans.size()) != nets.size())
             return false;
         const std::vector<qsizetype> starts = parallel.netShares(nets.size());
-        PerShare<char> same(starts.size() - 1);
-        parallel.forEachShare(starts, [&](size_t t) {
+        return holdsForEach(parallel, qsizetype(starts.size()) - 1, [&](size_t t) {
             MatchSink match{nets, mark, starts[t]};
             const PieceEnd end =
                 readCr5000Statements(text, statements, starts[t], starts[t + 1], match);
-            same[t] = !end.fault && match.complete() && match.next == starts[t + 1];
+            return !end.fault && match.complete() && match.next == starts[t + 1];
         });
-        return allSame(same);
     }
     return false;
 }
