@@ -97,7 +97,7 @@ void requireReadInPieces(SourceKind kind, const LineTable &table, const ReadNets
                                  pieces.fault->reason == read.fault->reason)),
             "reading in pieces changed the nets or the fault");
     if (kind != SourceKind::Pads && kind != SourceKind::Telesis && kind != SourceKind::Allegro &&
-        kind != SourceKind::CR5000)
+        kind != SourceKind::CR5000 && kind != SourceKind::Protel)
         return;
     const QChar mark = u'-';
     bool marked = false;
@@ -107,7 +107,12 @@ void requireReadInPieces(SourceKind kind, const LineTable &table, const ReadNets
     const auto readsAsShared = [&](const NetTable &nets) {
         return readsAs(netconv::fuzz::shared(), kind, table, nets, mark);
     };
-    require(readsAsShared(read.nets) == (!read.fault && !marked),
+    // A Protel file with component blocks (a "[" line, where one may begin) is not told.
+    bool blocks = false;
+    for (qsizetype i = 0; kind == SourceKind::Protel && i < table.size() && !blocks; ++i)
+        blocks = QStringView(table[i]).trimmed() == u"[";
+    const bool told = readsAsShared(read.nets);
+    require(blocks ? !told || (!read.fault && !marked) : told == (!read.fault && !marked),
             "the file is not told to read as its own nets");
     if (read.fault)
         return;

@@ -107,12 +107,14 @@ struct MatchSink {
     void endNet() {}
 };
 
-// The element REF.PIN split at its first "." to `sink`; the reason when it lacks the ".".
-template <typename Sink> std::optional<QString> splitToSink(QStringView text, Sink &sink)
+// The element REF.PIN (REF and PIN apart at the first `mark`) to `sink`; the reason when it lacks
+// the mark.
+template <typename Sink>
+std::optional<QString> splitToSink(QStringView text, Sink &sink, QChar mark = u'.')
 {
-    const qsizetype at = text.indexOf(u'.');
+    const qsizetype at = text.indexOf(mark);
     if (at < 0)
-        return noMark(text.toString(), u'.');
+        return noMark(text.toString(), mark);
     return sink.element(text.first(at), text.sliced(at + 1));
 }
 
@@ -507,19 +509,72 @@ ReadNets readCr5000(const LineTable &lines)
     return {sink.take(), std::nullopt};
 }
 
-ReadNets readProtel(const LineTable &lines)
+namespace
 {
-    // Component blocks "[" ... "]" come before the nets "(" name, one REF-PIN a line, ")". In
-    // Protel 1 (Tango) a block lists designator, footprint and comment a line each. Protel 2,
-    // headed "PROTEL NETLIST 2.0", lists keyword and value line pairs (DESIGNATOR, U1,
-    // FOOTPRINT, DIP14 ..., a value possibly empty), and a net's line holds the pin first, then
-    // other fields (the part's own pin, the electrical type). The designators tell where a
-    // reference that holds "-" ends; without one, an element splits at its first "-".
-    struct Element {
-        qsizetype line;
-        QStringView text; // of `lines`
+
+// Component blocks "[" ... "]" and nets "(" name, one REF-PIN a line, ")". In Protel 1 (Tango)
+// a block lists designator, footprint and comment a line each. Protel 2, headed "PROTEL NETLIST
+// 2.0", lists keyword and value line pairs (DESIGNATOR, U1, FOOTPRINT, DIP14 ..., a value
+// possibly empty), and a net's line holds the pin first, then other fields (the part's own pin,
+// the electrical type). The designators tell where a reference that holds "-" ends; without
+// one, an element splits at its first "-".
+
+QStringView trimmedLine(const LineTable &lines, qsizetype k)
+{
+    return QStringView(lines[k]).trimmed();
+}
+
+// Where the blocks and nets of a Protel netlist begin, after its header, and whether it is
+// Protel 2 by its header; the fault of a header of another version.
+struct ProtelHeader {
+    qsizetype begin = 0;
+    bool protel2 = false;
+    std::optional<ReadFault> fault;
+};
+
+ProtelHeader protelHeader(const LineTable &lines)
+{
+    ProtelHeader header;
+    qsizetype &i = header.begin;
+    while (i < lines.size() && trimmedLine(lines, i).isEmpty())
+        ++i;
+    header.protel2 = i < lines.size() && trimmedLine(lines, i).toString().toUpper().startsWith(
+                                             QStringLiteral("PROTEL NETLIST"));
+    if (header.protel2) {
+        const QStringList fields = words(lines[i]);
+        if (fields.size() != 3 || !fields[2].startsWith(u"2."))
+            header.fault =
+                ReadFault{i + 1, QStringLiteral("Protel ネットリストの版「%1」は読めません")
+                                     .arg(fields.mid(2).join(u' '))};
+        ++i;
+    }
+    return header;
+}
+
+// How a reading of Protel lines ended: as a piece ends, and on which line it stood between
+// blocks and nets from its last line on (next); or at a component block that it was not to read
+// (block).
+struct ProtelEnd {
+    PieceEnd end;
+    qsizetype next = 0;
+    bool block = false;
+};
+
+// Reads the blocks and nets that begin on lines [from, to) into `sink`, which takes each net's
+// name (net) and each of its elements' text with its line (item), and `designators`, which a
+// block of Protel 2 keyword pairs also makes `protel2`. Without `designators` a block ends the
+// reading. A reading that starts between blocks and nets reads as within the whole file.
+template <typename Sink>
+ProtelEnd readProtelLines(const LineTable &lines, qsizetype from, qsizetype to, bool &protel2,
+                          QSet<QString> *designators, Sink &sink)
+{
+    const auto trimmed = [&lines](qsizetype k) { return trimmedLine(lines, k); };
+    const auto fault = [](qsizetype line, const QString &reason) {
+        return ProtelEnd{{true, ReadFault{line, reason}}, line - 1, false};
     };
-    const auto trimmedLine = [&lines](qsizetype k) { return QStringView(lines[k]).trimmed(); };
+    const auto isMark = [](QStringView item) {
+        return item == u"[" || item == u"]" || item == u"(" || item == u")";
+    };
     const auto firstWord = [](QStringView item) {
         QStringView first;
         forEachWord(item, [&first](QStringView word) {
@@ -528,75 +583,156 @@ ReadNets readProtel(const LineTable &lines)
         });
         return first;
     };
-    QSet<QString> designators;
-    QList<std::pair<NET_REC, QList<Element>>> raw;
-    qsizetype i = 0;
-    while (i < lines.size() && trimmedLine(i).isEmpty())
-        ++i;
-    bool protel2 = i < lines.size() &&
-                   trimmedLine(i).toString().toUpper().startsWith(QStringLiteral("PROTEL NETLIST"));
-    if (protel2) {
-        const QStringList header = words(lines[i]);
-        if (header.size() != 3 || !header[2].startsWith(u"2."))
-            return failed(i + 1, QStringLiteral("Protel ネットリストの版「%1」は読めません")
-                                     .arg(header.mid(2).join(u' ')));
-        ++i;
-    }
-    const auto isMark = [](QStringView item) {
-        return item == u"[" || item == u"]" || item == u"(" || item == u")";
-    };
-    for (; i < lines.size(); ++i) {
-        const QStringView line = trimmedLine(i);
+    qsizetype i = from;
+    for (; i < to; ++i) {
+        const QStringView line = trimmed(i);
         if (line.isEmpty())
             continue;
         const qsizetype start = i;
         if (line == u"[") {
+            if (!designators)
+                return {{}, i, true};
             // A Protel 2 body whose header was cut off still shows by its keyword pairs.
             if (i + 1 < lines.size() &&
-                trimmedLine(i + 1).compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0)
+                trimmed(i + 1).compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0)
                 protel2 = true;
             bool first = true;
             for (++i; i < lines.size(); ++i) {
-                const QStringView item = trimmedLine(i);
+                const QStringView item = trimmed(i);
                 if (isMark(item))
                     break;
                 if (protel2) {
                     // A keyword and the line after it, its value.
-                    const QStringView value =
-                        i + 1 < lines.size() ? trimmedLine(i + 1) : QStringView();
+                    const QStringView value = i + 1 < lines.size() ? trimmed(i + 1) : QStringView();
                     if (isMark(value)) {
                         ++i;
                         break;
                     }
                     if (item.compare(u"DESIGNATOR", Qt::CaseInsensitive) == 0 && !value.isEmpty())
-                        designators.insert(value.toString());
+                        designators->insert(value.toString());
                     ++i;
                 } else if (first && !item.isEmpty()) {
-                    designators.insert(item.toString());
+                    designators->insert(item.toString());
                     first = false;
                 }
             }
-            if (i >= lines.size() || trimmedLine(i) != u"]")
-                return failed(start + 1, QStringLiteral("「[」が「]」で閉じていません"));
+            if (i >= lines.size() || trimmed(i) != u"]")
+                return fault(start + 1, QStringLiteral("「[」が「]」で閉じていません"));
         } else if (line == u"(") {
             if (i + 1 >= lines.size())
-                return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
-            NET_REC net{trimmedLine(++i).toString(), {}};
-            QList<Element> elements;
-            for (++i; i < lines.size() && trimmedLine(i) != u")"; ++i) {
-                const QStringView item = trimmedLine(i);
+                return fault(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
+            if (const std::optional<QString> reason = sink.net(trimmed(++i)))
+                return fault(i + 1, *reason);
+            for (++i; i < lines.size() && trimmed(i) != u")"; ++i) {
+                const QStringView item = trimmed(i);
                 if (item == u"(" || item == u"[" || item == u"]")
                     break;
-                if (!item.isEmpty())
-                    elements.append(Element{i + 1, protel2 ? firstWord(item) : item});
+                if (!Sink::readsElements || item.isEmpty())
+                    continue;
+                if (const std::optional<QString> reason =
+                        sink.item(i + 1, protel2 ? firstWord(item) : item))
+                    return fault(i + 1, *reason);
             }
-            if (i >= lines.size() || trimmedLine(i) != u")")
-                return failed(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
-            raw.append({std::move(net), std::move(elements)});
+            if (i >= lines.size() || trimmed(i) != u")")
+                return fault(start + 1, QStringLiteral("「(」が「)」で閉じていません"));
         } else {
-            return failed(i + 1, QStringLiteral("「[」と「(」の外に内容があります"));
+            return fault(i + 1, QStringLiteral("「[」と「(」の外に内容があります"));
         }
     }
+    return {{}, i, false};
+}
+
+// A file without component blocks names no designator: its elements go to `sink` split at their
+// first "-".
+template <typename Sink> struct SplitAtDash {
+    static constexpr bool readsElements = Sink::readsElements;
+    Sink &sink;
+
+    std::optional<QString> net(QStringView name) { return sink.net(name); }
+    std::optional<QString> item(qsizetype, QStringView text)
+    {
+        return splitToSink(text, sink, u'-');
+    }
+};
+
+// The nets of a Protel netlist with their elements' texts as the lines hold them.
+struct ProtelItems {
+    static constexpr bool readsElements = true;
+    struct Element {
+        qsizetype line;
+        QStringView text; // of the lines
+    };
+    std::vector<std::pair<NET_REC, std::vector<Element>>> nets;
+
+    std::optional<QString> net(QStringView name)
+    {
+        nets.push_back({NET_REC{name.toString(), {}}, {}});
+        return std::nullopt;
+    }
+    std::optional<QString> item(qsizetype line, QStringView text)
+    {
+        nets.back().second.push_back({line, text});
+        return std::nullopt;
+    }
+};
+
+// A Protel netlist read in pieces side by side, each from the first line of its share that opens
+// a net after one closed (no such line lies within a net or a block that closes), into a Sink of
+// its own. Nothing when the file holds a component block or a fault, or a piece does not start
+// where the one before it ended: a reading of the whole file tells those. `starts` are then where
+// the pieces begin, and the end of the lines.
+template <typename Sink>
+std::optional<PerShare<Sink>> protelPieces(const Parallel &parallel, const LineTable &lines,
+                                           std::vector<qsizetype> &starts)
+{
+    const ProtelHeader header = protelHeader(lines);
+    if (header.fault)
+        return std::nullopt;
+    starts = parallel.entryShares(lines.size());
+    starts.front() = header.begin;
+    const auto opensAfterClose = [&lines](qsizetype i) {
+        if (trimmedLine(lines, i) != u"(")
+            return false;
+        qsizetype before = i - 1;
+        while (before >= 0 && trimmedLine(lines, before).isEmpty())
+            --before;
+        return before >= 0 && trimmedLine(lines, before) == u")";
+    };
+    for (size_t t = 1; t + 1 < starts.size(); ++t) {
+        starts[t] = std::max(starts[t], starts[t - 1]);
+        while (starts[t] < lines.size() && !opensAfterClose(starts[t]))
+            ++starts[t];
+    }
+    const size_t pieces = starts.size() - 1;
+    PerShare<Sink> sinks(pieces);
+    PerShare<ProtelEnd> ends(pieces);
+    parallel.forEach(qsizetype(pieces), [&](size_t t) {
+        bool protel2 = header.protel2;
+        SplitAtDash<Sink> split{sinks[t]};
+        ends[t] = readProtelLines(lines, starts[t], starts[t + 1], protel2, nullptr, split);
+    });
+    for (size_t t = 0; t < pieces; ++t) {
+        if (ends[t].block || ends[t].end.fault || (t > 0 && starts[t] != ends[t - 1].next))
+            return std::nullopt;
+    }
+    return sinks;
+}
+
+} // namespace
+
+ReadNets readProtel(const LineTable &lines)
+{
+    const ProtelHeader header = protelHeader(lines);
+    if (header.fault)
+        return failed(header.fault->line, header.fault->reason);
+    // The elements' texts are split once every designator is known.
+    ProtelItems raw;
+    QSet<QString> designators;
+    bool protel2 = header.protel2;
+    const ProtelEnd end =
+        readProtelLines(lines, header.begin, lines.size(), protel2, &designators, raw);
+    if (end.end.fault)
+        return failed(end.end.fault->line, end.end.fault->reason);
 
     // The longest designator that the element starts with, followed by "-": tried at each "-"
     // of the element from its last one, so that a board of many parts is read in one pass.
@@ -613,8 +749,9 @@ ReadNets readProtel(const LineTable &lines)
         return std::nullopt;
     };
     ReadNets result;
-    for (auto &[net, elements] : raw) {
-        for (const Element &element : elements) {
+    result.nets.reserve(qsizetype(raw.nets.size()));
+    for (auto &[net, elements] : raw.nets) {
+        for (const ProtelItems::Element &element : elements) {
             if (const std::optional<ElementView> pin = designatorSplit(element.text))
                 net.NODE_LIST.append(*pin);
             else if (const std::optional<QString> reason =
@@ -641,6 +778,16 @@ ReadNets readNetsOf(const Parallel &parallel, SourceKind kind, const LineTable &
                                     sink);
         });
     }
+    if (kind == SourceKind::Protel) {
+        std::vector<qsizetype> starts;
+        std::optional<PerShare<NetsSink>> pieces = protelPieces<NetsSink>(parallel, lines, starts);
+        if (!pieces)
+            return readProtel(lines);
+        ReadNets result;
+        for (size_t t = 0; t < pieces->size(); ++t)
+            result.nets.append((*pieces)[t].take());
+        return result;
+    }
     if (kind == SourceKind::CR5000) {
         const QString text = lines.join(u'\n');
         const Cr5000Statements statements = cr5000Statements(text);
@@ -666,6 +813,27 @@ bool readsAs(const Parallel &parallel, SourceKind kind, const LineTable &lines,
         return piecesReadAs(parallel, pieces.states.size(), nets, mark, [&](size_t t, auto &sink) {
             return readTelesisLines(lines, pieces.starts[t], pieces.starts[t + 1], pieces.states[t],
                                     sink);
+        });
+    }
+    if (kind == SourceKind::Protel) {
+        std::vector<qsizetype> starts;
+        const std::optional<PerShare<CountSink>> counted =
+            protelPieces<CountSink>(parallel, lines, starts);
+        if (!counted)
+            return false;
+        std::vector<qsizetype> first{0};
+        for (size_t t = 0; t < counted->size(); ++t)
+            first.push_back(first.back() + (*counted)[t].nets);
+        if (first.back() != nets.size())
+            return false;
+        const bool protel2At = protelHeader(lines).protel2;
+        return holdsForEach(parallel, qsizetype(counted->size()), [&](size_t t) {
+            MatchSink match{nets, mark, first[t]};
+            SplitAtDash<MatchSink> split{match};
+            bool protel2 = protel2At;
+            const ProtelEnd end =
+                readProtelLines(lines, starts[t], starts[t + 1], protel2, nullptr, split);
+            return !end.block && !end.end.fault && match.complete() && match.next == first[t + 1];
         });
     }
     if (kind == SourceKind::CR5000) {

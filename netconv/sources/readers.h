@@ -45,13 +45,15 @@ ReadNets readEdif(const LineTable &lines);
 ReadNets readCalay(const LineTable &lines);
 
 // The nets of a file of `kind`, which has a reader, as that reader reads them: PADS, Telesis,
-// Allegro and CR5000/3000 files on several threads, in pieces that read alike on their own (from
-// a keyword line, from a line where no net goes on, from a statement), put together in order.
+// Allegro, CR5000/3000 and Protel files on several threads, in pieces that read alike on their
+// own (from a keyword line, from a line where no net goes on, from a statement, from a net that
+// opens after one closed), put together in order. A Protel file with component blocks or a fault
+// is read on one thread.
 ReadNets readNetsOf(const Parallel &parallel, SourceKind kind, const LineTable &lines);
-// Whether the lines of a PADS, Telesis, Allegro or CR5000/3000 file read as `nets`, every net in
-// its place as it stands there, none besides, no reference holding `mark`, and no fault: what
-// comparing readNetsOf() with `nets` tells, without making the nets read. False for the other
-// kinds.
+// Whether the lines of a PADS, Telesis, Allegro, CR5000/3000 or Protel file read as `nets`, every
+// net in its place as it stands there, none besides, no reference holding `mark`, and no fault:
+// what comparing readNetsOf() with `nets` tells, without making the nets read. False for the
+// other kinds and for a Protel file with component blocks.
 bool readsAs(const Parallel &parallel, SourceKind kind, const LineTable &lines,
              const NetTable &nets, QChar mark);
 

@@ -334,15 +334,17 @@ TEST(Readers, WhatEachFormatDefines)
 
 } // namespace
 
-// A PADS, Telesis, Allegro or CR5000/3000 file read in pieces reads as it reads on one thread: the
-// nets in their order, and the first fault of the file unless its end mark comes before it. Telling
-// whether a file reads as a table sees every net, name and element.
+// A PADS, Telesis, Allegro, CR5000/3000 or Protel file read in pieces reads as it reads on one
+// thread: the nets in their order, and the first fault of the file unless its end mark comes before
+// it. Telling whether a file reads as a table sees every net, name and element; it is not told for
+// a Protel file with component blocks (`blocks`).
 TEST(Readers, FilesReadInPiecesReadAsOneThreadReadsThem)
 {
     struct Case {
         SourceKind kind;
         SourceReader reader;
         const char *text;
+        bool blocks = false;
     };
     const Case cases[] = {
         {SourceKind::Pads, readPads,
@@ -384,6 +386,34 @@ TEST(Readers, FilesReadInPiecesReadAsOneThreadReadsThem)
          "$CCF\n{\n  NET{\n    A :U1(1);\n    B :U1(2);\n    C :U1(3);\n    D :U1(4)\n"
          "  }\n}\n"},
         {SourceKind::CR5000, readCr5000, "CCF\n{\n  NET{\n    A :U1(1);\n  }\n}\n"},
+        {SourceKind::Protel, readProtel,
+         "(\nA\nU1-1\nU2-1\n)\n(\nB\nU1-2\n)\n(\nC\n)\n(\nD\nU3-1\nU3-2\nU3-3\n)\n(\nE\n"
+         "U4-1\n)\n(\nF\nU5-1\n)\n"},
+        // Blank lines between nets and in them; a net named ")" and one named "(".
+        {SourceKind::Protel, readProtel,
+         "\n(\nA\n\nU1-1\n)\n\n\n(\n)\nU1-2\n)\n\n(\n(\nU2-1\n\n)\n(\nD\nU3-1\n)\n(\nE\nR-1-2\n)"
+         "\n"},
+        // Nets named "(", whose name lines a piece must not take for nets that open.
+        {SourceKind::Protel, readProtel,
+         "(\n(\nU1-1\n)\n(\n(\nU2-1\n)\n(\n(\nU3-1\n)\n(\n(\nU4-1\n)\n(\n(\nU5-1\n)\n"
+         "(\n(\nU6-1\n)\n(\n(\nU7-1\n)"},
+        {SourceKind::Protel, readProtel,
+         "PROTEL NETLIST 2.0\n(\nA\nU1-1 7400-1 PASSIVE\n)\n(\nB\nU2-1 x\n)\n(\nC\nU3-1\n)\n"
+         "(\nD\nU4-1 y z\n)\n"},
+        // A pin without "-" early, but the first fault of the structure comes first.
+        {SourceKind::Protel, readProtel,
+         "(\nA\nU1\n)\n(\nB\nU1-2\n)\n(\nC\nU2-1\n)\n(\nD\nU3-1\n)\nstray\n(\nE\nU4-1\n)\n"},
+        {SourceKind::Protel, readProtel,
+         "(\nA\nU1-1\n)\n(\nB\nU1-2\n)\n(\nC\nU2-1\n)\n(\nD\nU3-1\n)\n(\nE\nU4\n)\n"},
+        {SourceKind::Protel, readProtel,
+         "(\nA\nU1-1\n)\n(\nB\nU1-2\n)\n(\nC\nU2-1\n(\nD\nU3-1\n)\n(\nE\nU4-1\n)\n"},
+        {SourceKind::Protel, readProtel, "PROTEL NETLIST 3.0\n(\nA\nU1-1\n)\n(\nB\nU1-2\n)\n"},
+        // A designator found after the nets splits them; a header cut off shows by the keywords.
+        {SourceKind::Protel, readProtel,
+         "(\nA\nR-1-2\n)\n(\nB\nU1-2\n)\n(\nC\nR-1-1\n)\n[\nR-1\nX\nY\n]\n(\nD\nR-1-3\n)\n", true},
+        {SourceKind::Protel, readProtel,
+         "(\nA\nU1-1 x\n)\n(\nB\nU1-2 y\n)\n[\nDESIGNATOR\nU1\nFOOTPRINT\n\n]\n(\nC\nU1-3 z\n)\n",
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -396,9 +426,12 @@ TEST(Readers, FilesReadInPiecesReadAsOneThreadReadsThem)
             EXPECT_EQ(shared.fault->line, alone.fault->line);
             EXPECT_EQ(shared.fault->reason, alone.fault->reason);
         }
-        const QChar mark = c.kind == SourceKind::CR5000 ? u'(' : u'.';
-        EXPECT_EQ(readsAs(testParallel(), c.kind, table, alone.nets, mark), !alone.fault);
-        if (alone.fault)
+        const QChar mark = c.kind == SourceKind::CR5000   ? u'('
+                           : c.kind == SourceKind::Protel ? u'-'
+                                                          : u'.';
+        EXPECT_EQ(readsAs(testParallel(), c.kind, table, alone.nets, mark),
+                  !alone.fault && !c.blocks);
+        if (alone.fault || c.blocks)
             continue;
         EXPECT_FALSE(readsAs(testParallel(), c.kind, table, alone.nets, u'U'));
         std::vector<NetTable> others;
