@@ -3,8 +3,10 @@
 #include "netconv/netlist/keys.h"
 
 #include <QtAlgorithms>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 
 namespace netconv
@@ -44,23 +46,6 @@ std::uint64_t keyHead(QStringView key, qsizetype from, qsizetype width, char16_t
     return head;
 }
 
-// Reads the heads of records[from, to) from `depth` on, as bytes when all their code units there
-// allow it; returns the width read.
-qsizetype readHeads(const SortKeys &keys, Record *records, size_t from, size_t to, qsizetype depth)
-{
-    for (qsizetype width : {NARROW, WIDE}) {
-        char16_t units = 0;
-        for (size_t k = from; k < to; ++k) {
-            if (k + 8 < to)
-                prefetch(keys[records[k + 8].index].utf16() + depth);
-            records[k].head = keyHead(keys[records[k].index], depth, width, units);
-        }
-        if (width == WIDE || units < 0x100)
-            return width;
-    }
-    return WIDE;
-}
-
 // keyLess as a three-way comparison.
 int keyCompare(QStringView a, QStringView b)
 {
@@ -74,19 +59,110 @@ int keyCompare(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// How the sort reads keys given as views: the record of a key with its first units as head,
+// the heads of records from some depth on, and the rest of two keys compared whole.
+class ViewTexts
+{
+public:
+    explicit ViewTexts(const SortKeys &keys) : m_keys(keys) {}
+
+    Record record(size_t k, qsizetype width, char16_t &units) const
+    {
+        if (k + 8 < m_keys.size())
+            prefetch(m_keys[k + 8].utf16());
+        return Record{keyHead(m_keys[k], 0, width, units), quint32(m_keys[k].size()), quint32(k)};
+    }
+    // Reads the heads of records[from, to) from `depth` on, as bytes when all their code units
+    // there allow it; returns the width read.
+    qsizetype readHeads(Record *records, size_t from, size_t to, qsizetype depth) const
+    {
+        for (qsizetype width : {NARROW, WIDE}) {
+            char16_t units = 0;
+            for (size_t k = from; k < to; ++k) {
+                if (k + 8 < to)
+                    prefetch(m_keys[records[k + 8].index].utf16() + depth);
+                records[k].head = keyHead(m_keys[records[k].index], depth, width, units);
+            }
+            if (width == WIDE || units < 0x100)
+                return width;
+        }
+        return WIDE;
+    }
+    int compareFrom(const Record &a, const Record &b, qsizetype depth) const
+    {
+        return keyCompare(m_keys[a.index].sliced(depth), m_keys[b.index].sliced(depth));
+    }
+
+private:
+    const SortKeys &m_keys;
+};
+
+// The same for keys given as bytes: a head is eight of them read at once.
+class ByteTexts
+{
+public:
+    explicit ByteTexts(const ByteKeys &keys)
+        : m_bytes(keys.bytes.constData()), m_spans(keys.spans.data())
+    {
+    }
+
+    Record record(size_t k, qsizetype, char16_t &) const
+    {
+        const ByteKeys::Span span = m_spans[k];
+        return Record{head(span.start, span.size), span.size, quint32(k)};
+    }
+    qsizetype readHeads(Record *records, size_t from, size_t to, qsizetype depth) const
+    {
+        // The records lie in key order, their keys all over the block: the span of a record
+        // some steps ahead is asked for first, and its bytes once the span has come.
+        for (size_t k = from; k < to; ++k) {
+            if (k + 16 < to)
+                prefetch(m_spans + records[k + 16].index);
+            if (k + 8 < to)
+                prefetch(m_bytes + m_spans[records[k + 8].index].start + depth);
+            Record &r = records[k];
+            r.head = head(m_spans[r.index].start + quint32(depth), qsizetype(r.size) - depth);
+        }
+        return NARROW;
+    }
+    int compareFrom(const Record &a, const Record &b, qsizetype depth) const
+    {
+        const qsizetype shorter = std::min(a.size, b.size) - depth;
+        const int c = std::memcmp(m_bytes + m_spans[a.index].start + depth,
+                                  m_bytes + m_spans[b.index].start + depth, size_t(shorter));
+        return c != 0 ? c : a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+    }
+
+private:
+    // The eight bytes from `at` as a number, the first the highest; those from the key's end
+    // on (`left` is what is left of the key) as zeros.
+    std::uint64_t head(quint32 at, qsizetype left) const
+    {
+        if (left <= 0)
+            return 0;
+        std::uint64_t bytes;
+        std::memcpy(&bytes, m_bytes + at, sizeof bytes);
+        bytes = qFromBigEndian(bytes);
+        return left >= 8 ? bytes : bytes & (~std::uint64_t(0) << (8 * (8 - left)));
+    }
+
+    const char *m_bytes;
+    const ByteKeys::Span *m_spans;
+};
+
 // Orders records by key, then by index, some code units at a time: names share long beginnings
 // ("/power_3/", "Net-(U12-Pad"), so each range of keys that agree so far is ordered by its next
 // units, packed in the records' heads, and the keys' texts are read once for every head, not in
 // every comparison. A range is ordered by the bytes of its heads from the highest on, each byte
 // counted and the records moved into its places, keeping their order (a range's records come
-// in the order of their indices), so that a byte that all records share costs a count and
-// nothing more; a short range is sorted by comparison. Runs of equal keys are noted in
-// `groups`.
-class KeySort
+// in the order of their indices); the bytes that all records of a range share are found in the
+// pass that counts the first, and skipped. A short range is sorted by comparison. Runs of equal
+// keys are noted in `groups`. Texts reads the keys (ViewTexts, ByteTexts).
+template <typename Texts> class KeySort
 {
 public:
-    KeySort(const SortKeys &keys, Record *records, Record *spare, Groups &groups)
-        : m_keys(keys), m_records(records), m_spare(spare), m_groups(groups)
+    KeySort(const Texts &texts, Record *records, Record *spare, Groups &groups)
+        : m_texts(texts), m_records(records), m_spare(spare), m_groups(groups)
     {
     }
 
@@ -113,46 +189,67 @@ private:
     void byBytes(size_t from, size_t to, int byte, qsizetype reach)
     {
         Record *const r = m_records;
-        std::array<quint32, 256> counts;
-        for (; byte < 8; ++byte) {
-            if (to - from < SHORT_RANGE) {
-                std::sort(r + from, r + to, [](const Record &a, const Record &b) {
-                    return a.head != b.head ? a.head < b.head : a.index < b.index;
-                });
-                for (size_t run = from; run < to;) {
-                    size_t end = run + 1;
-                    while (end < to && r[end].head == r[run].head)
-                        ++end;
-                    if (end - run > 1)
-                        sortAgreeing(run, end, reach);
-                    run = end;
-                }
-                return;
-            }
-            const int shift = 56 - 8 * byte;
+        if (byte == 8) {
+            sortAgreeing(from, to, reach);
+            return;
+        }
+        if (to - from < SHORT_RANGE) {
+            sortShort(from, to, reach);
+            return;
+        }
+        std::array<quint32, 256> counts{};
+        int shift = 56 - 8 * byte;
+        const std::uint64_t first = r[from].head;
+        std::uint64_t differ = 0;
+        for (size_t k = from; k < to; ++k) {
+            differ |= r[k].head ^ first;
+            ++counts[(r[k].head >> shift) & 0xFF];
+        }
+        differ &= ~std::uint64_t(0) >> (8 * byte);
+        if (differ == 0) {
+            sortAgreeing(from, to, reach);
+            return;
+        }
+        // The first byte in which two heads differ.
+        if (const int differing = qCountLeadingZeroBits(differ) / 8; differing != byte) {
+            byte = differing;
+            shift = 56 - 8 * byte;
             counts.fill(0);
             for (size_t k = from; k < to; ++k)
                 ++counts[(r[k].head >> shift) & 0xFF];
-            if (counts[(r[from].head >> shift) & 0xFF] == to - from)
-                continue;
-            std::array<size_t, 256> place;
-            size_t at = from;
-            for (size_t d = 0; d < 256; ++d) {
-                place[d] = at;
-                at += counts[d];
-            }
-            for (size_t k = from; k < to; ++k)
-                m_spare[place[(r[k].head >> shift) & 0xFF]++] = r[k];
-            std::copy(m_spare + from, m_spare + to, r + from);
-            size_t start = from;
-            for (size_t d = 0; d < 256; ++d) {
-                if (place[d] - start > 1)
-                    byBytes(start, place[d], byte + 1, reach);
-                start = place[d];
-            }
-            return;
         }
-        sortAgreeing(from, to, reach);
+        std::array<size_t, 256> place;
+        size_t at = from;
+        for (size_t d = 0; d < 256; ++d) {
+            place[d] = at;
+            at += counts[d];
+        }
+        for (size_t k = from; k < to; ++k)
+            m_spare[place[(r[k].head >> shift) & 0xFF]++] = r[k];
+        std::copy(m_spare + from, m_spare + to, r + from);
+        size_t start = from;
+        for (size_t d = 0; d < 256; ++d) {
+            if (place[d] - start > 1)
+                byBytes(start, place[d], byte + 1, reach);
+            start = place[d];
+        }
+    }
+
+    // A short range by comparison of heads and indices; runs of equal heads go on.
+    void sortShort(size_t from, size_t to, qsizetype reach)
+    {
+        Record *const r = m_records;
+        std::sort(r + from, r + to, [](const Record &a, const Record &b) {
+            return a.head != b.head ? a.head < b.head : a.index < b.index;
+        });
+        for (size_t run = from; run < to;) {
+            size_t end = run + 1;
+            while (end < to && r[end].head == r[run].head)
+                ++end;
+            if (end - run > 1)
+                sortAgreeing(run, end, reach);
+            run = end;
+        }
     }
 
     // Orders records[from, to), whose keys agree in their first `reach` code units (counting the
@@ -192,20 +289,19 @@ private:
             if (to - from < 2)
                 return;
         }
-        sort(from, to, reach, readHeads(m_keys, r, from, to, reach));
+        sort(from, to, reach, m_texts.readHeads(r, from, to, reach));
     }
 
     void sortWhole(size_t from, size_t to, qsizetype depth)
     {
         Record *const r = m_records;
-        const auto rest = [&](const Record &c) { return m_keys[c.index].sliced(depth); };
         std::sort(r + from, r + to, [&](const Record &a, const Record &b) {
-            const int c = keyCompare(rest(a), rest(b));
+            const int c = m_texts.compareFrom(a, b, depth);
             return c != 0 ? c < 0 : a.index < b.index;
         });
         for (size_t run = from; run < to;) {
             size_t end = run + 1;
-            while (end < to && keyCompare(rest(r[end]), rest(r[run])) == 0)
+            while (end < to && m_texts.compareFrom(r[end], r[run], depth) == 0)
                 ++end;
             addGroup(run, end);
             run = end;
@@ -218,7 +314,7 @@ private:
             m_groups.emplace_back(qsizetype(from), qsizetype(to));
     }
 
-    const SortKeys &m_keys;
+    const Texts &m_texts;
     Record *m_records;
     Record *m_spare;
     Groups &m_groups;
@@ -280,9 +376,10 @@ std::vector<qsizetype> bucketKeys(const Parallel &parallel, size_t n, RecordOf r
     return starts;
 }
 
-// Sorts n keys, recordOf(k, width, units) for key k as bucketKeys takes it, into `records`.
-template <typename RecordOf>
-void sortRecords(const Parallel &parallel, const SortKeys &keys, size_t n, RecordOf recordOf,
+// Sorts n keys, recordOf(k, width, units) for key k as bucketKeys takes it, into `records`;
+// `texts` reads the keys beyond the records' first heads.
+template <typename Texts, typename RecordOf>
+void sortRecords(const Parallel &parallel, const Texts &texts, size_t n, RecordOf recordOf,
                  std::vector<Record> &table, std::vector<Record> &spareTable, KeyGroups &sorted)
 {
     Q_ASSERT(n < (size_t(1) << 32));
@@ -307,7 +404,7 @@ void sortRecords(const Parallel &parallel, const SortKeys &keys, size_t n, Recor
             for (size_t k = 0; k < n; ++k)
                 records[k] = recordOf(k, width, units);
         }
-        KeySort(keys, records, spare, groups).sort(0, n, 0, width);
+        KeySort(texts, records, spare, groups).sort(0, n, 0, width);
     } else {
         // The buckets are sorted side by side, each noting its own groups.
         qsizetype width = NARROW;
@@ -318,7 +415,7 @@ void sortRecords(const Parallel &parallel, const SortKeys &keys, size_t n, Recor
         }
         std::vector<Groups> bucketGroups(KEY_BUCKETS);
         parallel.forEachShare(starts, [&](size_t b) {
-            KeySort(keys, records, spare, bucketGroups[b])
+            KeySort(texts, records, spare, bucketGroups[b])
                 .sort(size_t(starts[b]), size_t(starts[b + 1]), 0, width);
         });
         for (const Groups &own : bucketGroups)
@@ -497,16 +594,28 @@ void orderBlock(const Record *records, size_t n, const Groups &groups, size_t fi
     }
 }
 
+// Sorts the keys that `texts` reads.
+template <typename Texts>
+void sortTexts(const Parallel &parallel, const Texts &texts, size_t n, std::vector<Record> &table,
+               std::vector<Record> &spareTable, KeyGroups &sorted)
+{
+    const auto recordOf = [&texts](size_t k, qsizetype width, char16_t &units) {
+        return texts.record(k, width, units);
+    };
+    sortRecords(parallel, texts, n, recordOf, table, spareTable, sorted);
+}
+
 } // namespace
 
 const KeyGroups &ExchangeSort::sortKeys(const Parallel &parallel, const SortKeys &keys)
 {
-    const auto recordOf = [&keys](size_t k, qsizetype width, char16_t &units) {
-        if (k + 8 < keys.size())
-            prefetch(keys[k + 8].utf16());
-        return Record{keyHead(keys[k], 0, width, units), quint32(keys[k].size()), quint32(k)};
-    };
-    sortRecords(parallel, keys, keys.size(), recordOf, m_records, m_spare, m_sorted);
+    sortTexts(parallel, ViewTexts(keys), keys.size(), m_records, m_spare, m_sorted);
+    return m_sorted;
+}
+
+const KeyGroups &ExchangeSort::sortKeys(const Parallel &parallel, const ByteKeys &keys)
+{
+    sortTexts(parallel, ByteTexts(keys), keys.spans.size(), m_records, m_spare, m_sorted);
     return m_sorted;
 }
 
@@ -528,13 +637,21 @@ std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel, const Sort
     return orderGroups(parallel, groupBlocks);
 }
 
+std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel, const ByteKeys &keys,
+                                            qsizetype groupBlocks)
+{
+    sortKeys(parallel, keys);
+    return orderGroups(parallel, groupBlocks);
+}
+
 std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel,
                                             const std::vector<KeyRecord> &packed,
                                             qsizetype groupBlocks)
 {
     // Packed keys are whole in their heads: the sort never reads a text.
     const auto recordOf = [&packed](size_t k, qsizetype, char16_t &) { return packed[k]; };
-    sortRecords(parallel, SortKeys(), packed.size(), recordOf, m_records, m_spare, m_sorted);
+    const SortKeys none;
+    sortRecords(parallel, ViewTexts(none), packed.size(), recordOf, m_records, m_spare, m_sorted);
     return orderGroups(parallel, groupBlocks);
 }
 
@@ -569,18 +686,38 @@ std::vector<qsizetype> &ExchangeSort::orderGroups(const Parallel &parallel, qsiz
     return order;
 }
 
-std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const SortKeys &keys,
-                                         const std::function<void(qsizetype)> &atPass,
-                                         qsizetype every, qsizetype groupBlocks)
+namespace
+{
+
+template <typename Keys>
+std::vector<qsizetype> orderReporting(const Parallel &parallel, const Keys &keys, qsizetype n,
+                                      const std::function<void(qsizetype)> &atPass, qsizetype every,
+                                      qsizetype groupBlocks)
 {
     ExchangeSort sort;
     std::vector<qsizetype> order = std::move(sort.order(parallel, keys, groupBlocks));
     // The loop reports before the passes it would make.
     if (atPass) {
-        for (qsizetype pass = 0; pass < qsizetype(keys.size()); pass += every)
+        for (qsizetype pass = 0; pass < n; pass += every)
             atPass(pass);
     }
     return order;
+}
+
+} // namespace
+
+std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const SortKeys &keys,
+                                         const std::function<void(qsizetype)> &atPass,
+                                         qsizetype every, qsizetype groupBlocks)
+{
+    return orderReporting(parallel, keys, qsizetype(keys.size()), atPass, every, groupBlocks);
+}
+
+std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const ByteKeys &keys,
+                                         const std::function<void(qsizetype)> &atPass,
+                                         qsizetype every, qsizetype groupBlocks)
+{
+    return orderReporting(parallel, keys, qsizetype(keys.spans.size()), atPass, every, groupBlocks);
 }
 
 } // namespace netconv

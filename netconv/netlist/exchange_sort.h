@@ -4,6 +4,7 @@
 #include "netconv/parallel/memory.h"
 #include "netconv/parallel/shares.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -16,6 +17,19 @@ namespace netconv
 
 // The keys of a sort: views of texts that stay as they are while the keys are sorted.
 using SortKeys = std::vector<QStringView>;
+
+// Keys as bytes that order as the keys do (writeLabelKeyBytes), in one block: key k is
+// spans[k].size bytes from spans[k].start. The block holds BYTE_KEY_PADDING bytes after the
+// last key, as the sort reads eight bytes at a time and ignores those past a key's end.
+struct ByteKeys {
+    struct Span {
+        quint32 start;
+        quint32 size;
+    };
+    QByteArray bytes;
+    std::vector<Span> spans;
+};
+constexpr qsizetype BYTE_KEY_PADDING = 8;
 
 // Some code units of a key from some depth on, packed so that a smaller head is a smaller key,
 // beside the key's size and index: how the sort holds a key, and how a caller gives keys that
@@ -46,10 +60,13 @@ public:
     // Sorts the keys: a set of `parallel`'s entry share size or more in buckets side by side,
     // given more than one thread.
     const KeyGroups &sortKeys(const Parallel &parallel, const SortKeys &keys);
+    const KeyGroups &sortKeys(const Parallel &parallel, const ByteKeys &keys);
     // The order of the keys. The groups of equal keys are ordered in `groupBlocks` blocks of
     // whole groups, side by side from `parallel`'s entry share size on (0: as many as the
     // threads); the order is the same for any number.
     std::vector<qsizetype> &order(const Parallel &parallel, const SortKeys &keys,
+                                  qsizetype groupBlocks = 0);
+    std::vector<qsizetype> &order(const Parallel &parallel, const ByteKeys &keys,
                                   qsizetype groupBlocks = 0);
     // The same for packed keys: packed[k] is key k, with index k.
     std::vector<qsizetype> &order(const Parallel &parallel, const std::vector<KeyRecord> &packed,
@@ -70,24 +87,48 @@ private:
 std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const SortKeys &keys,
                                          const std::function<void(qsizetype)> &atPass = {},
                                          qsizetype every = 1, qsizetype groupBlocks = 0);
+std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const ByteKeys &keys,
+                                         const std::function<void(qsizetype)> &atPass = {},
+                                         qsizetype every = 1, qsizetype groupBlocks = 0);
 
-// Puts `items` (nets) in the order of a permutation from exchangeSortOrder. Each item is moved
-// once, into a table of its new places, in shares side by side: a move in place along the
-// permutation's cycles would wait for every item in turn. The items' own texts are not copied.
-template <typename T>
-void applyOrder(const Parallel &parallel, QList<T> &items, const std::vector<qsizetype> &order)
+// Puts `items` (nets) in the order of a permutation from exchangeSortOrder, in place: each item
+// is moved once, along the permutation's cycles, so that the table is not made a second time (a
+// large board's table is many megabytes of fresh memory). A cycle is a chain of places, each
+// named by the one before, so the places some steps ahead on it are asked for before the moves
+// reach them. The items' own texts are not copied.
+template <typename T> void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
 {
-    QList<T> ordered = tableOnHugePages<QList<T>>(items.size());
-    T *const from = items.data();
-    T *const to = ordered.data();
-    parallel.inShares(parallel.netShares(items.size()), [&](qsizetype first, qsizetype last) {
-        for (qsizetype k = first; k < last; ++k) {
-            if (k + 8 < last)
-                prefetch(from + order[size_t(k + 8)]);
-            to[k] = std::move(from[order[size_t(k)]]);
+    constexpr int AHEAD = 32;
+    const size_t n = size_t(items.size());
+    Q_ASSERT(n < (size_t(1) << 32));
+    T *const item = items.data();
+    const auto ask = [item](size_t at) {
+        prefetch(item + at);
+        prefetch(reinterpret_cast<const char *>(item + at + 1) - 1);
+    };
+    // Each step on a cycle waits for the place it names: in 32 bits the places stay in the
+    // cache of a core for a larger table.
+    const std::vector<quint32> next(order.begin(), order.end());
+    std::vector<bool> placed(n);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start] || next[start] == start)
+            continue;
+        size_t ahead = start;
+        for (int s = 0; s < AHEAD; ++s) {
+            ahead = next[ahead];
+            ask(ahead);
         }
-    });
-    items = std::move(ordered);
+        T held = std::move(item[start]);
+        size_t to = start;
+        for (size_t from = next[start]; from != start; from = next[from]) {
+            ahead = next[ahead];
+            ask(ahead);
+            item[to] = std::move(item[from]);
+            placed[from] = true;
+            to = from;
+        }
+        item[to] = std::move(held);
+    }
 }
 
 } // namespace netconv

@@ -27,14 +27,6 @@ QString NUM_GET(const QString &WORD)
 namespace
 {
 
-// Writes head, then `zeros` zeros, then digits.
-QChar *writeKey(QChar *to, QStringView head, qsizetype zeros, QStringView digits)
-{
-    to = std::copy(head.begin(), head.end(), to);
-    to = std::fill_n(to, zeros, u'0');
-    return std::copy(digits.begin(), digits.end(), to);
-}
-
 // The digits of a number text without its leading zeros, and the zeros that widen it to four.
 std::pair<qsizetype, QStringView> widened(QStringView digits)
 {
@@ -43,6 +35,61 @@ std::pair<qsizetype, QStringView> widened(QStringView digits)
         ++first;
     const QStringView significant = digits.sliced(first);
     return {std::max<qsizetype>(0, 4 - significant.size()), significant};
+}
+
+// make(head, zeros, digits) for the key of WORD: its head, the zeros that widen its trailing number
+// and the number's significant digits; WORD itself with neither when it is its own key or
+// only digits (a word made only of digits has no number after a non-digit).
+template <typename Make> auto withLabelKey(QStringView WORD, Make make)
+{
+    qsizetype start = WORD.size();
+    while (start > 0 && isAsciiDigit(WORD[start - 1]))
+        --start;
+    if (start == 0 || start == WORD.size())
+        return make(WORD, 0, QStringView());
+    const auto [zeros, significant] = widened(WORD.sliced(start));
+    return make(WORD.first(start), zeros, significant);
+}
+
+// Writes head, then `zeros` zeros, then digits.
+QChar *writeKey(QChar *to, QStringView head, qsizetype zeros, QStringView digits)
+{
+    to = std::copy(head.begin(), head.end(), to);
+    to = std::fill_n(to, zeros, u'0');
+    return std::copy(digits.begin(), digits.end(), to);
+}
+
+} // namespace
+
+char *writeKeyBytes(QStringView key, char *to)
+{
+    for (const QChar c : key) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            *to++ = char(unit);
+        } else if (unit < 0x800) {
+            *to++ = char(0xC0 | unit >> 6);
+            *to++ = char(0x80 | (unit & 0x3F));
+        } else {
+            *to++ = char(0xE0 | unit >> 12);
+            *to++ = char(0x80 | (unit >> 6 & 0x3F));
+            *to++ = char(0x80 | (unit & 0x3F));
+        }
+    }
+    return to;
+}
+
+namespace
+{
+
+// The same as bytes (digits are ASCII).
+char *writeBytes(char *to, QStringView head, qsizetype zeros, QStringView digits)
+{
+    to = writeKeyBytes(head, to);
+    to = std::fill_n(to, zeros, '0');
+    for (const QChar c : digits)
+        *to++ = char(c.unicode());
+    return to;
 }
 
 // head, then `zeros` zeros, then digits, packed as packLabelKey packs a key.
@@ -91,14 +138,24 @@ QChar *writeFourDigitForm(QStringView text, QChar *to)
 
 QChar *writeLabelKey(QStringView WORD, QChar *to)
 {
-    qsizetype start = WORD.size();
-    while (start > 0 && isAsciiDigit(WORD[start - 1]))
-        --start;
-    // A word made only of digits has no number after a non-digit and is its own key.
-    if (start == 0 || start == WORD.size())
-        return std::copy(WORD.begin(), WORD.end(), to);
-    const auto [zeros, significant] = widened(WORD.sliced(start));
-    return writeKey(to, WORD.first(start), zeros, significant);
+    return withLabelKey(WORD, [&](QStringView head, qsizetype zeros, QStringView digits) {
+        return writeKey(to, head, zeros, digits);
+    });
+}
+
+char *writeLabelKeyBytes(QStringView WORD, char *to)
+{
+    return withLabelKey(WORD, [&](QStringView head, qsizetype zeros, QStringView digits) {
+        return writeBytes(to, head, zeros, digits);
+    });
+}
+
+qsizetype keyBytesRoom(QStringView WORD)
+{
+    qsizetype room = WORD.size() + KEY_GROWTH;
+    for (const QChar c : WORD)
+        room += (c.unicode() >= 0x80) + (c.unicode() >= 0x800);
+    return room;
 }
 
 qsizetype packFourDigitForm(QStringView text, quint64 &packed)
@@ -115,13 +172,9 @@ qsizetype packFourDigitForm(QStringView text, quint64 &packed)
 
 qsizetype packLabelKey(QStringView WORD, quint64 &packed)
 {
-    qsizetype start = WORD.size();
-    while (start > 0 && isAsciiDigit(WORD[start - 1]))
-        --start;
-    if (start == 0 || start == WORD.size())
-        return packKey(WORD, 0, QStringView(), packed);
-    const auto [zeros, significant] = widened(WORD.sliced(start));
-    return packKey(WORD.first(start), zeros, significant, packed);
+    return withLabelKey(WORD, [&](QStringView head, qsizetype zeros, QStringView digits) {
+        return packKey(head, zeros, digits, packed);
+    });
 }
 
 QString fourDigitForm(const QString &text)

@@ -27,6 +27,13 @@ constexpr qsizetype KEY_GROWTH = 3;
 // share one buffer; `to` has room for the text and KEY_GROWTH more.
 QChar *writeFourDigitForm(QStringView text, QChar *to);
 QChar *writeLabelKey(QStringView WORD, QChar *to);
+// A key as bytes, written from `to` on, returning their end: each code unit as UTF-8 writes a
+// code point of its value (one byte below 0x80, two below 0x800, three from there), so that keys
+// order as their bytes do, byte by byte and then by size.
+char *writeKeyBytes(QStringView key, char *to);
+// The key of WORD so, into room for keyBytesRoom(WORD) bytes.
+char *writeLabelKeyBytes(QStringView WORD, char *to);
+qsizetype keyBytesRoom(QStringView WORD);
 
 // The same keys packed, for keys of at most eight code units that are all below 256: the units
 // as bytes from the highest byte of `packed` on, zeros after the key's end, so that two keys order

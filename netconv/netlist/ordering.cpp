@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <new>
 #include <numeric>
 
 namespace netconv
@@ -24,46 +26,73 @@ QString repeatListMessage(const QString &heading, const QStringList &entries)
     return text;
 }
 
+namespace
+{
+
+// The keys of all labels as bytes, side by side in one block written share by share: the sort
+// reads them there, eight bytes at a time, rather than from each label's own text. The room of
+// the keys is counted from the labels' sizes alone, as if they were ASCII, and a key that takes
+// more bytes takes what the keys before it in its share left (a label that does not end in a
+// number leaves KEY_GROWTH bytes); a share without room enough has the keys counted from their
+// texts and written again.
+ByteKeys byteKeys(const Parallel &parallel, const NetTable &RAW_NETS)
+{
+    const NET_REC *const nets = RAW_NETS.constData();
+    const std::vector<qsizetype> starts = parallel.netShares(RAW_NETS.size());
+    ByteKeys keys;
+    keys.spans = tableOnHugePages<std::vector<ByteKeys::Span>>(RAW_NETS.size());
+    ByteKeys::Span *const span = keys.spans.data();
+    for (const bool counted : {false, true}) {
+        std::vector<qsizetype> room(starts.size(), 0);
+        parallel.forEachShare(starts, [&](size_t t) {
+            qsizetype own = 0;
+            for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+                const QString &label = nets[i].NET_LABEL;
+                own += counted ? keyBytesRoom(label) : label.size() + KEY_GROWTH;
+            }
+            room[t + 1] = own;
+        });
+        std::partial_sum(room.begin(), room.end(), room.begin());
+        // Spans are 32 bits: keys beyond that cannot be held, which the run reports as a lack
+        // of memory.
+        if (room.back() + BYTE_KEY_PADDING > qsizetype(std::numeric_limits<quint32>::max()))
+            throw std::bad_alloc();
+        keys.bytes = QByteArray(room.back() + BYTE_KEY_PADDING, Qt::Uninitialized);
+        char *const block = keys.bytes.data();
+        adviseHugePages(block, keys.bytes.size());
+        std::fill_n(block + room.back(), BYTE_KEY_PADDING, '\0');
+        const auto writeShare = [&](size_t t) {
+            char *to = block + room[t];
+            char *const end = block + room[t + 1];
+            qsizetype later = room[t + 1] - room[t]; // the room of the keys after this one
+            for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
+                if (i + 8 < starts[t + 1])
+                    prefetch(nets[i + 8].NET_LABEL.constData());
+                const QString &label = nets[i].NET_LABEL;
+                later -= counted ? keyBytesRoom(label) : label.size() + KEY_GROWTH;
+                const qsizetype free = end - to - later;
+                if (free < 3 * label.size() + KEY_GROWTH && free < keyBytesRoom(label))
+                    return false;
+                char *const written = writeLabelKeyBytes(label, to);
+                span[i] = {quint32(to - block), quint32(written - to)};
+                to = written;
+            }
+            return true;
+        };
+        if (holdsForEach(parallel, qsizetype(starts.size()) - 1, writeShare))
+            break;
+    }
+    return keys;
+}
+
+} // namespace
+
 void SORT_N_A(Display &display, const Parallel &parallel, NetTable &RAW_NETS)
 {
     const qsizetype U = RAW_NETS.size() - 1;
     if (U < 0)
         return;
     const qsizetype step = U / 20 + 1;
-
-    // A label that does not end in a number is its own key and is read where it is; the other
-    // keys are written side by side in one buffer, share by share. Nothing changes either while
-    // the keys are read.
-    const NET_REC *const nets = RAW_NETS.constData();
-    const std::vector<qsizetype> starts = parallel.netShares(RAW_NETS.size());
-    std::vector<qsizetype> room(starts.size(), 0);
-    parallel.forEachShare(starts, [&](size_t t) {
-        qsizetype own = 0;
-        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
-            if (!isOwnKey(nets[i].NET_LABEL))
-                own += nets[i].NET_LABEL.size() + KEY_GROWTH;
-        }
-        room[t + 1] = own;
-    });
-    std::partial_sum(room.begin(), room.end(), room.begin());
-    QString written(room.back(), Qt::Uninitialized);
-    adviseHugePages(written.data(), written.size() * qsizetype(sizeof(QChar)));
-    QChar *const buffer = written.data();
-    SortKeys keys = tableOnHugePages<SortKeys>(RAW_NETS.size());
-    QStringView *const key = keys.data();
-    parallel.forEachShare(starts, [&](size_t t) {
-        QChar *to = buffer + room[t];
-        for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
-            const QString &label = nets[i].NET_LABEL;
-            if (isOwnKey(label)) {
-                key[i] = label;
-            } else {
-                QChar *const end = writeLabelKey(label, to);
-                key[i] = QStringView(to, end);
-                to = end;
-            }
-        }
-    });
     std::function<void(qsizetype)> progress;
     if (U != 0) {
         progress = [&](qsizetype i) {
@@ -72,10 +101,8 @@ void SORT_N_A(Display &display, const Parallel &parallel, NetTable &RAW_NETS)
             display.pump();
         };
     }
-    std::vector<qsizetype> order = exchangeSortOrder(parallel, keys, progress, step);
-    keys = SortKeys();
-    written = QString();
-    applyOrder(parallel, RAW_NETS, order);
+    // The keys are gone before the nets move.
+    applyOrder(RAW_NETS, exchangeSortOrder(parallel, byteKeys(parallel, RAW_NETS), progress, step));
 }
 
 void SORT_JOIN(Display &display, NetTable RAW_NETS, NetTable &JOINED_NETS, QString &ERR_LOG)

@@ -44,6 +44,24 @@ SortKeys views(const QList<QString> &keys)
     return SortKeys(keys.begin(), keys.end());
 }
 
+// The same keys as bytes, each after a gap of a byte, so that a head read past a key's end
+// meets bytes of no key.
+ByteKeys bytes(const QList<QString> &keys)
+{
+    qsizetype room = BYTE_KEY_PADDING;
+    for (const QString &key : keys)
+        room += 3 * key.size() + 1;
+    ByteKeys out;
+    out.bytes = QByteArray(room, '\xEE');
+    char *to = out.bytes.data();
+    for (const QString &key : keys) {
+        char *const end = writeKeyBytes(key, ++to);
+        out.spans.push_back({quint32(to - out.bytes.constData()), quint32(end - to)});
+        to = end;
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
@@ -72,6 +90,8 @@ TEST(ExchangeSort, LeavesTheOrderOfTheLiteralLoopOnEqualKeys)
             << "round " << round;
         ASSERT_EQ(exchangeSortOrder(oneThread(), views(keys)), literalExchangeSort(keys))
             << "round " << round;
+        ASSERT_EQ(exchangeSortOrder(testParallel(), bytes(keys)), literalExchangeSort(keys))
+            << "round " << round;
     }
     // Long inputs with few and with many distinct keys, where equal entries are passed by many
     // smaller ones.
@@ -89,7 +109,8 @@ TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
 {
     // Keys that end within, at or after four and eight code units, zeros and the highest code
     // units among them, keys that differ only after the fourth or the eighth, and long keys that
-    // share all but their ends (as hierarchical names do).
+    // share all but their ends (as hierarchical names do); as bytes, code units of two and three
+    // bytes across the eighth byte.
     const QString stem = u"/power_3/"_s.repeated(9);
     const QStringList alphabet = {QString(),
                                   u"A"_s,
@@ -107,6 +128,10 @@ TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
                                   u"ABCDEFGH\0"_s,
                                   u"ABCDEFGHI"_s,
                                   u"ABCDEFGG\uFFFF"_s,
+                                  u"ABCDEFG\u00E9"_s,
+                                  u"ABCDEFG\u00E8Z"_s,
+                                  u"ABCDEF\u4E00"_s,
+                                  u"ABCDEF\u4E01"_s,
                                   stem + u"A"_s,
                                   stem + u"B"_s,
                                   stem,
@@ -115,8 +140,9 @@ TEST(ExchangeSort, KeysAlikeInTheirFirstCodeUnits)
     std::mt19937 rng(99);
     for (int round = 0; round < 60; ++round) {
         const QList<QString> keys = randomKeys(rng, 30 + round * 5, alphabet);
-        ASSERT_EQ(exchangeSortOrder(testParallel(), views(keys)), literalExchangeSort(keys))
-            << "round " << round;
+        const std::vector<qsizetype> expected = literalExchangeSort(keys);
+        ASSERT_EQ(exchangeSortOrder(testParallel(), views(keys)), expected) << "round " << round;
+        ASSERT_EQ(exchangeSortOrder(testParallel(), bytes(keys)), expected) << "round " << round;
     }
 }
 
@@ -162,6 +188,9 @@ TEST(ExchangeSort, SortsLargeKeySets)
         const KeyGroups &sorted = sort.sortKeys(testParallel(), views(*keys));
         EXPECT_EQ(sorted.byKey, byKey);
         EXPECT_EQ(sorted.groups, groups);
+        const KeyGroups &sortedBytes = sort.sortKeys(testParallel(), bytes(*keys));
+        EXPECT_EQ(sortedBytes.byKey, byKey);
+        EXPECT_EQ(sortedBytes.groups, groups);
     }
 }
 
@@ -193,6 +222,7 @@ TEST(ExchangeSort, ShapedInputs)
         for (qsizetype groupBlocks : {0, 1, 2, 5, 16})
             EXPECT_EQ(exchangeSortOrder(testParallel(), views(keys), {}, 1, groupBlocks), expected)
                 << groupBlocks;
+        EXPECT_EQ(exchangeSortOrder(testParallel(), bytes(keys)), expected);
     }
 }
 
@@ -232,19 +262,31 @@ TEST(ExchangeSort, ApplyOrderMovesItems)
     QList<QString> keys = {labelKey(QStringLiteral("N1")), labelKey(QStringLiteral("N1")),
                            labelKey(QStringLiteral("GND"))};
     QStringList items = {QStringLiteral("U1-1"), QStringLiteral("U2-1"), QStringLiteral("U3-1")};
-    applyOrder(testParallel(), items, exchangeSortOrder(testParallel(), views(keys)));
+    applyOrder(items, exchangeSortOrder(testParallel(), views(keys)));
     EXPECT_EQ(items, (QStringList{QStringLiteral("U3-1"), QStringLiteral("U2-1"),
                                   QStringLiteral("U1-1")}));
 
-    // A large table is moved in shares: every item lands where the permutation says.
-    QStringList many;
-    std::vector<qsizetype> order;
-    for (int i = 0; i < 20000; ++i) {
-        many.append(QString::number(i));
-        order.push_back((i * 7919 + 13) % 20000);
+    // Items move along the permutation's cycles: one long cycle, cycles of two around a middle
+    // that stays, and cycles of three between blocks that stay. Every item lands where the
+    // permutation says.
+    const struct {
+        int n;
+        int (*place)(int);
+    } permutations[] = {
+        {20000, [](int k) { return (k * 7919 + 13) % 20000; }},
+        {19999, [](int k) { return 19998 - k; }},
+        {19998, [](int k) { return k / 3 % 4 == 0 ? k : k / 3 * 3 + (k + 1) % 3; }},
+    };
+    for (const auto &p : permutations) {
+        QStringList many;
+        std::vector<qsizetype> order;
+        for (int k = 0; k < p.n; ++k) {
+            many.append(QString::number(k));
+            order.push_back(p.place(k));
+        }
+        applyOrder(many, order);
+        ASSERT_EQ(many.size(), p.n);
+        for (int k = 0; k < p.n; ++k)
+            ASSERT_EQ(many[k], QString::number(order[size_t(k)])) << p.n << " " << k;
     }
-    applyOrder(testParallel(), many, order);
-    ASSERT_EQ(many.size(), 20000);
-    for (int k = 0; k < 20000; ++k)
-        ASSERT_EQ(many[k], QString::number(order[size_t(k)])) << k;
 }

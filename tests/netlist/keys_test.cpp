@@ -147,3 +147,65 @@ TEST(Keys, PackedKeysOrderAsTheirTexts)
         }
     }
 }
+
+// Keys written as bytes order as their texts do, whatever their code units: below and from
+// 0x80 and 0x800, the highest, surrogates taken alone, zeros inside and at the end, keys that
+// are the beginning of others; a label's key as bytes is its key, widened number included, in
+// no more than keyBytesRoom bytes.
+TEST(Keys, KeyBytesOrderAsTheirTexts)
+{
+    QList<QString> words;
+    for (const std::u16string_view w : {u""sv,
+                                        u"A"sv,
+                                        u"A\0"sv,
+                                        u"A\0B"sv,
+                                        u"AB"sv,
+                                        u"\u007F"sv,
+                                        u"\u0080"sv,
+                                        u"\u00FF"sv,
+                                        u"\u0100"sv,
+                                        u"\u07FF"sv,
+                                        u"\u0800"sv,
+                                        u"\u0801"sv,
+                                        u"\uFFFF"sv,
+                                        u"\uFFFFA"sv,
+                                        u"電源"sv,
+                                        u"電源1"sv,
+                                        u"/入出力/TX9"sv,
+                                        u"N1"sv,
+                                        u"N01"sv,
+                                        u"N9"sv,
+                                        u"N10"sv,
+                                        u"ＶＣＣ1"sv,
+                                        u"Net-(R1-Pad2)"sv,
+                                        u"\u00E91"sv,
+                                        u"123"sv,
+                                        u"X00000"sv})
+        words.append(QString::fromUtf16(w.data(), qsizetype(w.size())));
+    for (const char16_t surrogate : {u'\xD800', u'\xDBFF', u'\xDC00', u'\xDFFF'})
+        words.append(QString(QChar(surrogate)) + u'1');
+    struct Written {
+        QString key;
+        std::string bytes;
+    };
+    std::vector<Written> written;
+    for (const QString &word : words) {
+        std::string bytes(size_t(keyBytesRoom(word)), '\xAA');
+        const char *const end = writeLabelKeyBytes(word, bytes.data());
+        ASSERT_LE(end, bytes.data() + bytes.size()) << word.toStdString();
+        bytes.resize(size_t(end - bytes.data()));
+        const QString key = labelKey(word);
+        std::string own(size_t(key.size()) * 3, '\0');
+        own.resize(size_t(writeKeyBytes(key, own.data()) - own.data()));
+        EXPECT_EQ(bytes, own) << word.toStdString();
+        written.push_back({key, bytes});
+    }
+    for (const Written &a : written) {
+        for (const Written &b : written) {
+            // std::string compares its chars as unsigned, as the sort reads the bytes.
+            EXPECT_EQ(keyLess(a.key, b.key), a.bytes < b.bytes)
+                << a.key.toStdString() << " " << b.key.toStdString();
+            EXPECT_EQ(a.key == b.key, a.bytes == b.bytes);
+        }
+    }
+}

@@ -83,41 +83,43 @@ TEST(SortNA, EqualKeysEndInTheExchangeOrder)
 
 // A board large enough for its keys to be made in shares: labels with and without trailing
 // numbers, numbers of one to six digits, repeats and empty labels end where the exchange sort
-// by each label's own key leaves them.
+// by each label's own key leaves them. Keys of labels beyond ASCII take more room than their
+// labels: some fit in what the keys before them left, and a board of Japanese labels with
+// numbers leaves none.
 TEST(SortNA, LargeBoardsEndInTheExchangeOrderOfTheirKeys)
 {
-    NetTable nets;
-    for (int k = 0; k < 20000; ++k) {
-        const int v = (k * 7919) % 30011;
-        QString label;
+    const auto mixed = [](int k, int v) {
         switch (k % 4) {
         case 0:
-            label = u"N"_s + QString::number(v % 200000);
-            break;
+            return u"N"_s + QString::number(v % 200000);
         case 1:
-            label = u"BUS_"_s + QString::number(v % 97) + u"_D"_s;
-            break;
+            return u"BUS_"_s + QString::number(v % 97) + u"_D"_s;
         case 2:
-            label = k % 400 == 2 ? QString() : u"GND"_s;
-            break;
+            return k % 400 == 2 ? QString() : u"GND"_s;
         default:
-            label = QString::number(v);
+            return (k % 8 == 3 ? u"\u00E9"_s : QString()) + QString::number(v);
         }
-        nets.append(NET_REC{label, sourceElements(u"U%1-1"_s.arg(k))});
-    }
-    QList<QString> keys;
-    for (const NET_REC &net : nets)
-        keys.append(labelKey(net.NET_LABEL));
-    NetTable expected = nets;
-    applyOrder(testParallel(), expected,
-               exchangeSortOrder(testParallel(), SortKeys(keys.begin(), keys.end())));
+    };
+    const auto japanese = [](int k, int v) {
+        return (k % 3 ? u"/電源/VCC"_s : u"入出力"_s) + QString::number(v % 5000);
+    };
+    for (QString (*labelOf)(int, int) : {+mixed, +japanese}) {
+        NetTable nets;
+        for (int k = 0; k < 20000; ++k)
+            nets.append(NET_REC{labelOf(k, (k * 7919) % 30011), sourceElements(u"U%1-1"_s.arg(k))});
+        QList<QString> keys;
+        for (const NET_REC &net : nets)
+            keys.append(labelKey(net.NET_LABEL));
+        NetTable expected = nets;
+        applyOrder(expected, exchangeSortOrder(testParallel(), SortKeys(keys.begin(), keys.end())));
 
-    TestHost host;
-    Display display(host);
-    SORT_N_A(display, testParallel(), nets);
-    ASSERT_EQ(nets.size(), expected.size());
-    for (qsizetype k = 0; k < nets.size(); ++k)
-        ASSERT_EQ(nets[k], expected[k]) << k;
+        TestHost host;
+        Display display(host);
+        SORT_N_A(display, testParallel(), nets);
+        ASSERT_EQ(nets.size(), expected.size());
+        for (qsizetype k = 0; k < nets.size(); ++k)
+            ASSERT_EQ(nets[k], expected[k]) << k;
+    }
 }
 
 TEST(SortNA, ProgressMovesAtMostTwentyTimes)
