@@ -256,6 +256,47 @@ QString cp932LookAlike(const QString &text)
 namespace
 {
 
+// Whether no two nets share a name: the names hashed in shares and placed in buckets by their
+// hashes, each bucket sorted, and the names of equal hashes compared.
+bool namesDistinct(const Parallel &parallel, const NetTable &nets)
+{
+    constexpr size_t Buckets = 256;
+    const auto bucketOf = [](size_t hash) { return hash >> (8 * sizeof(size_t) - 8); };
+    const std::vector<qsizetype> starts = parallel.netShares(nets.size());
+    const size_t shares = starts.size() - 1;
+    std::vector<size_t> hashes(size_t(nets.size()));
+    PerShare<std::array<qsizetype, Buckets>> counts(shares);
+    parallel.forEachShare(starts, [&](size_t t) {
+        for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
+            hashes[size_t(n)] = qHash(QStringView(nets[n].NET_LABEL));
+            ++counts[t][bucketOf(hashes[size_t(n)])];
+        }
+    });
+    const std::vector<qsizetype> bucketStarts = bucketPlaces(counts);
+    std::vector<std::pair<size_t, qsizetype>> placed(size_t(nets.size()));
+    parallel.forEachShare(starts, [&](size_t t) {
+        for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
+            const size_t hash = hashes[size_t(n)];
+            placed[size_t(counts[t][bucketOf(hash)]++)] = {hash, n};
+        }
+    });
+    return holdsForEach(parallel, qsizetype(Buckets), [&](size_t b) {
+        const auto begin = placed.begin() + bucketStarts[b];
+        const auto end = placed.begin() + bucketStarts[b + 1];
+        std::sort(begin, end);
+        for (auto run = begin; run != end;) {
+            const auto runEnd =
+                std::find_if(run, end, [run](const auto &p) { return p.first != run->first; });
+            for (auto x = run; x != runEnd; ++x)
+                for (auto y = x + 1; y != runEnd; ++y)
+                    if (nets[x->second].NET_LABEL == nets[y->second].NET_LABEL)
+                        return false;
+            run = runEnd;
+        }
+        return true;
+    });
+}
+
 // When every name is written as it stands (no name needs a new form and, where same names do
 // not join, no two nets share a name and none lacks one), the references that hold the pin
 // mark, first seen first; nothing when some name changes. Most boards change nothing, so a large
@@ -270,15 +311,9 @@ std::optional<QStringList> whenAllNamesStay(const Parallel &parallel, const NetT
             if (net.NET_LABEL.isEmpty())
                 return std::nullopt;
     }
-    if (!sameNameJoins) {
-        // An empty name stays only where same names join: the loop above has looked for it.
-        QSet<QString> labels;
-        for (const NET_REC &net : nets) {
-            if (labels.contains(net.NET_LABEL))
-                return std::nullopt;
-            labels.insert(net.NET_LABEL);
-        }
-    }
+    // An empty name stays only where same names join: the loop above has looked for it.
+    if (!sameNameJoins && !namesDistinct(parallel, nets))
+        return std::nullopt;
     const std::vector<qsizetype> starts = parallel.netShares(nets.size());
     PerShare<char> stay(starts.size() - 1);
     PerShare<QStringList> marked(starts.size() - 1);

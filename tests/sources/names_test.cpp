@@ -101,6 +101,31 @@ TEST(NameForTarget, NetsOfOneNameTakeTheNextNumbersNotInUse)
                                  }));
 }
 
+// A name that two nets share is found wherever they stand, even when every name is otherwise
+// written as it stands; names all apart stay.
+TEST(NameForTarget, ANameOfTwoNetsIsNamedApartWhereverTheyStand)
+{
+    const QStringList letters = QStringLiteral("A B C D E F G H").split(u' ');
+    const struct {
+        QStringList names;
+        QStringList named;
+    } cases[] = {
+        {letters + QStringList{QStringLiteral("A")}, letters + QStringList{QStringLiteral("A_2")}},
+        {QStringList{QStringLiteral("H")} + letters,
+         QStringList{QStringLiteral("H")} + letters.mid(0, 7) + QStringList{QStringLiteral("H_2")}},
+        {letters, letters},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.names.join(u' ').toStdString());
+        NetTable nets;
+        for (const QString &name : c.names)
+            nets.append({name, {pin(QStringLiteral("R1"), name)}});
+        const NamedNets named = nameForTarget(testParallel(), nets, padsLike(), false);
+        EXPECT_EQ(names(named.nets), c.named);
+        EXPECT_EQ(named.changes.size(), c.names == c.named ? 0 : 1);
+    }
+}
+
 TEST(NameForTarget, SameNamesJoinInTheSourceShape)
 {
     const NetTable nets = {
