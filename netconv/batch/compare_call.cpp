@@ -4,6 +4,7 @@
 #include "netconv/compare/compared_file.h"
 #include "netconv/compare/comparison.h"
 #include "netconv/netlist/readable_path.h"
+#include "netconv/parallel/memory.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -88,6 +89,9 @@ int runCompareCall(const CompareCall &call)
         writeStream(stderr, Batch::tr("netconv: cannot write to standard output").toUtf8() + '\n');
         return BatchUsage;
     }
+    // The program ends here: the nets read are left to the system, as a conversion leaves its own.
+    for (ComparedFile &file : files)
+        leaveToExit(file.nets);
     return same ? BatchOk : BatchFailed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <utility>
 
 namespace netconv
 {
@@ -33,6 +34,22 @@ template <typename Table> Table tableOnHugePages(qsizetype n)
     adviseHugePages(table.data(), n * qsizetype(sizeof(*table.data())));
     table.resize(n);
     return table;
+}
+
+// For a program that ends right after: `value` is left to the system, which takes the whole heap
+// back at once, instead of being freed block by block (a tenth of a large board's run). Builds
+// with the leak checker free it as usual.
+template <typename T> void leaveToExit(T &value)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool leakChecked = true;
+#elif defined(__has_feature)
+    constexpr bool leakChecked = __has_feature(address_sanitizer);
+#else
+    constexpr bool leakChecked = false;
+#endif
+    if (!leakChecked)
+        static_cast<void>(new T(std::move(value)));
 }
 
 } // namespace netconv

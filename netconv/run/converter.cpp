@@ -4,6 +4,7 @@
 #include "netconv/files/files.h"
 #include "netconv/netlist/cp932.h"
 #include "netconv/netlist/readable_path.h"
+#include "netconv/parallel/memory.h"
 #include "netconv/run/hantei.h"
 #include "netconv/run/verify.h"
 #include "netconv/sources/names.h"
@@ -280,16 +281,8 @@ QString Converter::logText(const QString &SE) const
 
 void Converter::leaveTablesToExit()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr bool leakChecked = true;
-#elif defined(__has_feature)
-    constexpr bool leakChecked = __has_feature(address_sanitizer);
-#else
-    constexpr bool leakChecked = false;
-#endif
     // The records have moved into the merged nets by the end of a run.
-    if (!leakChecked)
-        static_cast<void>(new NetTable(std::move(m_state.JOINED_NETS)));
+    leaveToExit(m_state.JOINED_NETS);
 }
 
 void returnLargeBlocks()
