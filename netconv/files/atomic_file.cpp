@@ -227,12 +227,15 @@ bool AtomicFile::write(QByteArrayView bytes)
         left -= written;
     }
 #ifdef SYNC_FILE_RANGE_WRITE
-    // A large file's storing is started as it is written, so that the flush at the commit finds
-    // most of it on its way already; the system only queues it. A small file is stored at once by
-    // the flush.
-    constexpr qsizetype LARGE_WRITE = qsizetype(1) << 20;
-    if (bytes.size() >= LARGE_WRITE)
+    // A large file's storing is started as it is written, a megabyte at a time however it comes,
+    // so that the flush at the commit finds most of it on its way already; the system only queues
+    // it. A small file is stored at once by the flush.
+    constexpr qsizetype STORE_START = qsizetype(1) << 20;
+    m_unstored += bytes.size();
+    if (m_unstored >= STORE_START) {
         ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_unstored = 0;
+    }
 #endif
     return true;
 }

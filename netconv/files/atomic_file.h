@@ -55,6 +55,7 @@ private:
     QByteArray m_target;
     QByteArray m_temporary;
     int m_fd = -1;
+    qsizetype m_unstored = 0; // bytes written since their storing was last started
 #endif
 };
 

@@ -2,6 +2,9 @@
 
 #include "netconv/display/display.h"
 #include "netconv/netlist/cp932.h"
+#include "netconv/netlist/warming.h"
+
+#include <new>
 
 namespace netconv
 {
@@ -10,11 +13,14 @@ NetLines::NetLines(bool keepText) : m_codec(&cp932()), m_keepText(keepText) {}
 
 void NetLines::grow(qsizetype bytes)
 {
-    // A line is a few dozen bytes: the room doubles, as a block's lines come one by one.
+    // A line is a few dozen bytes: the room doubles, as a block's lines come one by one. A large
+    // room is moved by the system's pages rather than copied.
     const qsizetype capacity = std::max(m_byteSize + bytes, 2 * m_capacity);
-    std::unique_ptr<char[]> grown(new char[size_t(capacity)]);
-    std::copy_n(m_bytes.get(), m_byteSize, grown.get());
-    m_bytes = std::move(grown);
+    char *const grown = static_cast<char *>(std::realloc(m_bytes.get(), size_t(capacity)));
+    if (!grown)
+        throw std::bad_alloc();
+    static_cast<void>(m_bytes.release());
+    m_bytes.reset(grown);
     m_capacity = capacity;
 }
 
@@ -32,7 +38,8 @@ void NetLines::collect(const NetTable &nets, qsizetype from, qsizetype to,
                        const std::function<void(const NET_REC &, NetLines &)> &format)
 {
     for (qsizetype n = from; n < to; ++n) {
-        prefetchAhead(nets.constData(), n, to);
+        if ((n - from) % WARM_NETS == 0)
+            warmNets(nets.constData(), n, std::min(to, n + WARM_NETS));
         m_nets.push_back(Net{qsizetype(m_lineEnds.size())});
         format(nets[n], *this);
         m_nets.back().lineEnd = qsizetype(m_lineEnds.size());
@@ -50,11 +57,14 @@ void NetLines::clear()
     m_unencodable = false;
 }
 
-NetBlocks netBlocksFor(const ShareSizes &sizes)
+NetBlocks netBlocksFor(const Parallel &parallel)
 {
+    const ShareSizes &sizes = parallel.sizes();
     NetBlocks blocks;
     blocks.nets = std::max<qsizetype>(1, sizes.nets / 4);
-    blocks.ahead = 2 * MAX_SHARES;
+    // Two blocks a thread keep every thread busy; more would only take fresh memory and push
+    // the blocks already written out of the cache.
+    blocks.ahead = 2 * parallel.workers().threads();
     blocks.elements = std::max<qsizetype>(1, sizes.entries / 4);
     blocks.early = sizes.entries;
     blocks.earlyBudget = 32 * sizes.entries;

@@ -5,6 +5,7 @@
 #include "netconv/parallel/shares.h"
 #include "netconv/writers/output_file.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,7 +89,10 @@ private:
     QString m_text;
     std::vector<qsizetype> m_lineEnds; // in m_text, when it is kept
     std::vector<Net> m_nets;
-    std::unique_ptr<char[]> m_bytes;
+    struct Free {
+        void operator()(char *bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<char, Free> m_bytes; // from malloc, so that it grows in place
     qsizetype m_capacity = 0;
     qsizetype m_byteSize = 0;
     qsizetype m_lineSize = 0;
@@ -164,9 +168,10 @@ struct NetBlocks {
     qsizetype early = 65536;
     qsizetype earlyBudget = 1 << 21;
 };
-// The blocks for work shared at `sizes`: blocks of a quarter of the nets and of the entries of a
-// share, a block of a list's share size of elements formatted early.
-NetBlocks netBlocksFor(const ShareSizes &sizes);
+// The blocks for `parallel`'s work: blocks of a quarter of the nets and of the entries of a
+// share, two a thread formatted ahead, a block of a list's share size of elements formatted
+// early.
+NetBlocks netBlocksFor(const Parallel &parallel);
 
 // What every writer does around its own lines: List1 turns blue and is emptied once the output
 // file is created; each net moves the progress bar and adds its elements to the nodes written

@@ -76,18 +76,26 @@ void OutputFile::writeEncoded(QByteArrayView bytes, bool unencodable)
 {
     if (m_unencodable)
         return;
-    m_bytes.append(bytes);
+    // Lines encoded elsewhere come in blocks of their own: they go to the file as they are, after
+    // what has collected here, without a copy into it.
+    writeBlock();
+    writeBytes(bytes);
     m_unencodable = unencodable;
-    if (m_bytes.size() >= BLOCK_BYTES)
-        writeBlock();
+}
+
+void OutputFile::writeBytes(QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || m_writeFailed)
+        return;
+    if (m_rehearsal)
+        m_writeFailed = m_rehearsal->write(bytes.data(), bytes.size()) != bytes.size();
+    else if (!m_dryRun)
+        m_writeFailed = !m_file.write(bytes);
 }
 
 void OutputFile::writeBlock()
 {
-    if (!m_writeFailed && m_rehearsal)
-        m_writeFailed = m_rehearsal->write(m_bytes) != m_bytes.size();
-    else if (!m_writeFailed && !m_dryRun)
-        m_writeFailed = !m_file.write(m_bytes);
+    writeBytes(m_bytes);
     m_bytes.resize(0);
 }
 

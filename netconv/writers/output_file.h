@@ -50,7 +50,9 @@ public:
 
 private:
     bool fail(Display &display, const QString &what, const QString &reason);
+    // Writes what has collected in m_bytes.
     void writeBlock();
+    void writeBytes(QByteArrayView bytes);
 
     AtomicFile m_file;
     bool m_dryRun;

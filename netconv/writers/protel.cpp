@@ -1,5 +1,6 @@
 #include "netconv/writers/protel.h"
 
+#include "netconv/netlist/warming.h"
 #include "netconv/writers/netlist_output.h"
 
 namespace netconv
@@ -20,13 +21,13 @@ StageResult PROTEL_WRITE(Display &display, const Parallel &parallel, const Outpu
         lines.add(net.NET_LABEL);
         lines.count();
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            elements.prefetchElement(i + ELEMENTS_AHEAD);
+            if (i % WARM_ELEMENTS == 0 && i != 0)
+                warmElements(elements, i, std::min(elements.size(), i + WARM_ELEMENTS));
             lines.add(elements.textAt(i));
         }
         lines.add(u")");
     };
-    out.writeNets(parallel, JOINED_NETS, formatNet, LastLine::Listed,
-                  netBlocksFor(parallel.sizes()));
+    out.writeNets(parallel, JOINED_NETS, formatNet, LastLine::Listed, netBlocksFor(parallel));
     return out.commit();
 }
 

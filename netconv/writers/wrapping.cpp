@@ -1,6 +1,7 @@
 #include "netconv/writers/wrapping.h"
 
 #include "netconv/display/display.h"
+#include "netconv/netlist/warming.h"
 #include "netconv/writers/netlist_output.h"
 
 #include <algorithm>
@@ -29,7 +30,8 @@ StageResult writeWrapped(Display &display, const Parallel &parallel, const Outpu
             lines.count();
         }
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            elements.prefetchElement(i + ELEMENTS_AHEAD);
+            if (i % WARM_ELEMENTS == 0 && i != 0)
+                warmElements(elements, i, std::min(elements.size(), i + WARM_ELEMENTS));
             const ElementView element = elements[i];
             if (i == 0) {
                 lines.put(format.prefix);
@@ -52,7 +54,7 @@ StageResult writeWrapped(Display &display, const Parallel &parallel, const Outpu
     out.writeNets(parallel, JOINED_NETS, formatNet,
                   format.writeBeforeListing ? LastLine::PumpedThenListed
                                             : LastLine::ListedThenPumped,
-                  netBlocksFor(parallel.sizes()));
+                  netBlocksFor(parallel));
     for (const QString &line : format.trailer)
         out.emit(line);
     return out.commit();
