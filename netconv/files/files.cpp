@@ -126,8 +126,9 @@ FileContent readWholeFile(const QString &path, const PartReading &parts)
     // Sized from the file's own size, plus one byte to see the end without growing.
     struct stat st = {};
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    content.bytes.resize(sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16);
-    adviseHugePages(content.bytes.data(), content.bytes.size());
+    const qsizetype room = sized ? qsizetype(st.st_size) + 1 : qsizetype(1) << 16;
+    content.bytes = QByteArray(blockOnHugePages<char>(room));
+    content.bytes.resize(room);
     qsizetype filled =
         sized ? readInParts(fd, content.bytes.data(), qsizetype(st.st_size), parts) : 0;
     for (;;) {

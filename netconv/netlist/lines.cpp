@@ -31,9 +31,9 @@ LineTable LineTable::split(QString text)
 LineTable LineTable::withRoom(qsizetype size)
 {
     LineTable table;
-    table.m_text = QString(size, Qt::Uninitialized);
     // Written whole from end to end.
-    adviseHugePages(table.m_text.data(), size * qsizetype(sizeof(QChar)));
+    table.m_text = QString(blockOnHugePages<char16_t>(size));
+    table.m_text.resize(size);
     return table;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QArrayDataPointer>
+#include <QList>
 #include <QtGlobal>
 #include <utility>
+#include <new>
+#include <type_traits>
 
 namespace netconv
 {
@@ -24,16 +28,48 @@ inline void prefetch([[maybe_unused]] const void *address)
 #endif
 }
 
+constexpr qsizetype HUGE_PAGE_BYTES = qsizetype(1) << 21;
+
+// A new block of the kind QString, QByteArray and QList hold, with room for `count` items, held
+// once by the pointer returned. The room of a block of a huge page or more starts on a huge page
+// boundary and is advised for huge pages to its end: written from end to end, it faults in
+// 2 MB at a time, while a block that starts or ends inside a huge page has megabytes of 4 KB
+// pages at its ends. The pages before the room's start are never touched.
+template <typename T> QArrayDataPointer<T> blockOnHugePages(qsizetype count)
+{
+    if (count == 0)
+        return {};
+    const qsizetype bytes = count * qsizetype(sizeof(T));
+    const bool large = bytes >= HUGE_PAGE_BYTES;
+    const qsizetype slack = large ? 2 * HUGE_PAGE_BYTES / qsizetype(sizeof(T)) + 1 : 0;
+    const auto [block, data] = QTypedArrayData<T>::allocate(count + slack);
+    if (!block)
+        throw std::bad_alloc();
+    if (!large)
+        return QArrayDataPointer<T>(block, data, 0);
+    const quintptr mask = quintptr(HUGE_PAGE_BYTES) - 1;
+    T *const room = reinterpret_cast<T *>((quintptr(data) + mask) & ~mask);
+    adviseHugePages(room, (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1));
+    return QArrayDataPointer<T>(block, room, 0);
+}
+
 // A table (a QList or a std::vector) of `n` default values whose memory was advised for huge
-// pages before its values were written.
+// pages before its values were written; a QList's, a block of huge pages from end to end.
 template <typename Table> Table tableOnHugePages(qsizetype n)
 {
-    Table table;
-    table.reserve(n);
-    // The advice is about the memory, which reserve() has allocated; no value is touched.
-    adviseHugePages(table.data(), n * qsizetype(sizeof(*table.data())));
-    table.resize(n);
-    return table;
+    using T = typename Table::value_type;
+    if constexpr (std::is_same_v<Table, QList<T>>) {
+        Table table(blockOnHugePages<T>(n));
+        table.resize(n);
+        return table;
+    } else {
+        Table table;
+        table.reserve(n);
+        // The advice is about the memory, which reserve() has allocated; no value is touched.
+        adviseHugePages(table.data(), n * qsizetype(sizeof(T)));
+        table.resize(n);
+        return table;
+    }
 }
 
 // For a program that ends right after: `value` is left to the system, which takes the whole heap

@@ -193,6 +193,24 @@ TEST(HugePages, AdvisedBlocksKeepWhatIsWrittenInThem)
 
 // A table made on huge pages holds its default values and nothing was written outside them (the
 // sanitizers' build checks the vector's bounds).
+// A block of a huge page or more gives room that starts on a huge page, and a string made of it
+// takes its size there without moving.
+TEST(HugePages, LargeBlocksStartOnAHugePage)
+{
+    for (const qsizetype n : {qsizetype(1), qsizetype(1) << 20, (qsizetype(3) << 20) + 5}) {
+        QArrayDataPointer<char16_t> block = blockOnHugePages<char16_t>(n);
+        char16_t *const room = block.data();
+        const bool large = n * qsizetype(sizeof(char16_t)) >= HUGE_PAGE_BYTES;
+        EXPECT_EQ(large, quintptr(room) % quintptr(HUGE_PAGE_BYTES) == 0) << n;
+        QString text(std::move(block));
+        text.resize(n);
+        EXPECT_EQ(static_cast<const void *>(text.constData()), room) << n;
+        text.fill(u'x');
+        EXPECT_EQ(text.count(u'x'), n);
+    }
+    EXPECT_TRUE(blockOnHugePages<char>(0).isNull());
+}
+
 TEST(HugePages, TablesHoldDefaultValues)
 {
     for (const qsizetype n : {qsizetype(0), qsizetype(3), qsizetype(3) << 20}) {
