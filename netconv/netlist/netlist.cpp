@@ -55,7 +55,11 @@ quint32 NodeList::place(qsizetype characters)
 NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
 {
     NodeList list = holding(text, size);
-    list.readEntries(start, size);
+    if (size > 0) {
+        if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
+            throw std::bad_alloc();
+        list.appendEntries(QStringView(text).sliced(start, size), start);
+    }
     return list;
 }
 
@@ -67,13 +71,55 @@ NodeList NodeList::holding(const QString &text, qsizetype size)
     return list;
 }
 
-void NodeList::readEntries(qsizetype start, qsizetype size)
+void readElementsTogether(NET_REC *records, const std::pair<qsizetype, qsizetype> *spans,
+                          qsizetype n)
 {
-    if (size == 0)
+    using Entry = NodeList::Entry;
+    // A list of a few elements in a block of its own costs an allocation and a fresh page for
+    // every few records, more than reading its elements does.
+    qsizetype pieces = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const auto [start, size] = spans[k];
+        if (size == 0)
+            continue;
+        if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
+            throw std::bad_alloc();
+        pieces += QStringView(records[k].NODE_LIST.m_text).sliced(start, size).count(u',') + 1;
+    }
+    // The block is handed to the lists, each holding it, and is freed with the last of them.
+    if (pieces == 0)
         return;
-    if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
-        throw std::bad_alloc();
-    appendEntries(QStringView(m_text).sliced(start, size), start);
+    QArrayDataPointer<Entry> held = blockOnHugePages<Entry>(pieces);
+    QTypedArrayData<Entry> *const block = held.d_ptr();
+    Entry *const places = held.data();
+    Entry *end = places;
+    for (qsizetype k = 0; k < n; ++k) {
+        const auto [start, size] = spans[k];
+        if (size == 0)
+            continue;
+        NodeList &list = records[k].NODE_LIST;
+        Entry *const first = end;
+        end = NodeList::splitPlaces(QStringView(list.m_text).sliced(start, size), start, first);
+        // The list's part: its places in the block, and one more holder of the block, which is
+        // freed with the last of them.
+        block->ref();
+        list.m_entries = QList<Entry>(QArrayDataPointer<Entry>(block, first, end - first));
+        list.m_inBlock = true;
+    }
+}
+
+NodeList::NodeList(const NodeList &other)
+    : m_text(other.m_text),
+      m_entries(other.m_inBlock ? QList<Entry>(other.m_entries.cbegin(), other.m_entries.cend())
+                                : other.m_entries)
+{
+}
+
+NodeList &NodeList::operator=(const NodeList &other)
+{
+    if (this != &other)
+        *this = NodeList(other);
+    return *this;
 }
 
 qsizetype NodeList::textSize() const
@@ -87,6 +133,7 @@ qsizetype NodeList::textSize() const
 void NodeList::ownText()
 {
     // A text held by other lists too would be copied whole as it grows.
+    ownPlaces();
     if (m_text.isDetached())
         return;
     QString own;
@@ -97,6 +144,14 @@ void NodeList::ownText()
         own += piece;
     }
     m_text = std::move(own);
+}
+
+void NodeList::ownPlaces()
+{
+    if (!m_inBlock)
+        return;
+    m_entries = QList<Entry>(m_entries.cbegin(), m_entries.cend());
+    m_inBlock = false;
 }
 
 void NodeList::reserve(qsizetype elements, qsizetype characters)
@@ -133,7 +188,9 @@ void NodeList::append(const NodeList &other)
         return;
     }
     ownText();
-    const NodeList copy = other; // shares the data, and keeps it when `other` is this list
+    // A list appended to itself is read from a copy, which growing leaves as it was.
+    const NodeList self = &other == this ? other : NodeList();
+    const NodeList &copy = &other == this ? self : other;
     const qsizetype characters = copy.textSize();
     place(characters);
     reserveMore(m_text, characters);
@@ -166,16 +223,24 @@ void NodeList::appendEntries(QStringView text, qsizetype base)
     // A short text, most nets', has few enough pieces to be split onto the stack and then taken
     // at the size they need; a longer one's pieces are counted first.
     constexpr qsizetype SHORT = 64;
-    Entry onStack[SHORT];
     const qsizetype before = m_entries.size();
-    Entry *out = onStack;
     if (text.size() >= SHORT) {
         const qsizetype pieces = text.count(u',') + 1;
         reserveMore(m_entries, pieces);
         m_entries.resize(before + pieces);
-        out = m_entries.data() + before;
+        splitPlaces(text, base, writablePlaces() + before);
+        return;
     }
-    Entry *const first = out;
+    Entry onStack[SHORT];
+    const Entry *const end = splitPlaces(text, base, onStack);
+    const qsizetype pieces = end - onStack;
+    reserveMore(m_entries, pieces);
+    m_entries.resize(before + pieces);
+    std::copy(static_cast<const Entry *>(onStack), end, writablePlaces() + before);
+}
+
+NodeList::Entry *NodeList::splitPlaces(QStringView text, qsizetype base, Entry *out)
+{
     const char16_t *const chars = text.utf16();
     const qsizetype n = text.size();
     qsizetype start = 0; // of the piece being read
@@ -225,12 +290,7 @@ void NodeList::appendEntries(QStringView text, qsizetype base)
             dash = i - start;
     }
     piece(n);
-    if (first == onStack) {
-        const qsizetype pieces = out - onStack;
-        reserveMore(m_entries, pieces);
-        m_entries.resize(before + pieces);
-        std::copy(onStack, out, m_entries.data() + before);
-    }
+    return out;
 }
 
 void NodeList::reorder(qsizetype first, const std::vector<qsizetype> &order)
@@ -243,7 +303,7 @@ void NodeList::reorder(qsizetype first, const std::vector<qsizetype> &order)
     Entry *const moved = n > SHORT ? onHeap.data() : onStack;
     for (qsizetype k = 0; k < n; ++k)
         moved[k] = m_entries.at(first + order[size_t(k)]);
-    std::copy(moved, moved + n, m_entries.data() + first);
+    std::copy(moved, moved + n, writablePlaces() + first);
 }
 
 bool operator==(const NodeList &a, const NodeList &b)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace netconv
@@ -30,6 +31,7 @@ namespace netconv
 // A reader fills RAW_NETS with one NET_REC per record, in source order, elements in source order;
 // a record without elements has an empty NODE_LIST. Everything after it works on these tables.
 struct ElementView;
+struct NET_REC;
 
 // An element with texts of its own, as a reader makes one and a test writes one down.
 struct NetElement {
@@ -110,11 +112,17 @@ public:
     // The elements of the source shape's element text `text` from `start` on, as
     // appendSourceText reads them, sharing `text` with every other list made from it.
     static NodeList sharing(const QString &text, qsizetype start, qsizetype size);
-    // The same in two steps, for lists read side by side on several threads: the list, made on
-    // one thread, holds the text of its `size` characters (none when there are none), so that no
-    // thread races for the text's count of holders; readEntries() then reads the elements from it.
+    // The same in two steps, for the records of a large file read side by side on several
+    // threads: the list, made on one thread, holds the text of its `size` characters (none when
+    // there are none), so that no thread races for the text's count of holders;
+    // readElementsTogether() then reads the elements.
     static NodeList holding(const QString &text, qsizetype size);
-    void readEntries(qsizetype start, qsizetype size);
+
+    NodeList(const NodeList &other);
+    NodeList &operator=(const NodeList &other);
+    NodeList(NodeList &&other) noexcept = default;
+    NodeList &operator=(NodeList &&other) noexcept = default;
+    ~NodeList() = default;
 
     void reserve(qsizetype elements, qsizetype characters);
     void append(const ElementView &element);
@@ -128,7 +136,11 @@ public:
     void reorder(qsizetype first, const std::vector<qsizetype> &order);
     // Makes the places the list's own, no longer shared with a copy of it, so that reorder()
     // changes them where they are.
-    void ownEntries() { m_entries.detach(); }
+    void ownEntries()
+    {
+        if (!m_inBlock)
+            m_entries.detach();
+    }
 
     class const_iterator
     {
@@ -197,12 +209,29 @@ private:
     quint32 place(qsizetype characters);
     // Characters of the elements' texts, REF-PIN each, however the list's text holds them.
     qsizetype textSize() const;
+    // The places of the source shape's element text `text`, which starts at `base` of the text
+    // they point into: appended, or written from `out` on, returning their end.
     void appendEntries(QStringView text, qsizetype base);
+    static Entry *splitPlaces(QStringView text, qsizetype base, Entry *out);
+    // The places to write in place: a part of a block is the list's own to write however many
+    // lists share the block.
+    Entry *writablePlaces()
+    {
+        return m_inBlock ? const_cast<Entry *>(m_entries.constData()) : m_entries.data();
+    }
     // Gives a list that shares its text with others a text of its own elements, before it grows.
     void ownText();
+    // Gives a list whose places are a part of a block places of their own, before they grow:
+    // growing a part where it stands would keep room for all of the block before it.
+    void ownPlaces();
 
     QString m_text;
     QList<Entry> m_entries;
+    // Whether m_entries is this list's part of a block that other lists share.
+    bool m_inBlock = false;
+
+    friend void readElementsTogether(NET_REC *records, const std::pair<qsizetype, qsizetype> *spans,
+                                     qsizetype n);
 };
 
 // One element of the source shape's element text: split at its first "-", malformed without one.
@@ -224,6 +253,13 @@ struct NET_REC {
 };
 
 using NetTable = QList<NET_REC>;
+
+// Reads the elements of records[k] from the span spans[k] (start, size) of the text its list
+// holds (NodeList::holding), for every k < n. Their places are split into one block for all of
+// them, not a block for each list: each list has its own part of it, which only that list writes,
+// and a copy of one of them copies its places.
+void readElementsTogether(NET_REC *records, const std::pair<qsizetype, qsizetype> *spans,
+                          qsizetype n);
 
 // What a net without elements stands for. In the source shape it is a record with nothing after
 // its ";": one empty element to the check of repeated pins, and never written. From the reader of

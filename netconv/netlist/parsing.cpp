@@ -52,14 +52,6 @@ void addLongLabel(QString &message, QStringView label)
     message += CRLF;
 }
 
-void addLongLabelLines(QString &message, QStringView lines)
-{
-    if (lines.isEmpty())
-        return;
-    startLongLabels(message);
-    message += lines;
-}
-
 QString cleanLine(const QString &line)
 {
     // Without a "$" there are no frame words, and the other steps are one pass together.
@@ -322,10 +314,8 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
                 share.read.markedHeads.append({record, label});
                 label.truncate(mark);
             }
-            if (label.size() >= LONG_LABEL_LENGTH) {
-                share.read.longLabels += label;
-                share.read.longLabels += CRLF;
-            }
+            if (label.size() >= LONG_LABEL_LENGTH)
+                share.read.longLabels.append(record);
             records[record].NET_LABEL = std::move(label);
             spans[size_t(record)] = {start - base, to - start};
         }
@@ -333,11 +323,7 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
     });
 
     // Each share's findings are given up as soon as they are taken.
-    qsizetype longSize = 0;
-    for (size_t t = 0; t < shares.size(); ++t)
-        longSize += shares[t].read.longLabels.size();
     ReadRecords read = std::exchange(shares[0].read, {});
-    read.longLabels.reserve(longSize);
     for (size_t t = 1; t < shares.size(); ++t) {
         const ReadRecords share = std::exchange(shares[t].read, {});
         read.longLabels += share.longLabels;
@@ -357,14 +343,23 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
     for (qsizetype j = 0; j < heads; ++j)
         records[j].NODE_LIST = NodeList::holding(all, spans[size_t(j)].second);
     parallel.inShares(starts, [records, &spans](qsizetype from, qsizetype to) {
-        for (qsizetype j = from; j < to; ++j)
-            records[j].NODE_LIST.readEntries(spans[size_t(j)].first, spans[size_t(j)].second);
+        readElementsTogether(records + from, spans.data() + from, to - from);
     });
     return read;
 }
 
 StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NETS, QString &ERR_LOG)
 {
+    // The long labels as they were read, cut at their marks whatever the join question's answer.
+    QString longLabels;
+    if (!read.longLabels.isEmpty()) {
+        qsizetype characters = 64; // and the heading
+        for (const qsizetype j : std::as_const(read.longLabels))
+            characters += RAW_NETS[j].NET_LABEL.size() + 2;
+        longLabels.reserve(characters);
+        for (const qsizetype j : std::as_const(read.longLabels))
+            addLongLabel(longLabels, RAW_NETS[j].NET_LABEL);
+    }
     for (qsizetype marks = 1; marks <= read.markedHeads.size(); ++marks) {
         display.setTextColor(Element::Label16, Color::Red);
         display.setText(Element::Label16,
@@ -385,12 +380,8 @@ StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NET
         }
     }
 
-    if (!read.longLabels.isEmpty()) {
-        QString message;
-        message.reserve(read.longLabels.size() + 64); // and the heading
-        addLongLabelLines(message, std::exchange(read.longLabels, QString()));
-        display.message(std::move(message));
-    }
+    if (!longLabels.isEmpty())
+        display.message(std::move(longLabels));
     if (!read.dropped.isEmpty()) {
         display.message(DROPPED_MESSAGE + CRLF + read.dropped);
         ERR_LOG += DROPPED_LOG_HEADING + CRLF + read.dropped + CRLF;

@@ -278,6 +278,90 @@ TEST(NodeList, ASharingListGrowsIntoATextOfItsOwn)
     EXPECT_EQ(text, u"HEAD:A-1,B-2;C-3,BAD,-4,");
 }
 
+// Records read together keep their places side by side in one block; each list writes only its
+// own part, whatever is done to it or to a copy of it.
+TEST(NodeList, ListsReadTogetherWriteOnlyTheirOwnPlaces)
+{
+    const char16_t *const source = u"B-2,A-1;;D-4,C-3,E-5;G-7,F-6";
+    const struct {
+        const char *what;
+        std::function<void(NodeList &)> change;
+        QString expected;
+    } cases[] = {
+        {"reorder",
+         [](NodeList &l) {
+             l.reorder(0, {2, 1, 0});
+         },
+         u"E-5,C-3,D-4"_s},
+        {"own, then reorder",
+         [](NodeList &l) {
+             l.ownEntries();
+             l.reorder(1, {1, 0});
+         },
+         u"D-4,E-5,C-3"_s},
+        {"append element",
+         [](NodeList &l) {
+             l.append(NetElement{u"H"_s, u"8"_s});
+         },
+         u"D-4,C-3,E-5,H-8"_s},
+        {"append itself", [](NodeList &l) { l.append(l); }, u"D-4,C-3,E-5,D-4,C-3,E-5"_s},
+        {"append source text", [](NodeList &l) { l.appendSourceText(u"H-8,I"); },
+         u"D-4,C-3,E-5,H-8,I"_s},
+        {"reorder a copy",
+         [](NodeList &l) {
+             NodeList copy = l;
+             copy.reorder(0, {1, 0, 2});
+             EXPECT_EQ(sourceText(copy), u"C-3,D-4,E-5");
+         },
+         u"D-4,C-3,E-5"_s},
+        {"reorder, copied before",
+         [](NodeList &l) {
+             NodeList copy;
+             copy = l;
+             l.reorder(0, {1, 0, 2});
+             EXPECT_EQ(sourceText(copy), u"D-4,C-3,E-5");
+         },
+         u"C-3,D-4,E-5"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text = QString::fromUtf16(source);
+        const std::pair<qsizetype, qsizetype> spans[] = {{0, 7}, {8, 0}, {9, 11}, {21, 7}};
+        NET_REC records[4];
+        for (int k = 0; k < 4; ++k)
+            records[k].NODE_LIST = NodeList::holding(text, spans[k].second);
+        readElementsTogether(records, spans, 4);
+        // The lists alone keep the text from here on.
+        text = QString();
+        EXPECT_TRUE(records[1].NODE_LIST.isEmpty());
+        c.change(records[2].NODE_LIST);
+        EXPECT_EQ(sourceText(records[2].NODE_LIST), c.expected);
+        EXPECT_EQ(records[2].NODE_LIST, sourceElements(c.expected));
+        EXPECT_EQ(sourceText(records[0].NODE_LIST), u"B-2,A-1");
+        EXPECT_EQ(sourceText(records[3].NODE_LIST), u"G-7,F-6");
+        records[0].NODE_LIST.reorder(0, {1, 0});
+        records[3].NODE_LIST.append(NetElement{u"Z"_s, u"0"_s});
+        EXPECT_EQ(sourceText(records[2].NODE_LIST), c.expected);
+        EXPECT_EQ(sourceText(records[0].NODE_LIST), u"A-1,B-2");
+        EXPECT_EQ(sourceText(records[3].NODE_LIST), u"G-7,F-6,Z-0");
+    }
+
+    // A part far into a block of megabytes grows into places of its own, as large as it needs.
+    const qsizetype many = 300000;
+    QString text = u"A-1,"_s.repeated(many - 1) + u"A-1;B-2,C-3"_s;
+    const std::pair<qsizetype, qsizetype> spans[] = {{0, 4 * many - 1}, {4 * many, 7}};
+    NET_REC records[2];
+    for (int k = 0; k < 2; ++k)
+        records[k].NODE_LIST = NodeList::holding(text, spans[k].second);
+    readElementsTogether(records, spans, 2);
+    text = QString();
+    records[1].NODE_LIST.append(NetElement{u"D"_s, u"4"_s});
+    records[1].NODE_LIST.reorder(0, {2, 1, 0});
+    EXPECT_EQ(sourceText(records[1].NODE_LIST), u"D-4,C-3,B-2");
+    EXPECT_EQ(records[0].NODE_LIST.size(), many);
+    EXPECT_EQ(records[0].NODE_LIST[many - 1], (NetElement{u"A"_s, u"1"_s}));
+}
+
 // Lists are equal when their elements are, however their texts were laid out.
 TEST(NodeList, EqualityComparesReferencesPinsAndMalformedness)
 {

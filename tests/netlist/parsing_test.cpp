@@ -375,30 +375,31 @@ TEST(BuildRecords, RecordsAndWhatTheReportNeeds)
     const ReadRecords read = buildRecords(testParallel(), wk, kinds, 4, nets);
     EXPECT_EQ(nets, (NetTable{net(u"GND", u"U1-1,U2-2"), net(u"A_VERY_LONG_LABEL1", u"U3-3"),
                               net(u"B", u"U4-4"), net(u"C", u"")}));
-    EXPECT_EQ(read.longLabels, u"A_VERY_LONG_LABEL1\r\n");
+    EXPECT_EQ(read.longLabels, QList<qsizetype>{1});
     EXPECT_EQ(read.dropped, u"B\r\n");
     EXPECT_EQ(read.markedHeads,
               (QList<std::pair<qsizetype, QString>>{{0, u"GND&1"_s}, {3, u"C&X"_s}}));
 }
 
 // The last step shows and asks what the records found: the marks counted, the question, and
-// the messages and log sections of long labels and dropped texts.
+// the messages and log sections of long labels and dropped texts; a long label is listed cut at
+// its mark, whatever the answer.
 TEST(ReportRecords, MarksTheQuestionAndTheMessages)
 {
     const auto records = [] {
-        return NetTable{net(u"GND", u"U1-1"), net(u"A", u"U2-2"), net(u"C", u"U3-3")};
+        return NetTable{net(u"GND", u"U1-1"), net(u"A", u"U2-2"), net(u"C_LONG_LABEL_15", u"U3-3")};
     };
     const auto found = [] {
-        return ReadRecords{u"LONG_LABEL_OF_15\r\n"_s, u"A\r\n"_s, {{0, u"GND&1"_s}, {2, u"C&X"_s}}};
+        return ReadRecords{{2}, u"A\r\n"_s, {{0, u"GND&1"_s}, {2, u"C_LONG_LABEL_15&X"_s}}};
     };
     const struct {
         QList<Answer> answers;
         StageResult result;
         QStringList labels;
     } cases[] = {
-        {{Answer::Yes}, StageResult::Ok, {u"GND"_s, u"A"_s, u"C"_s}},
-        {{Answer::No}, StageResult::Ok, {u"GND&1"_s, u"A"_s, u"C&X"_s}},
-        {{}, StageResult::Err, {u"GND"_s, u"A"_s, u"C"_s}},
+        {{Answer::Yes}, StageResult::Ok, {u"GND"_s, u"A"_s, u"C_LONG_LABEL_15"_s}},
+        {{Answer::No}, StageResult::Ok, {u"GND&1"_s, u"A"_s, u"C_LONG_LABEL_15&X"_s}},
+        {{}, StageResult::Err, {u"GND"_s, u"A"_s, u"C_LONG_LABEL_15"_s}},
     };
     for (const auto &c : cases) {
         TestHost host;
@@ -422,7 +423,7 @@ TEST(ReportRecords, MarksTheQuestionAndTheMessages)
         EXPECT_EQ(
             host.messages().mid(1),
             (QStringList{u"ネットラベル１５文字以上のラベルがありました作業を進めます。\r\n"
-                         u"LONG_LABEL_OF_15\r\n"_s,
+                         u"C_LONG_LABEL_15\r\n"_s,
                          u"２つ目の；より後ろは読み込みませんでした確認ください\r\nA\r\n"_s}));
         EXPECT_EQ(log, u"２つ目の；より後ろを読み込まなかったネット\r\nA\r\n\r\n");
     }
