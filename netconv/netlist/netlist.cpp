@@ -1,5 +1,7 @@
 #include "netconv/netlist/netlist.h"
 
+#include "netconv/parallel/shares.h"
+
 #include <algorithm>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -71,41 +73,61 @@ NodeList NodeList::holding(const QString &text, qsizetype size)
     return list;
 }
 
-void readElementsTogether(NET_REC *records, const std::pair<qsizetype, qsizetype> *spans,
-                          qsizetype n)
+void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype> &starts,
+                          NET_REC *records, const std::pair<qsizetype, qsizetype> *spans)
 {
     using Entry = NodeList::Entry;
     // A list of a few elements in a block of its own costs an allocation and a fresh page for
-    // every few records, more than reading its elements does.
-    qsizetype pieces = 0;
-    for (qsizetype k = 0; k < n; ++k) {
-        const auto [start, size] = spans[k];
-        if (size == 0)
-            continue;
-        if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
-            throw std::bad_alloc();
-        pieces += QStringView(records[k].NODE_LIST.m_text).sliced(start, size).count(u',') + 1;
+    // every few records, more than reading its elements does; one block for all of them is
+    // large enough to lie on huge pages. It is counted out in shares first.
+    const auto textOf = [&](qsizetype k) {
+        return QStringView(records[k].NODE_LIST.m_text).sliced(spans[k].first, spans[k].second);
+    };
+    struct Share {
+        qsizetype places = 0;
+        int lists = 0; // that have places
+    };
+    PerShare<Share> shares(starts.size() - 1);
+    parallel.forEachShare(starts, [&](size_t t) {
+        for (qsizetype k = starts[t]; k < starts[t + 1]; ++k) {
+            const auto [start, size] = spans[k];
+            if (size == 0)
+                continue;
+            if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
+                throw std::bad_alloc();
+            shares[t].places += textOf(k).count(u',') + 1;
+            ++shares[t].lists;
+        }
+    });
+    std::vector<qsizetype> firstPlace(shares.size() + 1, 0);
+    qint64 lists = 0;
+    for (size_t t = 0; t < shares.size(); ++t) {
+        firstPlace[t + 1] = firstPlace[t] + shares[t].places;
+        lists += shares[t].lists;
     }
-    // The block is handed to the lists, each holding it, and is freed with the last of them.
-    if (pieces == 0)
+    if (lists == 0)
         return;
-    QArrayDataPointer<Entry> held = blockOnHugePages<Entry>(pieces);
+    if (lists >= std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    // The block is held by each list that has places, and freed with the last of them: their
+    // holds are counted in here at once, not by every list on its thread.
+    QArrayDataPointer<Entry> held = blockOnHugePages<Entry>(firstPlace.back());
     QTypedArrayData<Entry> *const block = held.d_ptr();
+    block->ref_.fetchAndAddRelaxed(int(lists));
     Entry *const places = held.data();
-    Entry *end = places;
-    for (qsizetype k = 0; k < n; ++k) {
-        const auto [start, size] = spans[k];
-        if (size == 0)
-            continue;
-        NodeList &list = records[k].NODE_LIST;
-        Entry *const first = end;
-        end = NodeList::splitPlaces(QStringView(list.m_text).sliced(start, size), start, first);
-        // The list's part: its places in the block, and one more holder of the block, which is
-        // freed with the last of them.
-        block->ref();
-        list.m_entries = QList<Entry>(QArrayDataPointer<Entry>(block, first, end - first));
-        list.m_inBlock = true;
-    }
+    parallel.forEachShare(starts, [&](size_t t) {
+        Entry *end = places + firstPlace[t];
+        for (qsizetype k = starts[t]; k < starts[t + 1]; ++k) {
+            if (spans[k].second == 0)
+                continue;
+            NodeList &list = records[k].NODE_LIST;
+            Entry *const first = end;
+            end = NodeList::splitPlaces(textOf(k), spans[k].first, first);
+            list.m_entries = QList<Entry>(QArrayDataPointer<Entry>(block, first, end - first));
+            list.m_inBlock = true;
+        }
+        Q_ASSERT(end == places + firstPlace[t + 1]);
+    });
 }
 
 NodeList::NodeList(const NodeList &other)

@@ -30,6 +30,7 @@ namespace netconv
 //
 // A reader fills RAW_NETS with one NET_REC per record, in source order, elements in source order;
 // a record without elements has an empty NODE_LIST. Everything after it works on these tables.
+class Parallel;
 struct ElementView;
 struct NET_REC;
 
@@ -230,8 +231,9 @@ private:
     // Whether m_entries is this list's part of a block that other lists share.
     bool m_inBlock = false;
 
-    friend void readElementsTogether(NET_REC *records, const std::pair<qsizetype, qsizetype> *spans,
-                                     qsizetype n);
+    friend void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype> &starts,
+                                     NET_REC *records,
+                                     const std::pair<qsizetype, qsizetype> *spans);
 };
 
 // One element of the source shape's element text: split at its first "-", malformed without one.
@@ -254,12 +256,13 @@ struct NET_REC {
 
 using NetTable = QList<NET_REC>;
 
-// Reads the elements of records[k] from the span spans[k] (start, size) of the text its list
-// holds (NodeList::holding), for every k < n. Their places are split into one block for all of
-// them, not a block for each list: each list has its own part of it, which only that list writes,
-// and a copy of one of them copies its places.
-void readElementsTogether(NET_REC *records, const std::pair<qsizetype, qsizetype> *spans,
-                          qsizetype n);
+// Reads the elements of every record records[k] of the shares `starts`, each share on a thread
+// of its own, from the span spans[k] (start, size) of the text its list holds
+// (NodeList::holding), into lists that hold no places yet. Their places are split into one block
+// for all of them, not a block for each list: each list has its own part of it, which only that
+// list writes, and a copy of one of them copies its places.
+void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype> &starts,
+                          NET_REC *records, const std::pair<qsizetype, qsizetype> *spans);
 
 // What a net without elements stands for. In the source shape it is a record with nothing after
 // its ";": one empty element to the check of repeated pins, and never written. From the reader of

@@ -342,9 +342,7 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
     all.truncate(used);
     for (qsizetype j = 0; j < heads; ++j)
         records[j].NODE_LIST = NodeList::holding(all, spans[size_t(j)].second);
-    parallel.inShares(starts, [records, &spans](qsizetype from, qsizetype to) {
-        readElementsTogether(records + from, spans.data() + from, to - from);
-    });
+    readElementsTogether(parallel, starts, records, spans.data());
     return read;
 }
 

@@ -1,6 +1,7 @@
 #include "netconv/netlist/netlist.h"
 #include "support/buffer_end.h"
 #include "support/test_host.h"
+#include "support/test_parallel.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -330,7 +331,7 @@ TEST(NodeList, ListsReadTogetherWriteOnlyTheirOwnPlaces)
         NET_REC records[4];
         for (int k = 0; k < 4; ++k)
             records[k].NODE_LIST = NodeList::holding(text, spans[k].second);
-        readElementsTogether(records, spans, 4);
+        readElementsTogether(test::testParallel(), {0, 2, 4}, records, spans);
         // The lists alone keep the text from here on.
         text = QString();
         EXPECT_TRUE(records[1].NODE_LIST.isEmpty());
@@ -353,7 +354,7 @@ TEST(NodeList, ListsReadTogetherWriteOnlyTheirOwnPlaces)
     NET_REC records[2];
     for (int k = 0; k < 2; ++k)
         records[k].NODE_LIST = NodeList::holding(text, spans[k].second);
-    readElementsTogether(records, spans, 2);
+    readElementsTogether(test::testParallel(), {0, 1, 2}, records, spans);
     text = QString();
     records[1].NODE_LIST.append(NetElement{u"D"_s, u"4"_s});
     records[1].NODE_LIST.reorder(0, {2, 1, 0});
