@@ -56,7 +56,9 @@ quint32 NodeList::place(qsizetype characters)
 
 NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
 {
-    NodeList list = holding(text, size);
+    NodeList list;
+    if (size > 0)
+        list.m_text = text;
     if (size > 0) {
         if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
             throw std::bad_alloc();
@@ -65,24 +67,14 @@ NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
     return list;
 }
 
-NodeList NodeList::holding(const QString &text, qsizetype size)
-{
-    NodeList list;
-    if (size > 0)
-        list.m_text = text;
-    return list;
-}
-
 void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype> &starts,
-                          NET_REC *records, const std::pair<qsizetype, qsizetype> *spans)
+                          QString text, NET_REC *records,
+                          const std::pair<qsizetype, qsizetype> *spans)
 {
     using Entry = NodeList::Entry;
     // A list of a few elements in a block of its own costs an allocation and a fresh page for
     // every few records, more than reading its elements does; one block for all of them is
     // large enough to lie on huge pages. It is counted out in shares first.
-    const auto textOf = [&](qsizetype k) {
-        return QStringView(records[k].NODE_LIST.m_text).sliced(spans[k].first, spans[k].second);
-    };
     struct Share {
         qsizetype places = 0;
         int lists = 0; // that have places
@@ -95,7 +87,7 @@ void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype>
                 continue;
             if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
                 throw std::bad_alloc();
-            shares[t].places += textOf(k).count(u',') + 1;
+            shares[t].places += QStringView(text).sliced(start, size).count(u',') + 1;
             ++shares[t].lists;
         }
     });
@@ -109,20 +101,25 @@ void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype>
         return;
     if (lists >= std::numeric_limits<int>::max())
         throw std::bad_alloc();
-    // The block is held by each list that has places, and freed with the last of them: their
-    // holds are counted in here at once, not by every list on its thread.
+    // The text and the block are held by each list that has places, and freed with the last of
+    // them: their holds are counted in here at once, not by every list on its thread.
     QArrayDataPointer<Entry> held = blockOnHugePages<Entry>(firstPlace.back());
     QTypedArrayData<Entry> *const block = held.d_ptr();
     block->ref_.fetchAndAddRelaxed(int(lists));
+    QArrayDataPointer<char16_t> &whole = text.data_ptr();
+    whole.d_ptr()->ref_.fetchAndAddRelaxed(int(lists));
     Entry *const places = held.data();
     parallel.forEachShare(starts, [&](size_t t) {
         Entry *end = places + firstPlace[t];
         for (qsizetype k = starts[t]; k < starts[t + 1]; ++k) {
-            if (spans[k].second == 0)
+            const auto [start, size] = spans[k];
+            if (size == 0)
                 continue;
             NodeList &list = records[k].NODE_LIST;
+            list.m_text =
+                QString(QArrayDataPointer<char16_t>(whole.d_ptr(), whole.data(), whole.size));
             Entry *const first = end;
-            end = NodeList::splitPlaces(textOf(k), spans[k].first, first);
+            end = NodeList::splitPlaces(QStringView(text).sliced(start, size), start, first);
             list.m_entries = QList<Entry>(QArrayDataPointer<Entry>(block, first, end - first));
             list.m_inBlock = true;
         }

@@ -113,11 +113,6 @@ public:
     // The elements of the source shape's element text `text` from `start` on, as
     // appendSourceText reads them, sharing `text` with every other list made from it.
     static NodeList sharing(const QString &text, qsizetype start, qsizetype size);
-    // The same in two steps, for the records of a large file read side by side on several
-    // threads: the list, made on one thread, holds the text of its `size` characters (none when
-    // there are none), so that no thread races for the text's count of holders;
-    // readElementsTogether() then reads the elements.
-    static NodeList holding(const QString &text, qsizetype size);
 
     NodeList(const NodeList &other);
     NodeList &operator=(const NodeList &other);
@@ -232,7 +227,7 @@ private:
     bool m_inBlock = false;
 
     friend void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype> &starts,
-                                     NET_REC *records,
+                                     QString text, NET_REC *records,
                                      const std::pair<qsizetype, qsizetype> *spans);
 };
 
@@ -256,13 +251,14 @@ struct NET_REC {
 
 using NetTable = QList<NET_REC>;
 
-// Reads the elements of every record records[k] of the shares `starts`, each share on a thread
-// of its own, from the span spans[k] (start, size) of the text its list holds
-// (NodeList::holding), into lists that hold no places yet. Their places are split into one block
-// for all of them, not a block for each list: each list has its own part of it, which only that
+// Gives every record records[k] of the shares `starts`, each share on a thread of its own, the
+// elements of the source shape's element text at text's span spans[k] (start, size), as
+// NodeList::sharing does; the lists hold nothing yet. Their places are split into one block for
+// all of them, not a block for each list: each list has its own part of it, which only that
 // list writes, and a copy of one of them copies its places.
 void readElementsTogether(const Parallel &parallel, const std::vector<qsizetype> &starts,
-                          NET_REC *records, const std::pair<qsizetype, qsizetype> *spans);
+                          QString text, NET_REC *records,
+                          const std::pair<qsizetype, qsizetype> *spans);
 
 // What a net without elements stands for. In the source shape it is a record with nothing after
 // its ";": one empty element to the check of repeated pins, and never written. From the reader of

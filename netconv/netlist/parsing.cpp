@@ -340,9 +340,7 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
     QString all = wk.takeText();
     releasePages(base + used + 1, (all.size() - used - 1) * qsizetype(sizeof(QChar)));
     all.truncate(used);
-    for (qsizetype j = 0; j < heads; ++j)
-        records[j].NODE_LIST = NodeList::holding(all, spans[size_t(j)].second);
-    readElementsTogether(parallel, starts, records, spans.data());
+    readElementsTogether(parallel, starts, std::move(all), records, spans.data());
     return read;
 }
 

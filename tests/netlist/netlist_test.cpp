@@ -329,9 +329,7 @@ TEST(NodeList, ListsReadTogetherWriteOnlyTheirOwnPlaces)
         QString text = QString::fromUtf16(source);
         const std::pair<qsizetype, qsizetype> spans[] = {{0, 7}, {8, 0}, {9, 11}, {21, 7}};
         NET_REC records[4];
-        for (int k = 0; k < 4; ++k)
-            records[k].NODE_LIST = NodeList::holding(text, spans[k].second);
-        readElementsTogether(test::testParallel(), {0, 2, 4}, records, spans);
+        readElementsTogether(test::testParallel(), {0, 2, 4}, text, records, spans);
         // The lists alone keep the text from here on.
         text = QString();
         EXPECT_TRUE(records[1].NODE_LIST.isEmpty());
@@ -352,9 +350,7 @@ TEST(NodeList, ListsReadTogetherWriteOnlyTheirOwnPlaces)
     QString text = u"A-1,"_s.repeated(many - 1) + u"A-1;B-2,C-3"_s;
     const std::pair<qsizetype, qsizetype> spans[] = {{0, 4 * many - 1}, {4 * many, 7}};
     NET_REC records[2];
-    for (int k = 0; k < 2; ++k)
-        records[k].NODE_LIST = NodeList::holding(text, spans[k].second);
-    readElementsTogether(test::testParallel(), {0, 1, 2}, records, spans);
+    readElementsTogether(test::testParallel(), {0, 1, 2}, text, records, spans);
     text = QString();
     records[1].NODE_LIST.append(NetElement{u"D"_s, u"4"_s});
     records[1].NODE_LIST.reorder(0, {2, 1, 0});
