@@ -52,6 +52,14 @@ void addLongLabel(QString &message, QStringView label)
     message += CRLF;
 }
 
+void addLongLabelLines(QString &message, QStringView lines)
+{
+    if (lines.isEmpty())
+        return;
+    startLongLabels(message);
+    message += lines;
+}
+
 QString cleanLine(const QString &line)
 {
     // Without a "$" there are no frame words, and the other steps are one pass together.
@@ -261,6 +269,15 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
         const qsizetype last = t + 1 < shares.size() ? shares[t + 1].firstLine : wk.size();
         QChar *to = base + wk.start(share.firstLine);
         qsizetype record = starts[t];
+        // The share's long labels are listed while they are at hand, in room for every head
+        // line and a line end, of which only what they take is touched: on a large board of
+        // long names the list is megabytes, which growing it would copy again and again.
+        qsizetype room = 0;
+        for (qsizetype i = share.firstLine; i < last; ++i) {
+            if (kinds.kind(i) == LineKinds::Head)
+                room += wk[i].size() + CRLF.size();
+        }
+        QString longLabels(blockOnHugePages<char16_t>(room));
         for (qsizetype i = share.firstLine; i < last; ++record) {
             qsizetype end = i + 1;
             while (end < last && kinds.kind(end) != LineKinds::Head)
@@ -314,12 +331,16 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
                 share.read.markedHeads.append({record, label});
                 label.truncate(mark);
             }
-            if (label.size() >= LONG_LABEL_LENGTH)
-                share.read.longLabels.append(record);
+            if (label.size() >= LONG_LABEL_LENGTH) {
+                longLabels += label;
+                longLabels += CRLF;
+            }
             records[record].NET_LABEL = std::move(label);
             spans[size_t(record)] = {start - base, to - start};
         }
         share.end = to;
+        if (!longLabels.isEmpty())
+            share.read.longLabels.append(std::move(longLabels));
     });
 
     // Each share's findings are given up as soon as they are taken.
@@ -346,16 +367,6 @@ ReadRecords buildRecords(const Parallel &parallel, LineTable &wk, const LineKind
 
 StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NETS, QString &ERR_LOG)
 {
-    // The long labels as they were read, cut at their marks whatever the join question's answer.
-    QString longLabels;
-    if (!read.longLabels.isEmpty()) {
-        qsizetype characters = 64; // and the heading
-        for (const qsizetype j : std::as_const(read.longLabels))
-            characters += RAW_NETS[j].NET_LABEL.size() + 2;
-        longLabels.reserve(characters);
-        for (const qsizetype j : std::as_const(read.longLabels))
-            addLongLabel(longLabels, RAW_NETS[j].NET_LABEL);
-    }
     for (qsizetype marks = 1; marks <= read.markedHeads.size(); ++marks) {
         display.setTextColor(Element::Label16, Color::Red);
         display.setText(Element::Label16,
@@ -376,8 +387,15 @@ StageResult reportRecords(Display &display, ReadRecords &read, NetTable &RAW_NET
         }
     }
 
-    if (!longLabels.isEmpty())
-        display.message(std::move(longLabels));
+    if (!read.longLabels.isEmpty()) {
+        qsizetype characters = 64; // and the heading
+        for (const QString &piece : std::as_const(read.longLabels))
+            characters += piece.size();
+        QString message(blockOnHugePages<char16_t>(characters));
+        for (const QString &piece : std::exchange(read.longLabels, {}))
+            addLongLabelLines(message, piece);
+        display.message(std::move(message));
+    }
     if (!read.dropped.isEmpty()) {
         display.message(DROPPED_MESSAGE + CRLF + read.dropped);
         ERR_LOG += DROPPED_LOG_HEADING + CRLF + read.dropped + CRLF;

@@ -19,6 +19,8 @@ constexpr qsizetype LONG_LABEL_LENGTH = 15;
 // its heading; an empty message gets the heading first. The list is built as the message
 // itself: on a large board it is megabytes long.
 void addLongLabel(QString &message, QStringView label);
+// The same for `lines`, long labels each ended by CR LF already; nothing for no lines.
+void addLongLabelLines(QString &message, QStringView lines);
 
 // One source line with spaces, the frame words "$NET" and "$END" and the brackets cleaned away;
 // each step is one left-to-right pass over the text as the previous step left it.
@@ -39,7 +41,9 @@ struct LineKinds {
 
 // What the records hold that the report tells the user, in record order.
 struct ReadRecords {
-    QList<qsizetype> longLabels; // records whose labels have LONG_LABEL_LENGTH characters or more
+    // The labels of LONG_LABEL_LENGTH characters or more, each ended by CR LF, in pieces to be
+    // joined: one for each share of records read side by side.
+    QStringList longLabels;
     QString dropped; // the heads of records with text after a second ";", each ended by CR LF
     // The records with an unconnected-net mark and their whole heads, which a "no" to the join
     // question gives back.

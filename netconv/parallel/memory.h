@@ -3,9 +3,9 @@
 #include <QArrayDataPointer>
 #include <QList>
 #include <QtGlobal>
-#include <utility>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace netconv
 {

@@ -368,29 +368,31 @@ TEST(ClassifyLines, KindsAsTheCleanedLinesShowThem)
 TEST(BuildRecords, RecordsAndWhatTheReportNeeds)
 {
     LineTable wk(QStringList{u"$NET"_s, u"GND&1 ;U1-1,"_s, u"   U2-2"_s,
-                             u"A_VERY_LONG_LABEL1;U3-3"_s, u"B;U4-4;remark"_s, u"C&X;"_s,
+                             u"A_VERY_LONG_LABEL1&2;U3-3"_s, u"B;U4-4;remark"_s, u"C&X;"_s,
                              u"$END"_s});
     const LineKinds kinds = classifyLines(testParallel(), wk);
     NetTable nets;
     const ReadRecords read = buildRecords(testParallel(), wk, kinds, 4, nets);
     EXPECT_EQ(nets, (NetTable{net(u"GND", u"U1-1,U2-2"), net(u"A_VERY_LONG_LABEL1", u"U3-3"),
                               net(u"B", u"U4-4"), net(u"C", u"")}));
-    EXPECT_EQ(read.longLabels, QList<qsizetype>{1});
+    EXPECT_EQ(read.longLabels.join(QString()), u"A_VERY_LONG_LABEL1\r\n");
     EXPECT_EQ(read.dropped, u"B\r\n");
     EXPECT_EQ(read.markedHeads,
-              (QList<std::pair<qsizetype, QString>>{{0, u"GND&1"_s}, {3, u"C&X"_s}}));
+              (QList<std::pair<qsizetype, QString>>{
+                  {0, u"GND&1"_s}, {1, u"A_VERY_LONG_LABEL1&2"_s}, {3, u"C&X"_s}}));
 }
 
 // The last step shows and asks what the records found: the marks counted, the question, and
-// the messages and log sections of long labels and dropped texts; a long label is listed cut at
-// its mark, whatever the answer.
+// the messages and log sections of long labels and dropped texts.
 TEST(ReportRecords, MarksTheQuestionAndTheMessages)
 {
     const auto records = [] {
         return NetTable{net(u"GND", u"U1-1"), net(u"A", u"U2-2"), net(u"C_LONG_LABEL_15", u"U3-3")};
     };
     const auto found = [] {
-        return ReadRecords{{2}, u"A\r\n"_s, {{0, u"GND&1"_s}, {2, u"C_LONG_LABEL_15&X"_s}}};
+        return ReadRecords{{u"C_LONG_"_s, u"LABEL_15\r\n"_s},
+                           u"A\r\n"_s,
+                           {{0, u"GND&1"_s}, {2, u"C_LONG_LABEL_15&X"_s}}};
     };
     const struct {
         QList<Answer> answers;
