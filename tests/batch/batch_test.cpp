@@ -52,6 +52,46 @@ TEST(Batch, TypicalRunWithJsonAndTrace)
     EXPECT_TRUE(matchesTypicalTrace(readBytes(dir.filePath(u"t.txt"_s))));
 }
 
+// A message of megabytes is printed in pieces: whole, with LF line ends, where a piece ends
+// between the CR and the LF of a line end or between the halves of a surrogate pair.
+TEST(Batch, ALongMessageIsPrintedWholeAcrossItsPieces)
+{
+    const QString heading = u"ネットラベル１５文字以上のラベルがありました作業を進めます。\r\n"_s;
+    const qsizetype pieceEnd = (qsizetype(1) << 16) - 1; // the last unit of the first piece
+    const struct {
+        const char *what;
+        char16_t atPieceEnd;
+    } cases[] = {{"a CR", u'\r'}, {"a high surrogate", QChar::highSurrogate(0x2000B)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Labels of 20 units with a character beyond the BMP, after a first one of the length
+        // that puts the wanted unit at the first piece's end.
+        const auto labels = [](qsizetype first) {
+            QStringList list{u"F"_s.repeated(first)};
+            for (int i = 0; i < 4000; ++i)
+                list.append(u"LONG_LABEL_\U0002000B_%1"_s.arg(i, 5, 10, QChar(u'0')));
+            return list;
+        };
+        QStringList chosen;
+        for (qsizetype first = 15; first < 40 && chosen.isEmpty(); ++first) {
+            const QStringList list = labels(first);
+            if ((heading + list.join(u"\r\n"_s) + u"\r\n"_s)[pieceEnd] == QChar(c.atPieceEnd))
+                chosen = list;
+        }
+        ASSERT_FALSE(chosen.isEmpty());
+        QByteArray source;
+        for (const QString &label : std::as_const(chosen))
+            source += (label + u";U1-1\r\n"_s).toUtf8();
+        QTemporaryDir dir;
+        writeBytes(dir.filePath(u"long.net"_s), source);
+        const BatchResult r = runNetconv(
+            {u"--format"_s, u"pads"_s, u"--join-marks"_s, u"yes"_s, u"long.net"_s}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        const QString printed = heading.chopped(2) + u"\n"_s + chosen.join(u"\n"_s) + u"\n\n"_s;
+        EXPECT_TRUE(r.err.startsWith(printed)) << r.err.left(200).toStdString();
+    }
+}
+
 TEST(Batch, TheJoinQuestionNeedsAnAnswer)
 {
     QTemporaryDir dir;
