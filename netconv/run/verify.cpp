@@ -118,6 +118,8 @@ bool readAsWritten(const Parallel &parallel, const NetTable &expected, const Net
     };
     return holdsForEach(parallel, qsizetype(starts.size()) - 1, [&](size_t t) {
         for (qsizetype n = starts[t]; n < starts[t + 1]; ++n) {
+            prefetchAhead(expected.constData(), n, starts[t + 1]);
+            prefetchAhead(read.constData(), n, starts[t + 1]);
             if (!(expected[n] == read[n]) ||
                 std::any_of(read[n].NODE_LIST.begin(), read[n].NODE_LIST.end(), marked))
                 return false;

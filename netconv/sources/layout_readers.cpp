@@ -90,6 +90,9 @@ struct MatchSink {
     {
         if (!complete() || next >= nets.size() || nets[next].NET_LABEL != name)
             return QString();
+        // The table was written long before and lies in memory far apart: the nets to come are
+        // asked for ahead of their turn.
+        prefetchAhead(nets.constData(), next, nets.size());
         ++next;
         elements = 0;
         begun = true;
