@@ -175,7 +175,7 @@ public:
             sortWhole(from, to, depth);
             return;
         }
-        byBytes(from, to, 0, depth + width);
+        byBytes(m_records, from, to, 0, depth + width);
     }
 
 private:
@@ -183,17 +183,22 @@ private:
     static constexpr qsizetype DEEPEST = 64;
     // Shorter ranges are sorted by comparison.
     static constexpr size_t SHORT_RANGE = 256;
+    // Ranges up to this long are sorted by insertion.
+    static constexpr size_t INSERTED_RANGE = 64;
 
-    // Orders records[from, to) by their heads from byte `byte` (0: the highest) on; their heads
-    // agree before it; their keys agree in their units before `reach` but for the heads'.
-    void byBytes(size_t from, size_t to, int byte, qsizetype reach)
+    // Orders the range [from, to), whose records are in r (the table or the spare one), into
+    // the table, by their heads from byte `byte` (0: the highest) on; their heads agree before
+    // it; their keys agree in their units before `reach` but for the heads'. The records move
+    // from one table to the other with each byte and back only at the end of their range.
+    void byBytes(Record *r, size_t from, size_t to, int byte, qsizetype reach)
     {
-        Record *const r = m_records;
         if (byte == 8) {
+            settle(r, from, to);
             sortAgreeing(from, to, reach);
             return;
         }
         if (to - from < SHORT_RANGE) {
+            settle(r, from, to);
             sortShort(from, to, reach);
             return;
         }
@@ -207,6 +212,7 @@ private:
         }
         differ &= ~std::uint64_t(0) >> (8 * byte);
         if (differ == 0) {
+            settle(r, from, to);
             sortAgreeing(from, to, reach);
             return;
         }
@@ -224,24 +230,44 @@ private:
             place[d] = at;
             at += counts[d];
         }
+        Record *const other = r == m_records ? m_spare : m_records;
         for (size_t k = from; k < to; ++k)
-            m_spare[place[(r[k].head >> shift) & 0xFF]++] = r[k];
-        std::copy(m_spare + from, m_spare + to, r + from);
+            other[place[(r[k].head >> shift) & 0xFF]++] = r[k];
         size_t start = from;
         for (size_t d = 0; d < 256; ++d) {
             if (place[d] - start > 1)
-                byBytes(start, place[d], byte + 1, reach);
+                byBytes(other, start, place[d], byte + 1, reach);
+            else if (place[d] > start)
+                settle(other, start, place[d]);
             start = place[d];
         }
+    }
+
+    // Puts records[from, to) of r into the table, when r is the spare one.
+    void settle(const Record *r, size_t from, size_t to)
+    {
+        if (r != m_records)
+            std::copy(r + from, r + to, m_records + from);
     }
 
     // A short range by comparison of heads and indices; runs of equal heads go on.
     void sortShort(size_t from, size_t to, qsizetype reach)
     {
         Record *const r = m_records;
-        std::sort(r + from, r + to, [](const Record &a, const Record &b) {
-            return a.head != b.head ? a.head < b.head : a.index < b.index;
-        });
+        // The records come in the order of their indices, which an insertion by head keeps.
+        if (to - from <= INSERTED_RANGE) {
+            for (size_t k = from + 1; k < to; ++k) {
+                const Record c = r[k];
+                size_t at = k;
+                for (; at > from && r[at - 1].head > c.head; --at)
+                    r[at] = r[at - 1];
+                r[at] = c;
+            }
+        } else {
+            std::sort(r + from, r + to, [](const Record &a, const Record &b) {
+                return a.head != b.head ? a.head < b.head : a.index < b.index;
+            });
+        }
         for (size_t run = from; run < to;) {
             size_t end = run + 1;
             while (end < to && r[end].head == r[run].head)
@@ -566,8 +592,8 @@ private:
 // its own place. An entry's place in its group's ring depends on the entries of smaller keys
 // that stand before it in the file: those are the records sorted before its group, so the
 // records are read in their sorted order and each record's index put into a set of positions,
-// which the group's entries then ask. The records before the first group are put in at once;
-// so no block of groups reads what another writes.
+// which the group's entries then ask. A block starts from all the records before its first
+// group, so no block of groups reads what another writes.
 void orderBlock(const Record *records, size_t n, const Groups &groups, size_t first, size_t last,
                 qsizetype *order)
 {
