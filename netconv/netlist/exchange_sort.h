@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -91,43 +92,37 @@ std::vector<qsizetype> exchangeSortOrder(const Parallel &parallel, const ByteKey
                                          const std::function<void(qsizetype)> &atPass = {},
                                          qsizetype every = 1, qsizetype groupBlocks = 0);
 
-// Puts `items` (nets) in the order of a permutation from exchangeSortOrder, in place: each item
-// is moved once, along the permutation's cycles, so that the table is not made a second time (a
-// large board's table is many megabytes of fresh memory). A cycle is a chain of places, each
-// named by the one before, so the places some steps ahead on it are asked for before the moves
-// reach them. The items' own texts are not copied.
+// Puts `items` (nets) in the order of a permutation from exchangeSortOrder, in place, so that
+// the table is not made a second time (a large board's table is many megabytes of fresh memory):
+// place by place, the item that belongs there is swapped in from where it stands, which `at`
+// follows for every item and `held` for every place. The places some steps ahead are asked for
+// before the swaps reach them, so that many are on their way at once; following the
+// permutation's cycles would wait for each place in turn, as each names the next. The items'
+// own texts are not copied.
 template <typename T> void applyOrder(QList<T> &items, const std::vector<qsizetype> &order)
 {
-    constexpr int AHEAD = 32;
+    constexpr size_t AHEAD = 16;
     const size_t n = size_t(items.size());
     Q_ASSERT(n < (size_t(1) << 32));
     T *const item = items.data();
-    const auto ask = [item](size_t at) {
-        prefetch(item + at);
-        prefetch(reinterpret_cast<const char *>(item + at + 1) - 1);
-    };
-    // Each step on a cycle waits for the place it names: in 32 bits the places stay in the
-    // cache of a core for a larger table.
-    const std::vector<quint32> next(order.begin(), order.end());
-    std::vector<bool> placed(n);
-    for (size_t start = 0; start < n; ++start) {
-        if (placed[start] || next[start] == start)
-            continue;
-        size_t ahead = start;
-        for (int s = 0; s < AHEAD; ++s) {
-            ahead = next[ahead];
-            ask(ahead);
+    std::vector<quint32> at(n);
+    std::iota(at.begin(), at.end(), 0);
+    std::vector<quint32> held = at;
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 2 * AHEAD < n)
+            prefetch(at.data() + order[k + 2 * AHEAD]);
+        if (k + AHEAD < n) {
+            const T *const ahead = item + at[size_t(order[k + AHEAD])];
+            prefetch(ahead);
+            prefetch(reinterpret_cast<const char *>(ahead + 1) - 1);
         }
-        T held = std::move(item[start]);
-        size_t to = start;
-        for (size_t from = next[start]; from != start; from = next[from]) {
-            ahead = next[ahead];
-            ask(ahead);
-            item[to] = std::move(item[from]);
-            placed[from] = true;
-            to = from;
+        // Places before k hold their items; every other item stands at k or after it.
+        const size_t from = at[size_t(order[k])];
+        if (from != k) {
+            std::swap(item[k], item[from]);
+            at[held[k]] = quint32(from);
+            held[from] = held[k];
         }
-        item[to] = std::move(held);
     }
 }
 

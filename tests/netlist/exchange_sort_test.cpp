@@ -266,9 +266,8 @@ TEST(ExchangeSort, ApplyOrderMovesItems)
     EXPECT_EQ(items, (QStringList{QStringLiteral("U3-1"), QStringLiteral("U2-1"),
                                   QStringLiteral("U1-1")}));
 
-    // Items move along the permutation's cycles: one long cycle, cycles of two around a middle
-    // that stays, and cycles of three between blocks that stay. Every item lands where the
-    // permutation says.
+    // Permutations of one long cycle, of cycles of two around a middle that stays, and of
+    // cycles of three between blocks that stay: every item lands where the permutation says.
     const struct {
         int n;
         int (*place)(int);
