@@ -30,9 +30,9 @@ struct Entry {
 constexpr int BUCKET_BITS = 8;
 constexpr size_t BUCKETS = size_t(1) << BUCKET_BITS;
 
-size_t bucketOf(const Entry &e)
+size_t bucketOf(quint32 hash)
 {
-    return e.hash >> (32 - BUCKET_BITS);
+    return hash >> (32 - BUCKET_BITS);
 }
 
 // Sorts a bucket by the rest of its hash bits, twelve a pass from the lowest, through `other`:
@@ -144,15 +144,17 @@ void PINDABURI(Display &display, const Parallel &parallel, const NetTable &JOINE
     // a quarter of its progress.
     constexpr int PARTS = 4;
     display.showStep(Step::RepeatedPins, 0, PARTS);
-    std::vector<Entry> entries = tableOnHugePages<std::vector<Entry>>(total);
-    // Each net's entries have their places already, so the nets are hashed in shares; each
-    // share's entries, which stand side by side, are then moved to their buckets.
+    // The hash of each entry at its place. Each net's entries have their places already, so the
+    // nets are hashed in shares; each share's entries, which stand side by side, are then moved to
+    // their buckets with their places.
+    QArrayDataPointer<quint32> hashTable = blockOnHugePages<quint32>(total);
+    quint32 *const hashes = hashTable.data();
     const NET_REC *const nets = JOINED_NETS.constData();
     const std::vector<qsizetype> starts = parallel.netShares(JOINED_NETS.size());
     const size_t shares = starts.size() - 1;
     // Entries of each share in each bucket, then where the share puts its next one there.
     PerShare<std::array<qsizetype, BUCKETS>> counts(shares);
-    entries.back() = Entry{emptyHash, quint32(total - 1)};
+    hashes[size_t(total - 1)] = emptyHash;
     parallel.forEachShare(starts, [&](size_t t) {
         std::array<qsizetype, BUCKETS> &count = counts[t];
         count.fill(0);
@@ -161,28 +163,30 @@ void PINDABURI(Display &display, const Parallel &parallel, const NetTable &JOINE
             const NodeList &list = nets[n].NODE_LIST;
             quint32 place = firstPlace[size_t(n)];
             if (list.isEmpty() && emptyEntries != 0) {
-                entries[place] = Entry{emptyHash, place};
-                ++count[bucketOf(entries[place])];
+                hashes[place] = emptyHash;
+                ++count[bucketOf(emptyHash)];
             }
             for (qsizetype i = 0; i < list.size(); ++i, ++place) {
                 list.prefetchElement(i + ELEMENTS_AHEAD);
-                entries[place] = Entry{hashOf(list, i), place};
-                ++count[bucketOf(entries[place])];
+                const quint32 hash = hashOf(list, i);
+                hashes[place] = hash;
+                ++count[bucketOf(hash)];
             }
         }
         if (t + 1 == shares)
-            ++count[bucketOf(entries.back())];
+            ++count[bucketOf(emptyHash)];
     });
     display.showStep(Step::RepeatedPins, 1, PARTS);
     const std::vector<qsizetype> bucketStart = bucketPlaces(counts);
-    std::vector<Entry> bucketed = tableOnHugePages<std::vector<Entry>>(total);
+    QArrayDataPointer<Entry> bucketTable = blockOnHugePages<Entry>(total);
+    Entry *const bucketed = bucketTable.data();
     parallel.forEachShare(starts, [&](size_t t) {
         std::array<qsizetype, BUCKETS> &next = counts[t];
-        const size_t last = t + 1 == shares ? size_t(total) : firstPlace[size_t(starts[t + 1])];
-        for (size_t p = firstPlace[size_t(starts[t])]; p < last; ++p)
-            bucketed[size_t(next[bucketOf(entries[p])]++)] = entries[p];
+        const quint32 last = t + 1 == shares ? quint32(total) : firstPlace[size_t(starts[t + 1])];
+        for (quint32 p = firstPlace[size_t(starts[t])]; p < last; ++p)
+            bucketed[size_t(next[bucketOf(hashes[p])]++)] = Entry{hashes[p], p};
     });
-    entries = std::vector<Entry>();
+    hashTable = QArrayDataPointer<quint32>();
     display.showStep(Step::RepeatedPins, 2, PARTS);
 
     // Each repeated element with its number of occurrences, found bucket by bucket in shares
@@ -211,8 +215,8 @@ void PINDABURI(Display &display, const Parallel &parallel, const NetTable &JOINE
             return a.second.place < b.second.place;
         };
         for (size_t b = t * BUCKETS / shares; b < (t + 1) * BUCKETS / shares; ++b) {
-            Entry *const begin = bucketed.data() + bucketStart[b];
-            Entry *const end = bucketed.data() + bucketStart[b + 1];
+            Entry *const begin = bucketed + bucketStart[b];
+            Entry *const end = bucketed + bucketStart[b + 1];
             sortBucket(begin, end, other);
             for (auto run = begin; run != end;) {
                 auto runEnd = run + 1;
