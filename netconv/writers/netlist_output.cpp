@@ -40,9 +40,9 @@ void NetLines::collect(const NetTable &nets, qsizetype from, qsizetype to,
     for (qsizetype n = from; n < to; ++n) {
         if ((n - from) % WARM_NETS == 0)
             warmNets(nets.constData(), n, std::min(to, n + WARM_NETS));
-        m_nets.push_back(Net{qsizetype(m_lineEnds.size())});
+        m_nets.push_back(Net{m_lines});
         format(nets[n], *this);
-        m_nets.back().lineEnd = qsizetype(m_lineEnds.size());
+        m_nets.back().lineEnd = m_lines;
     }
 }
 
@@ -50,6 +50,7 @@ void NetLines::clear()
 {
     // Sizes go back to nothing; the memory stays for the next nets.
     m_text.resize(0);
+    m_lines = 0;
     m_lineEnds.clear();
     m_nets.clear();
     m_byteSize = 0;
@@ -109,10 +110,13 @@ void NetlistOutput::show(const NetTable &nets, qsizetype first, const NetLines &
             }
             if (line == net.lineEnd)
                 break;
-            const qsizetype start = line == 0 ? 0 : lines.m_lineEnds[size_t(line - 1)];
             // Empty when the display reads no line's text.
-            const QStringView text =
-                QStringView(lines.m_text).sliced(start, lines.m_lineEnds[size_t(line)] - start);
+            QStringView text;
+            if (lines.m_keepText) {
+                const qsizetype start = line == 0 ? 0 : lines.m_lineEnds[size_t(line - 1)];
+                text =
+                    QStringView(lines.m_text).sliced(start, lines.m_lineEnds[size_t(line)] - start);
+            }
             const bool lastOfNet = line + 1 == net.lineEnd;
             if (lastOfNet && last == LastLine::PumpedThenListed)
                 m_display.pump();

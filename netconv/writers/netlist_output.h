@@ -42,7 +42,7 @@ public:
         endLine();
     }
     // The current net counts as written before its next line is shown.
-    void count() { m_nets.back().countAt = qsizetype(m_lineEnds.size()); }
+    void count() { m_nets.back().countAt = m_lines; }
 
     // The bytes of the lines so far, CR LF after each; stopped at a character that CP932 cannot
     // carry, when unencodable().
@@ -54,7 +54,7 @@ public:
 private:
     friend class NetlistOutput;
     struct Net {
-        qsizetype lineEnd; // past its last line in m_lineEnds
+        qsizetype lineEnd; // past its last line
         qsizetype countAt = -1;
     };
     // Appends the lines `format` makes of nets [from, to).
@@ -87,6 +87,7 @@ private:
     bool m_keepText;
     bool m_unencodable = false;
     QString m_text;
+    qsizetype m_lines = 0;
     std::vector<qsizetype> m_lineEnds; // in m_text, when it is kept
     std::vector<Net> m_nets;
     struct Free {
@@ -140,7 +141,9 @@ inline void NetLines::putElement(const ElementView &element, QStringView mark, Q
 
 inline void NetLines::endLine()
 {
-    m_lineEnds.push_back(m_text.size());
+    ++m_lines;
+    if (m_keepText)
+        m_lineEnds.push_back(m_text.size());
     m_lineSize = 0;
     if (char *const out = room(2)) {
         out[0] = '\r';
