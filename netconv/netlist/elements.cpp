@@ -3,6 +3,7 @@
 #include "netconv/display/display.h"
 #include "netconv/netlist/exchange_sort.h"
 #include "netconv/netlist/keys.h"
+#include "netconv/netlist/warming.h"
 
 #include <algorithm>
 #include <numeric>
@@ -279,21 +280,6 @@ void sortPins(const Parallel &parallel, NodeList &DIV, Scratch &scratch)
     });
 }
 
-// Asks ahead for the elements of nets[i + 8] and the places of nets[i + 16] of nets[0, n), which
-// lie scattered in memory once sorted by label: all that the orderings read of a net.
-void prefetchElements(const NET_REC *nets, qsizetype i, qsizetype n)
-{
-    if (i + 16 < n)
-        nets[i + 16].NODE_LIST.prefetchPlaces();
-    if (i + 8 < n) {
-        const NodeList &list = nets[i + 8].NODE_LIST;
-        if (!list.isEmpty()) {
-            list.prefetchText();
-            list.prefetchElement(list.size() - 1);
-        }
-    }
-}
-
 // The net shares of a large board with each ground net (of the entry share size) taken out as a
 // share of its own: its ordering is shared out itself, and it would hold up the rest of its
 // share. A small board stays one share.
@@ -350,7 +336,8 @@ StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_
             Scratch scratch;
             *stop = to;
             for (qsizetype i = from; i < to; ++i) {
-                prefetchElements(nets, i, to);
+                if ((i - from) % WARM_NETS == 0)
+                    warmNets(nets, i, std::min(to, i + WARM_NETS));
                 if (hasMalformed(nets[i].NODE_LIST)) {
                     *stop = i;
                     return;
@@ -367,8 +354,8 @@ StageResult YOUSO1(Display &display, const Parallel &parallel, NetTable &JOINED_
             ordering.wait(qsizetype(t));
         const qsizetype stop = here ? n : stops[t];
         for (qsizetype i = starts[t]; i < starts[t + 1]; ++i) {
-            if (here)
-                prefetchElements(nets, i, n);
+            if (here && i % WARM_NETS == 0)
+                warmNets(nets, i, std::min(n, i + WARM_NETS));
             nodes += nets[i].NODE_LIST.size();
             display.showNodesRead(nodes);
             display.showStep(Step::ElementOrder, i, n);
