@@ -469,15 +469,20 @@ PieceEnd readCr5000Statements(const QString &text, const Cr5000Statements &state
             return fault(QStringLiteral("ネット名の後に「:」がありません"));
         if (const std::optional<QString> reason = sink.net(statement.first(colon).trimmed()))
             return fault(*reason);
-        // The elements with no white space, split at every ",": none when there is nothing.
-        elements.clear();
-        for (const QChar c : statement.sliced(colon + 1))
-            if (!c.isSpace())
-                elements += c;
-        for (qsizetype at = 0; !elements.isEmpty();) {
-            const qsizetype comma = elements.indexOf(u',', at);
-            const QStringView element =
-                QStringView(elements).sliced(at, (comma < 0 ? elements.size() : comma) - at);
+        // The elements with no white space, split at every ",": none when there is nothing. A
+        // statement on one line holds no white space there and is split where it stands.
+        QStringView list = statement.sliced(colon + 1);
+        if (std::any_of(list.begin(), list.end(), [](QChar c) { return c.isSpace(); })) {
+            elements.clear();
+            forEachWord(list, [&elements](QStringView word) {
+                elements += word;
+                return true;
+            });
+            list = elements;
+        }
+        for (qsizetype at = 0; !list.isEmpty();) {
+            const qsizetype comma = list.indexOf(u',', at);
+            const QStringView element = list.sliced(at, (comma < 0 ? list.size() : comma) - at);
             const qsizetype open = element.indexOf(u'(');
             if (open < 0 || !element.endsWith(u')'))
                 return fault(
@@ -489,7 +494,7 @@ PieceEnd readCr5000Statements(const QString &text, const Cr5000Statements &state
                 break;
             at = comma + 1;
         }
-        // The elements are views of `elements`, which the next statement writes over.
+        // The elements may be views of `elements`, which the next statement writes over.
         sink.endNet();
     }
     // The reading of the structure stops at its own fault once the statements before it are read.
