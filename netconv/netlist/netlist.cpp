@@ -211,9 +211,34 @@ void NodeList::append(const NodeList &other)
     const NodeList self = &other == this ? other : NodeList();
     const NodeList &copy = &other == this ? self : other;
     const qsizetype characters = copy.textSize();
+    const qsizetype n = copy.m_entries.size();
+    // A record's elements stand in its text in order, one separator apart: merging the records
+    // of one label takes that piece of text and the places shifted with it, not every element
+    // on its own.
+    const Entry *const places = copy.m_entries.constData();
+    qsizetype from = 0;
+    qsizetype to = 0;
+    bool inOrder = n > 0;
+    for (qsizetype k = 0; k < n && inOrder; ++k) {
+        const qsizetype start = places[k].start;
+        inOrder = start >= to;
+        if (k == 0)
+            from = start;
+        to = start + places[k].referenceSize + places[k].pinSize;
+    }
+    if (inOrder && to - from <= characters + n) {
+        const quint32 shift = place(to - from) - quint32(from);
+        reserveMore(m_text, to - from);
+        m_text += QStringView(copy.m_text).sliced(from, to - from);
+        reserveMore(m_entries, n);
+        for (qsizetype k = 0; k < n; ++k)
+            m_entries.append(
+                Entry{places[k].start + shift, places[k].referenceSize, places[k].pinSize});
+        return;
+    }
     place(characters);
     reserveMore(m_text, characters);
-    reserveMore(m_entries, copy.m_entries.size());
+    reserveMore(m_entries, n);
     for (const Entry &e : copy.m_entries) {
         const quint32 start = quint32(m_text.size());
         m_text += QStringView(copy.m_text).sliced(e.start, e.referenceSize + e.pinSize);
