@@ -57,13 +57,12 @@ quint32 NodeList::place(qsizetype characters)
 NodeList NodeList::sharing(const QString &text, qsizetype start, qsizetype size)
 {
     NodeList list;
-    if (size > 0)
-        list.m_text = text;
-    if (size > 0) {
-        if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
-            throw std::bad_alloc();
-        list.appendEntries(QStringView(text).sliced(start, size), start);
-    }
+    if (size == 0)
+        return list;
+    if (start + size > qsizetype(std::numeric_limits<quint32>::max()))
+        throw std::bad_alloc();
+    list.m_text = text;
+    list.appendEntries(QStringView(text).sliced(start, size), start);
     return list;
 }
 

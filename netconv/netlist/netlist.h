@@ -85,14 +85,14 @@ inline bool operator==(const NetElement &a, const NetElement &b)
     return ElementView(a) == ElementView(b);
 }
 
-// The elements of one net. A board has millions of them, so a list keeps its elements' texts
-// side by side in one text, REF-PIN as the source shape writes them (a malformed element's own
-// text), and each element as its place in that text. Ordering an element list moves only the
-// places; the texts stay where they were written.
 // How far ahead of the element it reads a loop over a long list asks for an element's text: far
 // enough for it to have come from memory by then, as a ground net's texts lie all over.
 constexpr qsizetype ELEMENTS_AHEAD = 32;
 
+// The elements of one net. A board has millions of them, so a list keeps its elements' texts
+// side by side in one text, REF-PIN as the source shape writes them (a malformed element's own
+// text), and each element as its place in that text. Ordering an element list moves only the
+// places; the texts stay where they were written.
 class NodeList
 {
 public:
