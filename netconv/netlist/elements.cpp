@@ -34,7 +34,7 @@ public:
             return room;
         };
         m_keys.resize(size_t(count));
-        // Writes the keys of [from, to) into the buffer from `to` on.
+        // Writes the keys of [from, to) into the buffer from `end` on.
         const auto writeKeys = [&](qsizetype from, qsizetype to, QChar *end) {
             for (qsizetype k = from; k < to; ++k) {
                 QChar *const start = end;
@@ -137,13 +137,8 @@ bool packKeys(const Parallel &parallel, const NodeList &list, qsizetype first, q
     if (count < parallel.sizes().entries)
         return packRange(0, count);
     const std::vector<qsizetype> shares = parallel.entryShares(count);
-    PerShare<char> fits(shares.size() - 1);
-    parallel.forEachShare(shares, [&](size_t t) { fits[t] = packRange(shares[t], shares[t + 1]); });
-    for (size_t t = 0; t < fits.size(); ++t) {
-        if (!fits[t])
-            return false;
-    }
-    return true;
+    return holdsForEach(parallel, qsizetype(shares.size()) - 1,
+                        [&](size_t t) { return packRange(shares[t], shares[t + 1]); });
 }
 
 // Puts elements [first, first + count) of DIV in the exchange order of the keys that `write`

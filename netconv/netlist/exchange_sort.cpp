@@ -675,6 +675,8 @@ std::vector<qsizetype> &ExchangeSort::order(const Parallel &parallel,
                                             qsizetype groupBlocks)
 {
     // Packed keys are whole in their heads: the sort never reads a text.
+    Q_ASSERT(std::all_of(packed.begin(), packed.end(),
+                         [](const KeyRecord &r) { return r.size <= NARROW; }));
     const auto recordOf = [&packed](size_t k, qsizetype, char16_t &) { return packed[k]; };
     const SortKeys none;
     sortRecords(parallel, ViewTexts(none), packed.size(), recordOf, m_records, m_spare, m_sorted);

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <utility>

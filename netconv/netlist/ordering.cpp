@@ -33,8 +33,8 @@ namespace
 // reads them there, eight bytes at a time, rather than from each label's own text. The room of
 // the keys is counted from the labels' sizes alone, as if they were ASCII, and a key that takes
 // more bytes takes what the keys before it in its share left (a label that does not end in a
-// number leaves KEY_GROWTH bytes); a share without room enough has the keys counted from their
-// texts and written again.
+// number leaves KEY_GROWTH bytes); when a share lacks room, the keys of every share are counted
+// from their texts and written again into a new block.
 ByteKeys byteKeys(const Parallel &parallel, const NetTable &RAW_NETS)
 {
     const NET_REC *const nets = RAW_NETS.constData();
