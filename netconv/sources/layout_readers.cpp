@@ -16,8 +16,10 @@ struct PieceEnd {
 };
 
 // What a reading meets goes to a sink: the name of each net as it begins (net), then each
-// element of that net as the file writes it, REF.PIN (element), unless the sink reads no elements.
-// Either gives a reason to stop, a fault of its line.
+// element of that net with its reference and pin already apart at the format's mark (element),
+// unless the sink reads no elements, and the end of the net (endNet). A Protel reading hands each
+// element's text as its line holds it (item) instead. Each gives a reason to stop, a fault of
+// its line.
 
 // The nets met. A net's elements are gathered as views of the lines and its list made once
 // they are all there, at its size, instead of grown element by element.
@@ -310,7 +312,7 @@ PieceEnd readTelesisLines(const LineTable &lines, qsizetype from, qsizetype to, 
 
 // The pieces of a Telesis or Allegro netlist read side by side: each starts at the first line
 // from its share's start on where no net goes on, with the reading's state there, found in one
-// pass over the lines' ends.
+// pass over the lines.
 struct TelesisPieces {
     std::vector<qsizetype> starts;
     std::vector<TelesisState> states;
@@ -695,6 +697,13 @@ std::optional<PerShare<Sink>> protelPieces(const Parallel &parallel, const LineT
 {
     const ProtelHeader header = protelHeader(lines);
     if (header.fault)
+        return std::nullopt;
+    // Files with component blocks put them before the nets: such a file is read whole at once,
+    // not in pieces that all would be read for nothing.
+    qsizetype first = header.begin;
+    while (first < lines.size() && trimmedLine(lines, first).isEmpty())
+        ++first;
+    if (first < lines.size() && trimmedLine(lines, first) == u"[")
         return std::nullopt;
     starts = parallel.entryShares(lines.size());
     starts.front() = header.begin;

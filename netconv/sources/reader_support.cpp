@@ -42,16 +42,6 @@ std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, 
     return std::nullopt;
 }
 
-std::optional<QString> appendSplitWords(NodeList &pins, QStringView text, QChar mark)
-{
-    std::optional<QString> reason;
-    forEachWord(text, [&](QStringView element) {
-        reason = appendSplit(pins, element, mark);
-        return !reason;
-    });
-    return reason;
-}
-
 QString unclosedList()
 {
     return QStringLiteral("「(」が閉じていません");

@@ -40,8 +40,6 @@ QString noMark(const QString &element, QChar mark);
 std::optional<QString> appendSplit(NodeList &pins, QStringView element, QChar mark);
 // The same for each element, up to the first that lacks the mark.
 std::optional<QString> appendSplit(NodeList &pins, const QStringList &elements, QChar mark);
-// The same for each word of `text`, as forEachWord finds them.
-std::optional<QString> appendSplitWords(NodeList &pins, QStringView text, QChar mark);
 
 // The reason for a list "(" that does not close.
 QString unclosedList();
