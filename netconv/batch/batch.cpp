@@ -59,7 +59,7 @@ void printError(const QString &text)
 
 // A message as a terminal shows it, CR LF as LF, written piece by piece: a list of a large
 // board's names is megabytes long, and is not held again as a whole. Each piece is encoded
-// straight from the message and its line ends taken out of the bytes.
+// straight from the message and its CR LF taken out of the bytes.
 void printMessage(QStringView text)
 {
     constexpr qsizetype PIECE = 1 << 16;
@@ -68,14 +68,8 @@ void printMessage(QStringView text)
         // Neither a CR LF pair nor a surrogate pair is cut.
         while (end < text.size() && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate()))
             ++end;
-        QByteArray piece = text.sliced(at, end - at).toUtf8();
-        char *const bytes = piece.data();
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < piece.size(); ++i) {
-            if (!(bytes[i] == '\r' && i + 1 < piece.size() && bytes[i + 1] == '\n'))
-                bytes[kept++] = bytes[i];
-        }
-        std::fwrite(bytes, 1, size_t(kept), stderr);
+        const QByteArray piece = withLfLineEnds(text.sliced(at, end - at).toUtf8());
+        std::fwrite(piece.constData(), 1, size_t(piece.size()), stderr);
         at = end;
     }
     writeStream(stderr, QByteArray(1, '\n'));

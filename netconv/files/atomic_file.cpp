@@ -175,6 +175,7 @@ bool AtomicFile::open()
 {
     cancel();
     m_error.clear();
+    m_unstored = 0;
     m_target = localBytesFromPath(m_path);
     const qsizetype slash = m_target.lastIndexOf('/');
     const QByteArray directory = m_target.left(slash + 1);

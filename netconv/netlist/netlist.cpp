@@ -386,22 +386,38 @@ QString sourceText(const NodeList &nodes)
     return text;
 }
 
-QString withLfLineEnds(QString text)
+namespace
 {
-    // One pass in place: replacing the pattern moves the rest of the text at every match, which
-    // on a message of thousands of lines takes seconds.
-    const qsizetype first = text.indexOf(CRLF);
+
+// One pass in place: replacing the pattern moves the rest of the text at every match, which on a
+// message of thousands of lines takes seconds.
+template <typename Text, typename Pattern, typename Unit>
+Text lfLineEnds(Text text, const Pattern &crlf, Unit cr, Unit lf)
+{
+    const qsizetype first = text.indexOf(crlf);
     if (first < 0)
         return text;
-    QChar *data = text.data();
     const qsizetype size = text.size();
+    auto *const data = text.data();
     qsizetype out = first;
     for (qsizetype i = first; i < size; ++i) {
-        if (!(data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n'))
+        if (!(data[i] == cr && i + 1 < size && data[i + 1] == lf))
             data[out++] = data[i];
     }
     text.truncate(out);
     return text;
+}
+
+} // namespace
+
+QString withLfLineEnds(QString text)
+{
+    return lfLineEnds(std::move(text), CRLF, QChar(u'\r'), QChar(u'\n'));
+}
+
+QByteArray withLfLineEnds(QByteArray bytes)
+{
+    return lfLineEnds(std::move(bytes), QByteArrayView("\r\n"), '\r', '\n');
 }
 
 QStringList splitText(const QString &text, QChar separator)

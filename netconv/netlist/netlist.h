@@ -2,6 +2,7 @@
 
 #include "netconv/parallel/memory.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -297,6 +298,8 @@ inline const QString CRLF = QStringLiteral("\r\n");
 
 // A message text with its CR LF line breaks as LF alone, as terminals and message boxes show them.
 QString withLfLineEnds(QString text);
+// The same for UTF-8 bytes.
+QByteArray withLfLineEnds(QByteArray bytes);
 
 // Pieces between the separators, empty ones included; the empty text has no pieces at all.
 QStringList splitText(const QString &text, QChar separator);

@@ -39,6 +39,14 @@ inline void warmElements(const NodeList &list, qsizetype from, qsizetype to)
         warmText(list.textAt(i));
 }
 
+// In a loop over a long list, at every WARM_ELEMENTS-th element i after the first run (which
+// warmNets loaded), loads the texts of the run that i begins.
+inline void warmRunAt(const NodeList &list, qsizetype i)
+{
+    if (i % WARM_ELEMENTS == 0 && i != 0)
+        warmElements(list, i, std::min(list.size(), i + WARM_ELEMENTS));
+}
+
 // Loads what nets [from, to) hold: each label, and the places and texts of each list's first
 // WARM_ELEMENTS elements. The places come first, for all the nets, so that the texts they point
 // to are asked for together after them.

@@ -21,8 +21,7 @@ StageResult PROTEL_WRITE(Display &display, const Parallel &parallel, const Outpu
         lines.add(net.NET_LABEL);
         lines.count();
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            if (i % WARM_ELEMENTS == 0 && i != 0)
-                warmElements(elements, i, std::min(elements.size(), i + WARM_ELEMENTS));
+            warmRunAt(elements, i);
             lines.add(elements.textAt(i));
         }
         lines.add(u")");

@@ -30,8 +30,7 @@ StageResult writeWrapped(Display &display, const Parallel &parallel, const Outpu
             lines.count();
         }
         for (qsizetype i = 0; i < elements.size(); ++i) {
-            if (i % WARM_ELEMENTS == 0 && i != 0)
-                warmElements(elements, i, std::min(elements.size(), i + WARM_ELEMENTS));
+            warmRunAt(elements, i);
             const ElementView element = elements[i];
             if (i == 0) {
                 lines.put(format.prefix);

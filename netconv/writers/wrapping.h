@@ -34,7 +34,7 @@ struct WrapFormat {
 };
 
 // Appends the element as a format writes it to the current line: its reference, KUGIRI and its pin
-// (a malformed element's own text).
+// (a malformed element's own text), then `after`.
 inline void CONV_YOUSO(NetLines &line, const ElementView &WD, QStringView KUGIRI,
                        QStringView after = {})
 {

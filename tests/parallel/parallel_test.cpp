@@ -191,8 +191,6 @@ TEST(HugePages, AdvisedBlocksKeepWhatIsWrittenInThem)
     }
 }
 
-// A table made on huge pages holds its default values and nothing was written outside them (the
-// sanitizers' build checks the vector's bounds).
 // A block of a huge page or more gives room that starts on a huge page, and a string made of it
 // takes its size there without moving.
 TEST(HugePages, LargeBlocksStartOnAHugePage)
@@ -211,6 +209,8 @@ TEST(HugePages, LargeBlocksStartOnAHugePage)
     EXPECT_TRUE(blockOnHugePages<char>(0).isNull());
 }
 
+// A table made on huge pages holds its default values and nothing was written outside them (the
+// sanitizers' build checks the vector's bounds).
 TEST(HugePages, TablesHoldDefaultValues)
 {
     for (const qsizetype n : {qsizetype(0), qsizetype(3), qsizetype(3) << 20}) {
